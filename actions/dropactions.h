@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class ClipboardSink;
+class ProcessStarter;
+class SettingsLines;
+
+// What a drop does depends on the page showing and, on the EXE page, on
+// whether the settings panel is open. The window reports both at each drop.
+enum class DropPage { Exe, Clip, Dos };
+
+// The actions of a drop, and the starts of the buttons, on the last dropped
+// name. The window forwards its drops and clicks here.
+class DropActions
+{
+public:
+    DropActions(SettingsLines &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir);
+
+    // Takes a drop's text/uri-list: each local name in turn becomes
+    // DroppedName, then the last one acts for the page showing. With the
+    // panel open on the EXE page, registerAssociation runs instead.
+    // A drop without a local name does nothing; returns whether it acted.
+    bool WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
+                     const std::function<void()> &registerAssociation);
+
+    // Opens DroppedName with the program recorded for its extension, or starts
+    // it on its own when there is none.
+    void RunAssociatedProgram();
+    // Opens the file manager on the start-up directory.
+    void RunExplorer();
+    // Starts the clipboard viewer.
+    void RunClipboardViewer();
+    // Opens a terminal in the folder of DroppedName; nothing when there is no
+    // such folder.
+    void OpenDosPrompt();
+    // Puts DroppedName and CR LF on the clipboard.
+    void CopyNameToClipboard();
+
+    const std::string &StartDir() const { return m_startDir; }
+
+    // The last dropped name.
+    std::string DroppedName;
+
+private:
+    SettingsLines &m_settings;
+    ProcessStarter &m_starter;
+    ClipboardSink &m_clipboard;
+    std::string m_startDir;
+};

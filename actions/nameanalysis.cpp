@@ -1,0 +1,37 @@
+#include "actions/nameanalysis.h"
+
+#include <cstdint>
+
+int NameLength(const std::string &name)
+{
+    const std::size_t nul = name.find('\0');
+    return int(nul == std::string::npos ? name.size() : nul);
+}
+
+std::string CopyPart(const std::string &source, int start, int count)
+{
+    const std::int64_t n = NameLength(source);
+    const std::int64_t first = start;
+    const std::int64_t length = count;
+    if (first <= 0 || n < first || length <= 0 || n < length || n < first + length - 1)
+        return std::string();
+    return source.substr(std::size_t(first - 1), std::size_t(length));
+}
+
+std::string ExtensionOf(const std::string &name)
+{
+    const int length = NameLength(name);
+    return CopyPart(name, length - 2, 3);
+}
+
+std::string FolderOf(const std::string &name)
+{
+    const int length = NameLength(name);
+    if (CopyPart(name, length - 3, 1) != ".")
+        return name.substr(0, std::size_t(length)) + "/";
+    for (int p = length - 1; p >= 1; --p) {
+        if (CopyPart(name, p, 1) == "/")
+            return CopyPart(name, 1, p);
+    }
+    return std::string();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Position arithmetic on a dropped name, byte by byte. Positions are 1-based.
+
+// The number of bytes before the first NUL.
+int NameLength(const std::string &name);
+
+// The count bytes of source from position start on. A part that starts before
+// the source or reaches past its end is empty, never clipped.
+std::string CopyPart(const std::string &source, int start, int count);
+
+// The last three bytes of the name, or empty for a shorter name.
+std::string ExtensionOf(const std::string &name);
+
+// The folder a name stands in: a name whose fourth byte from the end is "."
+// is a file, and gives everything up to its last "/" (empty when no "/"
+// before it); any other name is a folder and gives itself followed by "/".
+std::string FolderOf(const std::string &name);

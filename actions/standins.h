@@ -1,0 +1,9 @@
+#pragma once
+
+// The programs pelmoru starts besides the associated ones, in one place.
+namespace StandIns {
+inline constexpr char FileManager[] = "xdg-open";
+inline constexpr char ClipboardViewer[] = "xclipboard";
+inline constexpr char Terminal[] = "x-terminal-emulator";
+inline constexpr char TerminalFallback[] = "xterm";
+} // namespace StandIns

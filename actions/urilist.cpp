@@ -1,0 +1,86 @@
+#include "actions/urilist.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size()
+        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+std::string percentDecoded(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            bytes += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+// The path of one file: URI, or empty when the URI names no local file.
+std::string localPath(std::string_view uri)
+{
+    if (!startsWithNoCase(uri, "file:"))
+        return std::string();
+    std::string_view rest = uri.substr(5);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.substr(0, 2) == "//") {
+        rest.remove_prefix(2);
+        const std::size_t slash = rest.find('/');
+        const std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && !(host.size() == 9 && startsWithNoCase(host, "localhost")))
+            return std::string();
+        if (slash == std::string_view::npos)
+            return std::string();
+        rest.remove_prefix(slash);
+    }
+    if (rest.empty() || rest.front() != '/')
+        return std::string();
+    std::string path = percentDecoded(rest);
+    // A path cannot hold a NUL byte.
+    if (path.find('\0') != std::string::npos)
+        return std::string();
+    return path;
+}
+
+} // namespace
+
+std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
+{
+    std::vector<std::string> names;
+    while (!uriList.empty()) {
+        const std::size_t end = uriList.find('\n');
+        std::string_view line = uriList.substr(0, end);
+        uriList = end == std::string_view::npos ? std::string_view() : uriList.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::string path = localPath(line);
+        if (!path.empty())
+            names.push_back(std::move(path));
+    }
+    return names;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The local names of a drop's text/uri-list, in the order they arrive.
+// Only file: URIs whose host is empty or "localhost" count; their paths are
+// percent-decoded straight to bytes. Every other URI, and comment lines,
+// are skipped.
+std::vector<std::string> LocalNamesFromUriList(std::string_view uriList);

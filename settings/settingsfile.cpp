@@ -1,0 +1,35 @@
+#include "settings/settingsfile.h"
+
+#include "settings/settingslines.h"
+
+#include <cerrno>
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+std::string CurrentStartDir()
+{
+    std::vector<char> buffer(PATH_MAX);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+}
+
+std::string SettingsPathFor(const std::string &startDir)
+{
+    return startDir + "/" + SettingsFileName;
+}
+
+void LoadSettings(SettingsLines &lines, const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        lines.SetText(FreshSettingsText);
+        return;
+    }
+    lines.LoadFromFile(path);
+}

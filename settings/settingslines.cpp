@@ -1,0 +1,154 @@
+#include "settings/settingslines.h"
+
+#include "settings/usererror.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString fileName(const std::string &path)
+{
+    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+}
+
+UserError cannotOpen(const std::string &path)
+{
+    return UserError(QStringLiteral("ﾌｧｲﾙ %1 は開けません").arg(displayText(path)));
+}
+
+UserError cannotCreate(const std::string &path)
+{
+    return UserError(QStringLiteral("ﾌｧｲﾙ %1 を作成できません").arg(displayText(path)));
+}
+
+UserError writeError()
+{
+    return UserError(QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ"));
+}
+
+UserError tooLarge()
+{
+    return UserError(QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました"));
+}
+
+// An existing file without any write permission is the user's way of
+// protecting it, and is never replaced, not even by root.
+bool isReadOnlyFile(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+} // namespace
+
+void SettingsLines::SetText(std::string_view raw)
+{
+    const std::size_t nul = raw.find('\0');
+    if (nul != std::string_view::npos)
+        raw = raw.substr(0, nul);
+
+    std::vector<std::string> pieces;
+    std::size_t textBytes = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        pieces.emplace_back(raw.substr(start, i - start));
+        textBytes += i - start + 2;
+        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+        if (textBytes > MaxTextBytes)
+            throw tooLarge();
+    }
+    pieces.emplace_back(raw.substr(start));
+    textBytes += raw.size() - start;
+    if (textBytes > MaxTextBytes)
+        throw tooLarge();
+    m_pieces = std::move(pieces);
+}
+
+std::string SettingsLines::Text() const
+{
+    std::size_t size = 2 * (m_pieces.size() - 1);
+    for (const std::string &piece : m_pieces)
+        size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        if (i > 0)
+            text += "\r\n";
+        text += m_pieces[i];
+    }
+    return text;
+}
+
+void SettingsLines::LoadFromFile(const std::string &path)
+{
+    QFile file(fileName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw cannotOpen(path);
+    // The text ends at the first NUL, and the normalised text is never
+    // shorter than the bytes before it: reading one byte past the limit is
+    // enough to tell a file that is too large.
+    const QByteArray bytes = file.read(qint64(MaxTextBytes) + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw cannotOpen(path);
+    SetText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+void SettingsLines::SaveToFile(const std::string &path) const
+{
+    if (isReadOnlyFile(path))
+        throw cannotCreate(path);
+    QSaveFile file(fileName(path));
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotCreate(path);
+    const std::string text = Text();
+    // QSaveFile can report success after a short write on a full disk: check
+    // every step, and give up the temporary file so the old one stays whole.
+    const bool written = file.write(text.data(), qint64(text.size())) == qint64(text.size())
+        && file.flush() && file.error() == QFileDevice::NoError;
+    if (!written) {
+        file.cancelWriting();
+        file.commit();
+        throw writeError();
+    }
+    if (!file.commit())
+        throw writeError();
+}
+
+int SettingsLines::Count() const
+{
+    const int pieces = int(m_pieces.size());
+    return m_pieces.back().empty() ? pieces - 1 : pieces;
+}
+
+const std::string &SettingsLines::Get(int i) const
+{
+    static const std::string empty;
+    if (i < 0 || std::size_t(i) >= m_pieces.size())
+        return empty;
+    return m_pieces[std::size_t(i)];
+}
+
+void SettingsLines::Put(int i, std::string_view s)
+{
+    if (i < 0 || std::size_t(i) >= m_pieces.size())
+        return;
+    m_pieces[std::size_t(i)] = s;
+}
+
+void SettingsLines::Insert(int i, std::string_view s)
+{
+    if (i < 0 || std::size_t(i) >= m_pieces.size())
+        return;
+    m_pieces.insert(m_pieces.begin() + i, std::string(s));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A failure the user is told about. It carries the exact text of the report;
+// the application's single report adds the period and the caption.
+class UserError : public std::runtime_error
+{
+public:
+    explicit UserError(const QString &text)
+        : std::runtime_error(text.toStdString())
+    {
+    }
+
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+// Byte strings (names, settings lines) shown inside a message.
+inline QString displayText(std::string_view bytes)
+{
+    return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size()));
+}
