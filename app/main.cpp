@@ -1,1 +1,62 @@
-int main() { return 0; }
+#include "actions/spawnstarter.h"
+#include "ui/errorreport.h"
+#include "ui/help.h"
+#include "ui/pelmoru.h"
+#include "ui/qtclipboard.h"
+#include "ui/sessionend.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+
+namespace {
+
+// Wayland lets no client place its window or keep it on top: run through
+// XWayland unless the user chose a platform.
+void preferX11()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+// Says in one line when no X display can be reached, instead of the
+// toolkit's abort.
+bool displayReachable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return true;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "pelmoru: no X display is reachable: DISPLAY is not set\n");
+        return false;
+    }
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!reachable)
+        std::fprintf(stderr, "pelmoru: no X display is reachable at DISPLAY=%s\n", display.constData());
+    return reachable;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    preferX11();
+    if (!displayReachable())
+        return 1;
+
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("pelmoru"));
+    TApplication::setDesktopFileName(QStringLiteral("io.github.pelmoru.Pelmoru"));
+
+    SpawnStarter starter;
+    QtClipboard clipboard;
+    TForm1 form(starter, clipboard);
+    Tdlg2 help(&form);
+    form.SetHelpDialog(&help);
+    SessionEnd sessionEnd(&form);
+    form.show();
+    return TApplication::exec();
+}

@@ -1,1 +1,467 @@
 #include "ui/pelmoru.h"
+
+#include "actions/urilist.h"
+#include "settings/associations.h"
+#include "settings/settingsfile.h"
+#include "settings/strtoint.h"
+#include "settings/usererror.h"
+#include "ui/errorreport.h"
+#include "ui/help.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QValidator>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const char UriListMime[] = "text/uri-list";
+
+// Tab captions use the whole of their small tabs.
+class SnugTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace || metric == PM_TabBarTabVSpace || metric == PM_TabBarTabShiftVertical)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// Tabs of a fixed size, as small as the window.
+class FixedTabBar : public QTabBar
+{
+public:
+    explicit FixedTabBar(QWidget *parent)
+        : QTabBar(parent)
+    {
+        auto *style = new SnugTabStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
+
+protected:
+    QSize tabSizeHint(int) const override { return QSize(30, 14); }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+};
+
+class PageControl : public QTabWidget
+{
+public:
+    explicit PageControl(QWidget *parent)
+        : QTabWidget(parent)
+    {
+        auto *bar = new FixedTabBar(this);
+        bar->setElideMode(Qt::ElideNone);
+        bar->setUsesScrollButtons(false);
+        bar->setExpanding(false);
+        bar->setDrawBase(false);
+        setTabBar(bar);
+    }
+};
+
+// A picture that can be clicked.
+class Picture : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (onClick && rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton)
+            onClick();
+    }
+};
+
+// The extension field takes lower case only, and three characters at most.
+class LowerCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        input = input.toLower().left(3);
+        pos = std::min(pos, int(input.size()));
+        return Acceptable;
+    }
+};
+
+QFont windowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
+    font.setPixelSize(12);
+    return font;
+}
+
+template <class Widget>
+Widget *place(Widget *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width, int height)
+{
+    return place(new QPushButton(caption, parent), name, left, top, width, height);
+}
+
+Picture *picture(QWidget *parent, const char *name, const QString &resource, bool stretched)
+{
+    auto *image = place(new Picture(parent), name, 0, 8, 33, 33);
+    image->setPixmap(QPixmap(resource));
+    image->setScaledContents(stretched);
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return image;
+}
+
+// The local names a drag carries, if any.
+bool carriesLocalNames(const QMimeData *mime)
+{
+    if (mime == nullptr || !mime->hasFormat(QString::fromLatin1(UriListMime)))
+        return false;
+    const QByteArray bytes = mime->data(QString::fromLatin1(UriListMime));
+    return !LocalNamesFromUriList(std::string_view(bytes.constData(), std::size_t(bytes.size()))).empty();
+}
+
+// A drop is always taken as a copy or a link: the source keeps its files.
+bool takeAsCopy(QDropEvent *event)
+{
+    if (!carriesLocalNames(event->mimeData()))
+        return false;
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , StartDir(CurrentStartDir())
+    , Actions(SettingsLines, starter, clipboard, StartDir)
+{
+    Q_INIT_RESOURCE(resources);
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(AppTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pelmoru.png")));
+    setFont(windowFont());
+    setFixedSize(108, 86);
+    move(322, 177);
+    // Until the settings are loaded the list holds the designed placeholder.
+    SettingsLines.SetText("Memo2\r\n");
+    buildControls();
+    RunHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::buildControls()
+{
+    PageControl1 = place(new PageControl(this), "PageControl1", 8, 8, 97, 73);
+    PageControl1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("EXE"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("CLIP"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("DOS"));
+
+    // EXE
+    Image3 = picture(TabSheet1, "Image3", QStringLiteral(":/icons/exe.png"), false);
+    BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
+    BitBtn3 = button(TabSheet1, "BitBtn3", QStringLiteral("設定"), 40, 32, 49, 17);
+    panel = place(new QFrame(TabSheet1), "panel", 0, 8, 89, 41);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    Label1 = place(new QLabel(QStringLiteral("拡張子"), panel), "Label1", 0, 0, 36, 17);
+    Edit2 = place(new QLineEdit(panel), "Edit2", 8, 16, 33, 20);
+    Edit2->setMaxLength(3);
+    Edit2->setValidator(new LowerCaseValidator(Edit2));
+    Edit2->setAcceptDrops(false);
+    Edit2->setContextMenuPolicy(Qt::NoContextMenu);
+    BitBtn2 = button(panel, "BitBtn2", QStringLiteral("戻る"), 48, 16, 33, 17);
+    setTabOrder(BitBtn1, BitBtn3);
+    setTabOrder(BitBtn3, Edit2);
+    setTabOrder(Edit2, BitBtn2);
+
+    // CLIP
+    Image2 = picture(TabSheet2, "Image2", QStringLiteral(":/icons/clip.png"), true);
+    BitBtn4 = button(TabSheet2, "BitBtn4", QStringLiteral("Explorer"), 40, 8, 49, 17);
+    BitBtn7 = button(TabSheet2, "BitBtn7", QStringLiteral("Viewer"), 40, 32, 49, 17);
+    setTabOrder(BitBtn4, BitBtn7);
+
+    // DOS
+    Image1 = picture(TabSheet3, "Image1", QStringLiteral(":/icons/dos.png"), true);
+    static_cast<Picture *>(Image1)->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
+    BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
+
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setFont(windowFont());
+    K1 = PopupMenu1->addMenu(QStringLiteral("設定"));
+    K1->setObjectName(QStringLiteral("K1"));
+    K1->setFont(windowFont());
+    K3 = K1->addAction(QStringLiteral("常に前面に表示する"));
+    K3->setObjectName(QStringLiteral("K3"));
+    K3->setCheckable(true);
+    K4 = K1->addAction(QStringLiteral("常に前面に表示しない"));
+    K4->setObjectName(QStringLiteral("K4"));
+    K4->setCheckable(true);
+    K2 = PopupMenu1->addAction(QStringLiteral("ヘルプ"));
+    K2->setObjectName(QStringLiteral("K2"));
+    Exit1 = PopupMenu1->addAction(QStringLiteral("終了"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+
+    const auto handle = [this](auto method) { return [this, method] { RunHandler([this, method] { (this->*method)(); }); }; };
+    connect(BitBtn1, &QPushButton::clicked, this, handle(&TForm1::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, handle(&TForm1::BitBtn2Click));
+    connect(BitBtn3, &QPushButton::clicked, this, handle(&TForm1::BitBtn3Click));
+    connect(BitBtn4, &QPushButton::clicked, this, handle(&TForm1::BitBtn4Click));
+    connect(BitBtn5, &QPushButton::clicked, this, handle(&TForm1::BitBtn5Click));
+    connect(BitBtn7, &QPushButton::clicked, this, handle(&TForm1::BitBtn7Click));
+    connect(K2, &QAction::triggered, this, handle(&TForm1::K2Click));
+    connect(K3, &QAction::triggered, this, handle(&TForm1::K3Click));
+    connect(K4, &QAction::triggered, this, handle(&TForm1::K4Click));
+    connect(Exit1, &QAction::triggered, this, handle(&TForm1::Exit1Click));
+    connect(PageControl1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(PageControl1->mapToGlobal(pos)); });
+}
+
+void TForm1::FormCreate()
+{
+    SettingsPath = SettingsPathFor(StartDir);
+    LoadSettings(SettingsLines, SettingsPath);
+    m_settingsReadable = true;
+    ApplyOnTopSetting();
+    const int top = StrToInt(SettingsLines.Get(1));
+    move(x(), top);
+    const int left = StrToInt(SettingsLines.Get(2));
+    move(left, top);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    setAcceptDrops(true);
+}
+
+void TForm1::ApplyOnTopSetting()
+{
+    const bool onTop = SettingsLines.Get(0) != "nomal";
+    K3->setChecked(onTop);
+    K4->setChecked(!onTop);
+    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    const bool wasVisible = isVisible();
+    const QPoint position = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (wasVisible) {
+        move(position);
+        show();
+    }
+}
+
+void TForm1::K3Click()
+{
+    SettingsLines.Put(0, "ontop");
+    ApplyOnTopSetting();
+}
+
+void TForm1::K4Click()
+{
+    SettingsLines.Put(0, "nomal");
+    ApplyOnTopSetting();
+}
+
+void TForm1::K2Click()
+{
+    if (m_helpDialog != nullptr)
+        m_helpDialog->exec();
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::BitBtn1Click()
+{
+    Actions.RunExplorer();
+}
+
+void TForm1::BitBtn4Click()
+{
+    Actions.RunExplorer();
+}
+
+void TForm1::BitBtn5Click()
+{
+    Actions.RunExplorer();
+}
+
+void TForm1::BitBtn7Click()
+{
+    Actions.RunClipboardViewer();
+}
+
+void TForm1::BitBtn3Click()
+{
+    panel->show();
+    panel->raise();
+    Edit2->setFocus();
+    Edit2->clear();
+}
+
+void TForm1::BitBtn2Click()
+{
+    panel->hide();
+}
+
+void TForm1::RegisterAssociation()
+{
+    const auto hidePanel = qScopeGuard([this] { panel->hide(); });
+    RecordAssociation(SettingsLines, Edit2->text(), Actions.DroppedName);
+}
+
+void TForm1::WMDropFiles(const QByteArray &uriList)
+{
+    const int index = PageControl1->currentIndex();
+    const DropPage page = index == PageControl1->indexOf(TabSheet2) ? DropPage::Clip
+        : index == PageControl1->indexOf(TabSheet3)                 ? DropPage::Dos
+                                                                    : DropPage::Exe;
+    Actions.WMDropFiles(std::string_view(uriList.constData(), std::size_t(uriList.size())), page,
+                        !panel->isHidden(), [this] { RegisterAssociation(); });
+}
+
+void TForm1::savePositionAndSettings()
+{
+    SettingsLines.Put(1, std::to_string(y()));
+    SettingsLines.Put(2, std::to_string(x()));
+    SettingsLines.SaveToFile(SettingsPath);
+}
+
+bool TForm1::FormCloseQuery()
+{
+    // A file that could not be read is the user's, and is never replaced.
+    if (!m_settingsReadable)
+        return true;
+    try {
+        savePositionAndSettings();
+    } catch (const UserError &error) {
+        ReportError(error.text());
+        return false;
+    }
+    return true;
+}
+
+void TForm1::SaveAtExit()
+{
+    if (m_closed || !m_settingsReadable)
+        return;
+    try {
+        savePositionAndSettings();
+        m_closed = true;
+    } catch (const UserError &) {
+        // Nothing is left to report to: the old file stays whole.
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (m_closed || FormCloseQuery()) {
+        m_closed = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::showDropWelcome(bool welcome)
+{
+    if (m_dropWelcome == welcome)
+        return;
+    m_dropWelcome = welcome;
+    update();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    showDropWelcome(takeAsCopy(event));
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent *event)
+{
+    showDropWelcome(takeAsCopy(event));
+}
+
+void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QWidget::dragLeaveEvent(event);
+    showDropWelcome(false);
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    showDropWelcome(false);
+    if (!takeAsCopy(event))
+        return;
+    const QByteArray uriList = event->mimeData()->data(QString::fromLatin1(UriListMime));
+    RunHandler([this, &uriList] { WMDropFiles(uriList); });
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_dropWelcome)
+        return;
+    // The margin around the pages lights up while a drop would be taken.
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidth(4);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(2, 2, -2, -2));
+}

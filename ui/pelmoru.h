@@ -1,1 +1,113 @@
 #pragma once
+
+#include "actions/dropactions.h"
+#include "settings/settingslines.h"
+
+#include <QWidget>
+
+#include <string>
+
+class ClipboardSink;
+class ProcessStarter;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class Tdlg2;
+
+// The main window: three drop pages, their buttons, the EXE page's settings
+// panel and the pop-up menu. It loads the settings when it is created and
+// saves them when it is asked to close.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The help dialog shown by the menu.
+    void SetHelpDialog(Tdlg2 *dialog) { m_helpDialog = dialog; }
+
+    // Writes the window's top and left into the settings and saves them.
+    // Reports a failure and returns false, so that the close does not happen.
+    bool FormCloseQuery();
+
+    // The last save, for ends of the program that close no window (the X
+    // connection lost): best effort, silent.
+    void SaveAtExit();
+
+    // The drop road: the names of a text/uri-list act for the page showing.
+    void WMDropFiles(const QByteArray &uriList);
+
+    void ApplyOnTopSetting();
+    void RegisterAssociation();
+
+    // Whether the settings file was read at start, and so may be written.
+    bool SettingsReadable() const { return m_settingsReadable; }
+
+    std::string StartDir;
+    std::string SettingsPath;
+    ::SettingsLines SettingsLines;
+    DropActions Actions;
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Image3 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QFrame *panel = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn4 = nullptr;
+    QPushButton *BitBtn7 = nullptr;
+    QPushButton *BitBtn5 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *K1 = nullptr;
+    QAction *K3 = nullptr;
+    QAction *K4 = nullptr;
+    QAction *K2 = nullptr;
+    QAction *Exit1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildControls();
+    void FormCreate();
+    void FormShow();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn7Click();
+    void K2Click();
+    void K3Click();
+    void K4Click();
+    void Exit1Click();
+    void showDropWelcome(bool welcome);
+    void savePositionAndSettings();
+
+    Tdlg2 *m_helpDialog = nullptr;
+    bool m_settingsReadable = false;
+    bool m_closed = false;
+    bool m_dropWelcome = false;
+};
+
+// The main window of the running program.
+extern TForm1 *Form1;
