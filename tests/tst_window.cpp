@@ -1,0 +1,493 @@
+#include "actions/clipboardsink.h"
+#include "actions/processstarter.h"
+#include "ui/errorreport.h"
+#include "ui/pelmoru.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct StartRecord
+{
+    std::vector<std::string> argv;
+    std::string workingDir;
+};
+
+class RecordingStarter : public ProcessStarter
+{
+public:
+    bool Start(const std::vector<std::string> &argv, const std::string &workingDir) override
+    {
+        starts.push_back({argv, workingDir});
+        return true;
+    }
+    std::vector<StartRecord> starts;
+};
+
+class RecordingClipboard : public ClipboardSink
+{
+public:
+    void SetText(const std::string &text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray uriList(const QStringList &paths)
+{
+    QByteArray list;
+    for (const QString &path : paths)
+        list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    return list;
+}
+
+} // namespace
+
+// Each test runs in a fresh working directory, as a user starting pelmoru
+// in a folder of their own.
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startUp_data();
+    void startUp();
+    void unreadableFileIsReportedAndNeverOverwritten();
+
+    void onTopMenuSwitchesStyleAndCheckMarks();
+
+    void panelOpensEmptyAndFocused();
+    void extensionFieldForcesLowerCaseAndThreeCharacters();
+    void registration_data();
+    void registration();
+    void programNameWithLineBreakIsRefusedAndPanelCloses();
+    void backButtonRegistersNothing();
+
+    void dropInEachMode_data();
+    void dropInEachMode();
+    void dropWithoutLocalNameDoesNothing();
+    void dropIsTakenAsCopy();
+    void buttonsStartTheirPrograms();
+
+    void closeSavesTopAndLeft();
+    void closeIsRefusedWhenTheFileCannotBeWritten();
+
+    void popupMenuOpensOnlyOverThePages_data();
+    void popupMenuOpensOnlyOverThePages();
+
+private:
+    TForm1 *makeForm();
+    QString settingsPath() const { return m_dir->filePath(QStringLiteral("pelmoru.dat")); }
+    void drop(const QStringList &paths);
+    void dropUriList(const QByteArray &list);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    std::unique_ptr<RecordingStarter> m_starter;
+    std::unique_ptr<RecordingClipboard> m_clipboard;
+    std::unique_ptr<TForm1> m_form;
+    QStringList m_reports;
+};
+
+void TestWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_starter = std::make_unique<RecordingStarter>();
+    m_clipboard = std::make_unique<RecordingClipboard>();
+    m_reports.clear();
+    SetErrorReporter([this](const QString &text) { m_reports << text; });
+}
+
+void TestWindow::cleanup()
+{
+    m_form.reset();
+    SetErrorReporter({});
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+}
+
+TForm1 *TestWindow::makeForm()
+{
+    m_form = std::make_unique<TForm1>(*m_starter, *m_clipboard);
+    // The window takes drops from its first showing on.
+    m_form->show();
+    return m_form.get();
+}
+
+void TestWindow::drop(const QStringList &paths)
+{
+    dropUriList(uriList(paths));
+}
+
+// A drag enters the window, then drops there, as the toolkit delivers it.
+void TestWindow::dropUriList(const QByteArray &list)
+{
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), list);
+    const QPoint at(50, 40);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &enter);
+    QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &event);
+}
+
+void TestWindow::startUp_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("onTop");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("normal window at its stored place")
+        << QByteArray("nomal\r\n40\r\n60\r\nDATA END\r\n") << false << QPoint(60, 40) << QString();
+    QTest::newRow("ontop keeps the window above others")
+        << QByteArray("ontop\r\n40\r\n60\r\nDATA END\r\n") << true << QPoint(60, 40) << QString();
+    QTest::newRow("the correctly spelt normal still means on top")
+        << QByteArray("normal\r\n40\r\n60\r\nDATA END\r\n") << true << QPoint(60, 40) << QString();
+    QTest::newRow("negative and blank-led positions are taken")
+        << QByteArray("nomal\n-4\n 100\nDATA END\n") << false << QPoint(100, -4) << QString();
+    QTest::newRow("a bad top applies neither top nor left")
+        << QByteArray("nomal\r\nabc\r\n60\r\nDATA END\r\n") << false << QPoint(322, 177)
+        << QStringLiteral("'abc' は整数ではありません.");
+    QTest::newRow("a bad left keeps the top already applied")
+        << QByteArray("ontop\r\n40\r\n60 \r\nDATA END\r\n") << true << QPoint(322, 40)
+        << QStringLiteral("'60 ' は整数ではありません.");
+}
+
+void TestWindow::startUp()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, onTop);
+    QFETCH(QPoint, position);
+    QFETCH(QString, report);
+
+    writeFile(settingsPath(), file);
+    TForm1 *form = makeForm();
+
+    QCOMPARE(m_reports, report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(form->K3->isChecked(), onTop);
+    QCOMPARE(form->K4->isChecked(), !onTop);
+    QCOMPARE(bool(form->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
+    QCOMPARE(form->pos(), position);
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
+    QVERIFY(form->panel->isHidden());
+}
+
+void TestWindow::unreadableFileIsReportedAndNeverOverwritten()
+{
+    // A folder in the file's place cannot be read, even by root.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("pelmoru.dat")));
+    TForm1 *form = makeForm();
+    QCOMPARE(m_reports, QStringList{QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(settingsPath())});
+    QVERIFY(!form->K3->isChecked());
+    QVERIFY(!form->K4->isChecked());
+    QCOMPARE(form->pos(), QPoint(322, 177));
+
+    QVERIFY(form->close());
+    QVERIFY(QFileInfo(settingsPath()).isDir());
+    QCOMPARE(m_reports.size(), 1);
+}
+
+void TestWindow::onTopMenuSwitchesStyleAndCheckMarks()
+{
+    TForm1 *form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(!form->K3->isChecked());
+
+    form->K3->trigger();
+    QCOMPARE(form->SettingsLines.Get(0), std::string("ontop"));
+    QVERIFY(form->K3->isChecked());
+    QVERIFY(!form->K4->isChecked());
+    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(form->isVisible());
+    QVERIFY(form->acceptDrops());
+
+    form->K4->trigger();
+    QCOMPARE(form->SettingsLines.Get(0), std::string("nomal"));
+    QVERIFY(!form->K3->isChecked());
+    QVERIFY(form->K4->isChecked());
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(form->isVisible());
+
+    // Choosing the checked item again leaves it checked.
+    form->K4->trigger();
+    QVERIFY(form->K4->isChecked());
+
+    QVERIFY(form->close());
+    QVERIFY(readFile(settingsPath()).startsWith("nomal\r\n"));
+}
+
+void TestWindow::panelOpensEmptyAndFocused()
+{
+    TForm1 *form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->BitBtn3->click();
+    QVERIFY(!form->panel->isHidden());
+    QTest::keyClicks(form->Edit2, QStringLiteral("abc"));
+    form->BitBtn2->click();
+    QVERIFY(form->panel->isHidden());
+
+    form->BitBtn3->click();
+    QVERIFY(!form->panel->isHidden());
+    QVERIFY(form->Edit2->hasFocus());
+    QCOMPARE(form->Edit2->text(), QString());
+}
+
+void TestWindow::extensionFieldForcesLowerCaseAndThreeCharacters()
+{
+    TForm1 *form = makeForm();
+    form->BitBtn3->click();
+    QTest::keyClicks(form->Edit2, QStringLiteral("HtMl"));
+    QCOMPARE(form->Edit2->text(), QStringLiteral("htm"));
+    QVERIFY(!form->Edit2->acceptDrops());
+}
+
+void TestWindow::registration_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("an extension records both keys above the end marker")
+        << QStringLiteral("txt") << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n/usr/bin/ed it\r\ntxt\r\n/usr/bin/ed it\r\nDATA END\r\n");
+    QTest::newRow("digits give two identical keys")
+        << QStringLiteral("123") << QByteArray("nomal\r\n177\r\n322\r\n123\r\n/usr/bin/ed it\r\n123\r\n/usr/bin/ed it\r\nDATA END\r\n");
+    QTest::newRow("an empty extension records nothing")
+        << QString() << QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n");
+}
+
+void TestWindow::registration()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, expected);
+
+    TForm1 *form = makeForm();
+    form->BitBtn3->click();
+    QTest::keyClicks(form->Edit2, typed);
+    drop({QStringLiteral("/usr/bin/ed it")});
+
+    QVERIFY(form->panel->isHidden());
+    QVERIFY(m_starter->starts.empty());
+    QCOMPARE(QByteArray::fromStdString(form->SettingsLines.Text()), expected);
+
+    // With the panel closed, the next drop opens the file.
+    drop({QStringLiteral("/doc/memo.txt")});
+    QCOMPARE(m_starter->starts.size(), std::size_t(1));
+    const std::vector<std::string> argv = typed == QStringLiteral("txt")
+        ? std::vector<std::string>{"/usr/bin/ed it", "/doc/memo.txt"}
+        : std::vector<std::string>{"/doc/memo.txt"};
+    QCOMPARE(m_starter->starts[0].argv, argv);
+}
+
+void TestWindow::programNameWithLineBreakIsRefusedAndPanelCloses()
+{
+    TForm1 *form = makeForm();
+    form->BitBtn3->click();
+    QTest::keyClicks(form->Edit2, QStringLiteral("txt"));
+    dropUriList("file:///tmp/evil%0ADATA%20END\r\n");
+
+    QVERIFY(form->panel->isHidden());
+    QCOMPARE(m_reports, QStringList{QStringLiteral("改行を含むファイル名は登録できません.")});
+    QCOMPARE(form->SettingsLines.Text(), std::string("nomal\r\n177\r\n322\r\nDATA END\r\n"));
+}
+
+void TestWindow::backButtonRegistersNothing()
+{
+    TForm1 *form = makeForm();
+    form->BitBtn3->click();
+    QTest::keyClicks(form->Edit2, QStringLiteral("txt"));
+    form->BitBtn2->click();
+    QVERIFY(form->panel->isHidden());
+    drop({QStringLiteral("/doc/memo.txt")});
+    QCOMPARE(form->SettingsLines.Count(), 4);
+    QCOMPARE(m_starter->starts.size(), std::size_t(1));
+    QCOMPARE(m_starter->starts[0].argv, std::vector<std::string>{"/doc/memo.txt"});
+}
+
+void TestWindow::dropInEachMode_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<QString>("clipboard");
+
+    const QString a = QStringLiteral("/srv/a b.txt");
+    const QString c = QStringLiteral("/srv/c.txt");
+    QTest::newRow("EXE opens the one name") << 0 << QStringList{a} << 1 << QString();
+    QTest::newRow("EXE opens the last of three") << 0 << QStringList{a, a, c} << 1 << QString();
+    QTest::newRow("CLIP copies the one name") << 1 << QStringList{a} << 0 << a;
+    QTest::newRow("CLIP copies the last of three") << 1 << QStringList{c, c, a} << 0 << a;
+    QTest::newRow("DOS opens a terminal in the folder") << 2 << QStringList{QStringLiteral("/tmp/x.txt")} << 1 << QString();
+}
+
+void TestWindow::dropInEachMode()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, names);
+    QFETCH(int, starts);
+    QFETCH(QString, clipboard);
+
+    writeFile(settingsPath(), "nomal\r\n177\r\n322\r\nTXT\r\n/bin/viewer\r\ntxt\r\n/bin/viewer\r\nDATA END\r\n");
+    TForm1 *form = makeForm();
+    form->PageControl1->setCurrentIndex(page);
+    drop(names);
+
+    QCOMPARE(int(m_starter->starts.size()), starts);
+    if (page == 0) {
+        QCOMPARE(m_starter->starts[0].argv, (std::vector<std::string>{"/bin/viewer", names.last().toStdString()}));
+        QCOMPARE(m_starter->starts[0].workingDir, std::string());
+    }
+    if (page == 2) {
+        QCOMPARE(m_starter->starts[0].argv, std::vector<std::string>{"x-terminal-emulator"});
+        QCOMPARE(m_starter->starts[0].workingDir, std::string("/tmp/"));
+    }
+    if (clipboard.isEmpty())
+        QVERIFY(m_clipboard->texts.empty());
+    else
+        QCOMPARE(m_clipboard->texts, std::vector<std::string>{clipboard.toStdString() + "\r\n"});
+    QCOMPARE(form->Actions.DroppedName, names.last().toStdString());
+}
+
+void TestWindow::dropWithoutLocalNameDoesNothing()
+{
+    TForm1 *form = makeForm();
+    form->BitBtn3->click();
+    QTest::keyClicks(form->Edit2, QStringLiteral("txt"));
+    dropUriList("sftp://host/a.txt\r\nhttp://example.org/b.txt\r\nfile://otherhost/c.txt\r\n");
+    QVERIFY(!form->panel->isHidden());
+    QVERIFY(m_starter->starts.empty());
+    QCOMPARE(form->SettingsLines.Count(), 4);
+}
+
+void TestWindow::dropIsTakenAsCopy()
+{
+    TForm1 *form = makeForm();
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("text/uri-list"), uriList({QStringLiteral("/tmp/a.txt")}));
+    QDragEnterEvent enter(QPoint(50, 40), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(form, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+
+    QDragEnterEvent onlyMove(QPoint(50, 40), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    onlyMove.ignore();
+    QApplication::sendEvent(form, &onlyMove);
+    QVERIFY(!onlyMove.isAccepted());
+    delete mime;
+}
+
+void TestWindow::buttonsStartTheirPrograms()
+{
+    TForm1 *form = makeForm();
+    const std::string startDir = QDir::currentPath().toStdString();
+    const std::vector<std::string> explorer{"xdg-open", startDir};
+    form->BitBtn1->click();
+    form->BitBtn4->click();
+    form->BitBtn5->click();
+    QTest::mouseClick(form->Image1, Qt::LeftButton);
+    form->BitBtn7->click();
+    QCOMPARE(m_starter->starts.size(), std::size_t(5));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(m_starter->starts[std::size_t(i)].argv, explorer);
+    QCOMPARE(m_starter->starts[4].argv, std::vector<std::string>{"xclipboard"});
+}
+
+void TestWindow::closeSavesTopAndLeft()
+{
+    writeFile(settingsPath(), "ontop\nkept line\n\nDATA END");
+    TForm1 *form = makeForm();
+    QCOMPARE(m_reports.size(), 1); // the empty left line
+    form->move(-30, 45);
+    QVERIFY(form->close());
+    QCOMPARE(readFile(settingsPath()), QByteArray("ontop\r\n45\r\n-30\r\nDATA END"));
+}
+
+void TestWindow::closeIsRefusedWhenTheFileCannotBeWritten()
+{
+    const QByteArray original("nomal\r\n177\r\n322\r\nDATA END\r\n");
+    writeFile(settingsPath(), original);
+    TForm1 *form = makeForm();
+    form->show();
+    QVERIFY(::chmod(QFile::encodeName(settingsPath()).constData(), 0444) == 0);
+
+    QVERIFY(!form->close());
+    QVERIFY(form->isVisible());
+    QCOMPARE(m_reports, QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(settingsPath())});
+    QCOMPARE(readFile(settingsPath()), original);
+
+    // Once the file is writable again, the close goes through.
+    QVERIFY(::chmod(QFile::encodeName(settingsPath()).constData(), 0644) == 0);
+    QVERIFY(form->close());
+}
+
+void TestWindow::popupMenuOpensOnlyOverThePages_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("extension field") << QStringLiteral("Edit2") << true;
+    QTest::newRow("field's label") << QStringLiteral("Label1") << true;
+    QTest::newRow("panel") << QStringLiteral("panel") << true;
+    QTest::newRow("button") << QStringLiteral("BitBtn1") << true;
+    QTest::newRow("picture") << QStringLiteral("Image3") << true;
+    QTest::newRow("tab strip") << QStringLiteral("tabbar") << true;
+    QTest::newRow("window margin") << QStringLiteral("Form1") << false;
+}
+
+void TestWindow::popupMenuOpensOnlyOverThePages()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, opens);
+
+    TForm1 *form = makeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->BitBtn3->click();
+    QWidget *widget = target == QStringLiteral("tabbar") ? static_cast<QWidget *>(form->PageControl1->tabBar())
+        : target == QStringLiteral("Form1")              ? static_cast<QWidget *>(form)
+                                                         : form->findChild<QWidget *>(target);
+    QVERIFY(widget != nullptr);
+    const QPoint local(2, 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, local, widget->mapToGlobal(local));
+    QApplication::sendEvent(widget, &event);
+    QCOMPARE(form->PopupMenu1->isVisible(), opens);
+    if (opens)
+        QCOMPARE(form->PopupMenu1->pos(), widget->mapToGlobal(local));
+    form->PopupMenu1->hide();
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

@@ -1,0 +1,1 @@
+pelmoru_widget_test(tst_window)
