@@ -54,8 +54,8 @@ int main(int argc, char **argv)
     SpawnStarter starter;
     QtClipboard clipboard;
     TForm1 form(starter, clipboard);
-    Tdlg2 help(&form);
-    form.SetHelpDialog(&help);
+    Tdlg2 dlg2(&form);
+    form.SetHelpDialog(&dlg2);
     SessionEnd sessionEnd(&form);
     form.show();
     return TApplication::exec();

@@ -1,6 +1,7 @@
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 #include "ui/errorreport.h"
+#include "ui/help.h"
 #include "ui/pelmoru.h"
 
 #include <QContextMenuEvent>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -97,6 +99,7 @@ private slots:
     void dropIsTakenAsCopy();
     void buttonsStartTheirPrograms();
 
+    void helpItemShowsTheDialogModally();
     void closeSavesTopAndLeft();
     void closeIsRefusedWhenTheFileCannotBeWritten();
 
@@ -423,6 +426,22 @@ void TestWindow::buttonsStartTheirPrograms()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(m_starter->starts[std::size_t(i)].argv, explorer);
     QCOMPARE(m_starter->starts[4].argv, std::vector<std::string>{"xclipboard"});
+}
+
+void TestWindow::helpItemShowsTheDialogModally()
+{
+    TForm1 *form = makeForm();
+    Tdlg2 dlg2(form);
+    form->SetHelpDialog(&dlg2);
+    QWidget *modal = nullptr;
+    QTimer::singleShot(0, &dlg2, [&] {
+        modal = QApplication::activeModalWidget();
+        dlg2.accept();
+    });
+    form->K2->trigger();
+    QCOMPARE(modal, static_cast<QWidget *>(&dlg2));
+    QVERIFY(!dlg2.isVisible());
+    QVERIFY(form->isVisible());
 }
 
 void TestWindow::closeSavesTopAndLeft()

@@ -1,7 +1,160 @@
 #include "ui/help.h"
 
+#include "ui/appfont.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+#include <QStyle>
+#include <QTabWidget>
+
+namespace {
+
+// The designed face first, then the Japanese faces a Linux desktop has.
+QString joinLines(const QStringList &lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString introText()
+{
+    return joinLines({
+        QString(),
+        QStringLiteral("【名　         称】 pelmoru"),
+        QStringLiteral("【登    録    名】 pelmoru"),
+        QStringLiteral("【制 作   者 名】 pelmoru 開発チーム"),
+        QStringLiteral("【ｿﾌﾄｳｪｱ 種別】 フリーソフトウェア"),
+        QString(),
+        QStringLiteral("＊＊  はじめに  ＊＊"),
+        QStringLiteral("・ドラッグ＆ドロップでいろいろなことをするプログラムです。"),
+        QStringLiteral("・モードは EXE、CLIP、DOS の３つです。"),
+        QStringLiteral("・モードはページのタブをクリックして切り替えます。"),
+        QStringLiteral("・ファイルマネージャと組み合わせて使うことを想定しているので、"
+                       "ファイルマネージャ（xdg-open）を開く「Explorer」ボタンを用意しています。"),
+        QStringLiteral("・終了するには、右クリックでメニューを出し「終了」をクリックします。"),
+        QStringLiteral("・「設定」メニューの「常に前面に表示する」で、常に最前面に表示します。"),
+    });
+}
+
+QString exeText()
+{
+    return joinLines({
+        QStringLiteral("pelmoru"),
+        QStringLiteral("＊＊  ＥＸＥ モードの説明  ＊＊"),
+        QStringLiteral("・ファイルをドロップすると、そのファイルの拡張子に関連付けたプログラムで"
+                       "ファイルを実行します。"),
+        QStringLiteral("・この関連付けは pelmoru 独自のもので、システムの関連付けとは別です。"),
+        QStringLiteral("・関連付けるには「設定」ボタンをクリックし、拡張子を入力してから、"
+                       "関連付けるプログラムをドロップします。これで登録されます。"),
+        QStringLiteral("・「戻る」ボタンで元の表示に戻ります。"),
+        QStringLiteral("・ポップアップメニューの「終了」を選ぶと終了します。"),
+    });
+}
+
+QString clipText()
+{
+    return joinLines({
+        QStringLiteral("pelmoru"),
+        QStringLiteral("＊＊  CLIP モードの説明  ＊＊"),
+        QStringLiteral("・ファイルをドロップすると、そのファイル名（フルパス）をクリップボードに"
+                       "コピーします。"),
+        QStringLiteral("・「Viewer」ボタンでクリップボードビューア（xclipboard）を起動します。"),
+        QStringLiteral("・X11 では、コピーした名前が pelmoru の終了後もクリップボードに残るのは、"
+                       "クリップボードマネージャが動いているときだけです。"),
+        QStringLiteral("・ポップアップメニューの「終了」を選ぶと終了します。"),
+    });
+}
+
+QString dosText()
+{
+    return joinLines({
+        QStringLiteral("pelmoru"),
+        QStringLiteral("＊＊  DOS モードの説明    ＊＊"),
+        QStringLiteral("・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリ"
+                       "にして、端末（x-terminal-emulator、なければ xterm）を開きます。"),
+        QStringLiteral("・ポップアップメニューの「終了」を選ぶと終了します。"),
+    });
+}
+
+QWidget *addPage(QTabWidget *tabs, const char *name, const QString &caption)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    tabs->addTab(page, caption);
+    return page;
+}
+
+QPlainTextEdit *addMemo(QWidget *page, const char *name, const QString &text)
+{
+    auto *memo = new QPlainTextEdit(page);
+    memo->setObjectName(QLatin1String(name));
+    memo->setGeometry(8, 8, 393, 201);
+    // Tab leaves the field, so the keyboard reaches the OK button from every page.
+    memo->setTabChangesFocus(true);
+    memo->setPlainText(text);
+    return memo;
+}
+
+} // namespace
+
 Tdlg2::Tdlg2(QWidget *parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("dlg2"));
     setWindowTitle(QStringLiteral("pelmoru HELP"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(439, 290);
+
+    setFont(AppFont());
+    QPalette pal = palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(role, Qt::black);
+    setPalette(pal);
+
+    // Created first, so it comes first in the tab order and has the focus.
+    dlg2 = new QPushButton(QStringLiteral("OK"), this);
+    dlg2->setObjectName(QStringLiteral("dlg2"));
+    dlg2->setGeometry(22, 258, 74, 24);
+    dlg2->setDefault(true);
+    connect(dlg2, &QPushButton::clicked, this, &QDialog::accept);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(16, 8, 417, 241);
+    TabSheet1 = addPage(PageControl1, "TabSheet1", QStringLiteral("はじめに"));
+    TabSheet2 = addPage(PageControl1, "TabSheet2", QStringLiteral("EXE モード"));
+    TabSheet3 = addPage(PageControl1, "TabSheet3", QStringLiteral("CLIP モード"));
+    TabSheet4 = addPage(PageControl1, "TabSheet4", QStringLiteral("DOS モード"));
+    Memo4 = addMemo(TabSheet1, "Memo4", introText());
+    Memo1 = addMemo(TabSheet2, "Memo1", exeText());
+    Memo2 = addMemo(TabSheet3, "Memo2", clipText());
+    Memo3 = addMemo(TabSheet4, "Memo3", dosText());
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    setTabOrder(dlg2, PageControl1);
+    dlg2->setFocus();
+}
+
+void Tdlg2::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnScreen();
+    QDialog::setVisible(visible);
+}
+
+void Tdlg2::centreOnScreen()
+{
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : this;
+    const QScreen *screen = owner->screen();
+    if (!screen)
+        return;
+    // The client area is centred; setting the geometry also keeps the
+    // dialog from being placed over its parent, as dialogs are by default.
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen->availableGeometry()));
 }

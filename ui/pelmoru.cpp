@@ -5,6 +5,7 @@
 #include "settings/settingsfile.h"
 #include "settings/strtoint.h"
 #include "settings/usererror.h"
+#include "ui/appfont.h"
 #include "ui/errorreport.h"
 #include "ui/help.h"
 
@@ -102,15 +103,6 @@ public:
     }
 };
 
-QFont windowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
-    font.setPixelSize(12);
-    return font;
-}
-
 template <class Widget>
 Widget *place(Widget *widget, const char *name, int left, int top, int width, int height)
 {
@@ -171,7 +163,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(AppTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/pelmoru.png")));
-    setFont(windowFont());
+    setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
     // Until the settings are loaded the list holds the designed placeholder.
@@ -236,10 +228,10 @@ void TForm1::buildControls()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setFont(windowFont());
+    PopupMenu1->setFont(AppFont());
     K1 = PopupMenu1->addMenu(QStringLiteral("設定"));
     K1->setObjectName(QStringLiteral("K1"));
-    K1->setFont(windowFont());
+    K1->setFont(AppFont());
     K3 = K1->addAction(QStringLiteral("常に前面に表示する"));
     K3->setObjectName(QStringLiteral("K3"));
     K3->setCheckable(true);

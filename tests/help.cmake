@@ -1,0 +1,2 @@
+# The help dialog: layout, texts, closing and modality.
+pelmoru_widget_test(tst_help)

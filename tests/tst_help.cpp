@@ -1,0 +1,581 @@
+#include "ui/help.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Results exec() returns when a test's own step did not close the dialog.
+constexpr int LeftOpen = 97;
+constexpr int NeverActive = 98;
+
+// Runs the dialog modally, as the main window does, and calls whileShown once
+// it is up and active. A dialog left open is then closed with LeftOpen, so a
+// failing step shows up as a wrong result instead of a hanging test.
+int execWith(Tdlg2 &dlg, const std::function<void()> &whileShown)
+{
+    QTimer::singleShot(0, &dlg, [&dlg, whileShown] {
+        if (!QTest::qWaitForWindowActive(&dlg)) {
+            dlg.done(NeverActive);
+            return;
+        }
+        whileShown();
+        if (dlg.isVisible())
+            dlg.done(LeftOpen);
+    });
+    return dlg.exec();
+}
+
+template<typename T>
+T *child(const Tdlg2 &dlg, const char *name)
+{
+    return dlg.findChild<T *>(QLatin1String(name));
+}
+
+QStringList memoLines(const Tdlg2 &dlg, const char *memoName)
+{
+    return child<QPlainTextEdit>(dlg, memoName)->toPlainText().split(QLatin1Char('\n'));
+}
+
+const char *const MemoNames[] = {"Memo4", "Memo1", "Memo2", "Memo3"};
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlsHaveTheirNamesAndPlaces_data();
+    void controlsHaveTheirNamesAndPlaces();
+    void pagesAreInOrderWithTheirCaptions_data();
+    void pagesAreInOrderWithTheirCaptions();
+    void startsHiddenOnTheFirstPage();
+    void isAFixedSizeDialogWithoutMinimizeOrMaximize();
+    void everyControlUsesTheJapaneseFontInBlack();
+    void fontResolvesToAnInstalledJapaneseFace();
+    void pageTextStartsWithItsHeadings_data();
+    void pageTextStartsWithItsHeadings();
+    void pageTextNamesThisSystemsPrograms_data();
+    void pageTextNamesThisSystemsPrograms();
+    void pageTextNamesNoForeignPrograms_data();
+    void pageTextNamesNoForeignPrograms();
+    void nothingIsClippedWhenShown();
+    void closes_data();
+    void closes();
+    void returnInsideAFieldAddsALine();
+    void tabOrderStartsAtOk();
+    void reopensOnTheSamePageWithTheTypedText_data();
+    void reopensOnTheSamePageWithTheTypedText();
+    void blocksItsParentWhileShown();
+    void opensCentredOnTheScreen_data();
+    void opensCentredOnTheScreen();
+};
+
+void TestHelp::controlsHaveTheirNamesAndPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("the OK button bears the dialog's name")
+        << "dlg2" << QByteArray("QPushButton") << "dlg2" << QRect(22, 258, 74, 24);
+    QTest::newRow("the tab control")
+        << "PageControl1" << QByteArray("QTabWidget") << "dlg2" << QRect(16, 8, 417, 241);
+    QTest::newRow("the introduction's field is on the first page")
+        << "Memo4" << QByteArray("QPlainTextEdit") << "TabSheet1" << QRect(8, 8, 393, 201);
+    QTest::newRow("the EXE field is on the second page")
+        << "Memo1" << QByteArray("QPlainTextEdit") << "TabSheet2" << QRect(8, 8, 393, 201);
+    QTest::newRow("the CLIP field is on the third page")
+        << "Memo2" << QByteArray("QPlainTextEdit") << "TabSheet3" << QRect(8, 8, 393, 201);
+    QTest::newRow("the DOS field is on the fourth page")
+        << "Memo3" << QByteArray("QPlainTextEdit") << "TabSheet4" << QRect(8, 8, 393, 201);
+}
+
+void TestHelp::controlsHaveTheirNamesAndPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, className);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+
+    Tdlg2 dlg;
+    const QList<QWidget *> found = dlg.findChildren<QWidget *>(name);
+    QCOMPARE(found.size(), 1);
+    QWidget *w = found.first();
+    QCOMPARE(QByteArray(w->metaObject()->className()), className);
+    QCOMPARE(w->parentWidget()->objectName(), parentName);
+    QCOMPARE(w->geometry(), geometry);
+
+    // The layout holds once the dialog is up, too.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(w->geometry(), geometry);
+}
+
+void TestHelp::pagesAreInOrderWithTheirCaptions_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("pageName");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("first the introduction") << 0 << "TabSheet1" << "はじめに";
+    QTest::newRow("then the EXE mode") << 1 << "TabSheet2" << "EXE モード";
+    QTest::newRow("then the CLIP mode") << 2 << "TabSheet3" << "CLIP モード";
+    QTest::newRow("last the DOS mode") << 3 << "TabSheet4" << "DOS モード";
+}
+
+void TestHelp::pagesAreInOrderWithTheirCaptions()
+{
+    QFETCH(int, index);
+    QFETCH(QString, pageName);
+    QFETCH(QString, caption);
+
+    Tdlg2 dlg;
+    auto *tabs = child<QTabWidget>(dlg, "PageControl1");
+    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->widget(index)->objectName(), pageName);
+    QCOMPARE(tabs->tabText(index), caption);
+    QVERIFY(tabs->isTabEnabled(index));
+}
+
+void TestHelp::startsHiddenOnTheFirstPage()
+{
+    Tdlg2 dlg;
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("pelmoru HELP"));
+    auto *ok = child<QPushButton>(dlg, "dlg2");
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    QVERIFY(ok->isDefault());
+    QCOMPARE(child<QTabWidget>(dlg, "PageControl1")->currentWidget()->objectName(),
+             QStringLiteral("TabSheet1"));
+    for (const char *name : MemoNames)
+        QVERIFY2(!child<QPlainTextEdit>(dlg, name)->isReadOnly(), name);
+}
+
+void TestHelp::isAFixedSizeDialogWithoutMinimizeOrMaximize()
+{
+    QWidget owner;
+    Tdlg2 dlg(&owner);
+    const Qt::WindowFlags flags = dlg.windowFlags();
+    QCOMPARE(dlg.windowType(), Qt::Dialog);
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+
+    QCOMPARE(dlg.size(), QSize(439, 290));
+    QCOMPARE(dlg.minimumSize(), QSize(439, 290));
+    QCOMPARE(dlg.maximumSize(), QSize(439, 290));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.resize(600, 400);
+    QCOMPARE(dlg.size(), QSize(439, 290));
+}
+
+void TestHelp::everyControlUsesTheJapaneseFontInBlack()
+{
+    Tdlg2 dlg;
+    QList<QWidget *> widgets = dlg.findChildren<QWidget *>();
+    widgets.prepend(&dlg);
+    for (const QWidget *w : std::as_const(widgets)) {
+        const QByteArray what = w->metaObject()->className() + QByteArray(" ")
+                              + w->objectName().toUtf8();
+        QVERIFY2(!w->font().families().isEmpty(), what);
+        QCOMPARE(w->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(w->font().pixelSize(), 12);
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            QVERIFY2(w->palette().color(role) == Qt::black, what);
+    }
+}
+
+void TestHelp::fontResolvesToAnInstalledJapaneseFace()
+{
+    // The first face of the list that this system has is the one in use.
+    const QStringList faces = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                               QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")};
+    const QStringList installed = QFontDatabase::families();
+    QString expected;
+    for (const QString &face : faces) {
+        if (installed.contains(face)) {
+            expected = face;
+            break;
+        }
+    }
+    if (expected.isEmpty())
+        QSKIP("no Japanese face of the list is installed");
+
+    Tdlg2 dlg;
+    QCOMPARE(QFontInfo(child<QPlainTextEdit>(dlg, "Memo4")->font()).family(), expected);
+}
+
+void TestHelp::pageTextStartsWithItsHeadings_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QStringList>("leadingLines");
+
+    QTest::newRow("the introduction opens with the fact block")
+        << "Memo4"
+        << QStringList{QString(),
+                       QStringLiteral("【名　         称】 pelmoru"),
+                       QStringLiteral("【登    録    名】 pelmoru"),
+                       QStringLiteral("【制 作   者 名】 pelmoru 開発チーム"),
+                       QStringLiteral("【ｿﾌﾄｳｪｱ 種別】 フリーソフトウェア"),
+                       QString(),
+                       QStringLiteral("＊＊  はじめに  ＊＊")};
+    QTest::newRow("the EXE page opens with the name and its heading")
+        << "Memo1"
+        << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  ＥＸＥ モードの説明  ＊＊")};
+    QTest::newRow("the CLIP page opens with the name and its heading")
+        << "Memo2"
+        << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  CLIP モードの説明  ＊＊")};
+    QTest::newRow("the DOS page opens with the name and its heading")
+        << "Memo3"
+        << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  DOS モードの説明    ＊＊")};
+}
+
+void TestHelp::pageTextStartsWithItsHeadings()
+{
+    QFETCH(QString, memo);
+    QFETCH(QStringList, leadingLines);
+
+    Tdlg2 dlg;
+    const QStringList lines = memoLines(dlg, memo.toLatin1().constData());
+    QVERIFY(lines.size() > leadingLines.size());
+    QCOMPARE(lines.mid(0, leadingLines.size()), leadingLines);
+
+    // Below the heading come the bullets, and nothing else.
+    const QStringList bullets = lines.mid(leadingLines.size());
+    for (const QString &line : bullets)
+        QVERIFY2(line.startsWith(QStringLiteral("・")) && line.size() > 1, qPrintable(line));
+}
+
+void TestHelp::pageTextNamesThisSystemsPrograms_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("mention");
+
+    QTest::newRow("the introduction names the file manager's starter")
+        << "Memo4" << "xdg-open";
+    QTest::newRow("the introduction names the button that starts it")
+        << "Memo4" << "「Explorer」";
+    QTest::newRow("the EXE page names the settings button") << "Memo1" << "「設定」";
+    QTest::newRow("the EXE page names the back button") << "Memo1" << "「戻る」";
+    QTest::newRow("the CLIP page names the clipboard viewer") << "Memo2" << "xclipboard";
+    QTest::newRow("the CLIP page names the viewer button") << "Memo2" << "「Viewer」";
+    QTest::newRow("the CLIP page warns that the clipboard needs a manager after exit")
+        << "Memo2" << "クリップボードマネージャ";
+    QTest::newRow("the DOS page names the terminal") << "Memo3" << "x-terminal-emulator";
+    QTest::newRow("the DOS page names the terminal's fallback") << "Memo3" << "xterm）";
+}
+
+void TestHelp::pageTextNamesThisSystemsPrograms()
+{
+    QFETCH(QString, memo);
+    QFETCH(QString, mention);
+
+    Tdlg2 dlg;
+    QVERIFY2(child<QPlainTextEdit>(dlg, memo.toLatin1().constData())->toPlainText().contains(mention),
+             qPrintable(mention));
+}
+
+void TestHelp::pageTextNamesNoForeignPrograms_data()
+{
+    QTest::addColumn<QString>("word");
+
+    QTest::newRow("no executable suffix in the registered name") << ".exe";
+    QTest::newRow("no Windows file manager") << "エクスプローラ";
+    QTest::newRow("no MS-DOS prompt") << "MS-DOS";
+    QTest::newRow("no command interpreter of MS-DOS") << "COMMAND.COM";
+    QTest::newRow("no Windows clipboard viewer") << "Clipbrd";
+    QTest::newRow("no Windows at all") << "Windows";
+}
+
+void TestHelp::pageTextNamesNoForeignPrograms()
+{
+    QFETCH(QString, word);
+
+    Tdlg2 dlg;
+    for (const char *name : MemoNames) {
+        const QString text = child<QPlainTextEdit>(dlg, name)->toPlainText();
+        QVERIFY2(!text.contains(word, Qt::CaseInsensitive), name);
+    }
+}
+
+void TestHelp::nothingIsClippedWhenShown()
+{
+    Tdlg2 dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *tabs = child<QTabWidget>(dlg, "PageControl1");
+    QTabBar *bar = tabs->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QWidget *page = tabs->widget(i);
+        const QWidget *memo = page->findChild<QPlainTextEdit *>();
+        QVERIFY2(page->rect().contains(memo->geometry()), qPrintable(page->objectName()));
+        QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(tabs->tabText(i)));
+    }
+    QVERIFY(dlg.rect().contains(tabs->geometry()));
+    QVERIFY(dlg.rect().contains(child<QPushButton>(dlg, "dlg2")->geometry()));
+}
+
+enum class Closing { ClickOk, Key, WindowClose };
+Q_DECLARE_METATYPE(Closing)
+
+void TestHelp::closes_data()
+{
+    QTest::addColumn<Closing>("how");
+    QTest::addColumn<QString>("focusOn");  // "tabbar" stands for the tab strip
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("clicking OK accepts")
+        << Closing::ClickOk << "dlg2" << 0 << int(QDialog::Accepted);
+    QTest::newRow("Return on the OK button accepts")
+        << Closing::Key << "dlg2" << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter on the OK button accepts")
+        << Closing::Key << "dlg2" << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("Return on the tab strip accepts through the default button")
+        << Closing::Key << "tabbar" << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter on the tab strip accepts through the default button")
+        << Closing::Key << "tabbar" << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("the window's close command rejects")
+        << Closing::WindowClose << "dlg2" << 0 << int(QDialog::Rejected);
+    QTest::newRow("Escape acts as the close command")
+        << Closing::Key << "Memo4" << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void TestHelp::closes()
+{
+    QFETCH(Closing, how);
+    QFETCH(QString, focusOn);
+    QFETCH(int, key);
+    QFETCH(int, result);
+
+    Tdlg2 dlg;
+    auto *tabs = child<QTabWidget>(dlg, "PageControl1");
+    QWidget *target = focusOn == QLatin1String("tabbar")
+                          ? static_cast<QWidget *>(tabs->tabBar())
+                          : dlg.findChild<QWidget *>(focusOn);
+    QVERIFY(target);
+    const QString textBefore = child<QPlainTextEdit>(dlg, "Memo4")->toPlainText();
+
+    bool focused = false;
+    const int got = execWith(dlg, [&] {
+        target->setFocus(Qt::OtherFocusReason);
+        focused = QApplication::focusWidget() == target;
+        switch (how) {
+        case Closing::ClickOk:
+            QTest::mouseClick(child<QPushButton>(dlg, "dlg2"), Qt::LeftButton);
+            break;
+        case Closing::Key:
+            QTest::keyClick(dlg.windowHandle(), Qt::Key(key));
+            break;
+        case Closing::WindowClose:
+            dlg.windowHandle()->close();
+            break;
+        }
+    });
+
+    QVERIFY(focused);
+    QCOMPARE(got, result);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(child<QPlainTextEdit>(dlg, "Memo4")->toPlainText(), textBefore);
+}
+
+void TestHelp::returnInsideAFieldAddsALine()
+{
+    Tdlg2 dlg;
+    auto *memo = child<QPlainTextEdit>(dlg, "Memo4");
+    const QString before = memo->toPlainText();
+
+    bool stayedOpen = false;
+    const int got = execWith(dlg, [&] {
+        memo->setFocus(Qt::OtherFocusReason);
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Return);
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Enter);
+        stayedOpen = dlg.isVisible();
+        QTest::mouseClick(child<QPushButton>(dlg, "dlg2"), Qt::LeftButton);
+    });
+
+    QVERIFY(stayedOpen);
+    QCOMPARE(got, int(QDialog::Accepted));
+    QCOMPARE(memo->toPlainText(), before + QStringLiteral("\n\n"));
+}
+
+void TestHelp::tabOrderStartsAtOk()
+{
+    Tdlg2 dlg;
+    auto *tabs = child<QTabWidget>(dlg, "PageControl1");
+    const auto focusName = [&]() -> QString {
+        QWidget *w = QApplication::focusWidget();
+        if (!w)
+            return QStringLiteral("(none)");
+        if (w == tabs->tabBar())
+            return QStringLiteral("tabbar");
+        return w->objectName();
+    };
+
+    QStringList forward;
+    QStringList backward;
+    execWith(dlg, [&] {
+        tabs->setCurrentIndex(2);
+        forward << focusName();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(dlg.windowHandle(), Qt::Key_Tab);
+            forward << focusName();
+        }
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(dlg.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << focusName();
+        }
+    });
+
+    QCOMPARE(forward, (QStringList{"dlg2", "tabbar", "Memo2", "dlg2"}));
+    QCOMPARE(backward, (QStringList{"Memo2", "tabbar", "dlg2"}));
+}
+
+void TestHelp::reopensOnTheSamePageWithTheTypedText_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("memo");
+
+    QTest::newRow("left on the introduction") << 0 << "Memo4";
+    QTest::newRow("left on the EXE page") << 1 << "Memo1";
+    QTest::newRow("left on the CLIP page") << 2 << "Memo2";
+    QTest::newRow("left on the DOS page") << 3 << "Memo3";
+}
+
+void TestHelp::reopensOnTheSamePageWithTheTypedText()
+{
+    QFETCH(int, page);
+    QFETCH(QString, memo);
+
+    Tdlg2 dlg;
+    auto *tabs = child<QTabWidget>(dlg, "PageControl1");
+    auto *field = dlg.findChild<QPlainTextEdit *>(memo);
+    const QString typed = QStringLiteral("typed note ");
+
+    const int first = execWith(dlg, [&] {
+        // Choose the page the way the user does, by clicking its tab.
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        field->setFocus(Qt::OtherFocusReason);
+        field->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(field, typed);
+        QTest::mouseClick(child<QPushButton>(dlg, "dlg2"), Qt::LeftButton);
+    });
+    QCOMPARE(first, int(QDialog::Accepted));
+    const QString edited = field->toPlainText();
+    QVERIFY(edited.startsWith(typed));
+
+    int pageOnReopen = -1;
+    QString textOnReopen;
+    const int second = execWith(dlg, [&] {
+        pageOnReopen = tabs->currentIndex();
+        textOnReopen = field->toPlainText();
+        QTest::mouseClick(child<QPushButton>(dlg, "dlg2"), Qt::LeftButton);
+    });
+    QCOMPARE(second, int(QDialog::Accepted));
+    QCOMPARE(pageOnReopen, page);
+    QCOMPARE(textOnReopen, edited);
+}
+
+void TestHelp::blocksItsParentWhileShown()
+{
+    QWidget owner;
+    owner.setGeometry(10, 10, 108, 86);
+    auto *button = new QPushButton(QStringLiteral("x"), &owner);
+    button->setGeometry(0, 0, 108, 86);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    Tdlg2 dlg(&owner);
+    QWidget *modal = nullptr;
+    int clicksWhileShown = -1;
+    const int got = execWith(dlg, [&] {
+        modal = QApplication::activeModalWidget();
+        // Goes through the window system, where a modal dialog holds back input.
+        QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, QPoint(50, 40));
+        clicksWhileShown = clicks;
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Return);
+    });
+
+    QCOMPARE(got, int(QDialog::Accepted));
+    QCOMPARE(modal, &dlg);
+    QCOMPARE(clicksWhileShown, 0);
+
+    // Once the dialog is gone, the same click reaches the window again.
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, QPoint(50, 40));
+    QCOMPARE(clicks, 1);
+}
+
+void TestHelp::opensCentredOnTheScreen_data()
+{
+    QTest::addColumn<bool>("withOwner");
+    QTest::addColumn<QPoint>("ownerAt");
+    QTest::addColumn<bool>("movedBefore");
+
+    QTest::newRow("without a main window") << false << QPoint() << false;
+    QTest::newRow("main window in the top-left corner") << true << QPoint(0, 0) << false;
+    QTest::newRow("main window near the bottom-right corner")
+        << true << QPoint(600, 450) << false;
+    QTest::newRow("reopened after the user moved it") << true << QPoint(0, 0) << true;
+}
+
+void TestHelp::opensCentredOnTheScreen()
+{
+    QFETCH(bool, withOwner);
+    QFETCH(QPoint, ownerAt);
+    QFETCH(bool, movedBefore);
+
+    QWidget owner;
+    owner.setGeometry(QRect(ownerAt, QSize(108, 86)));
+    if (withOwner) {
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    }
+    Tdlg2 dlg(withOwner ? &owner : nullptr);
+    if (movedBefore) {
+        execWith(dlg, [&] {
+            dlg.move(0, 0);
+            QTest::mouseClick(child<QPushButton>(dlg, "dlg2"), Qt::LeftButton);
+        });
+    }
+
+    QRect shownAt;
+    execWith(dlg, [&] {
+        shownAt = dlg.geometry();
+        QTest::mouseClick(child<QPushButton>(dlg, "dlg2"), Qt::LeftButton);
+    });
+
+    const QPoint screenCentre = dlg.screen()->availableGeometry().center();
+    QCOMPARE(shownAt.size(), QSize(439, 290));
+    QVERIFY2((shownAt.center() - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("centre %1,%2 on a screen centred at %3,%4")
+                            .arg(shownAt.center().x())
+                            .arg(shownAt.center().y())
+                            .arg(screenCentre.x())
+                            .arg(screenCentre.y())));
+}
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"

@@ -1,0 +1,12 @@
+#include "ui/appfont.h"
+
+#include <QStringList>
+
+QFont AppFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
+    font.setPixelSize(12);
+    return font;
+}
