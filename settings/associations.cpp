@@ -8,7 +8,7 @@ std::string FindProgram(const SettingsLines &lines, std::string_view ext)
     std::string result;
     const int count = lines.Count();
     for (int i = 0;;) {
-        const std::string &s = lines.Get(i);
+        const std::string_view s = lines.Get(i);
         if (s == ext)
             result = lines.Get(i + 1);
         ++i;

@@ -12,8 +12,10 @@ std::string CurrentStartDir()
 {
     std::vector<char> buffer(PATH_MAX);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        // A working folder that was removed has no name: stay relative to
+        // it rather than fall back to the root.
         if (errno != ERANGE)
-            return std::string();
+            return std::string(".");
         buffer.resize(buffer.size() * 2);
     }
     return std::string(buffer.data());

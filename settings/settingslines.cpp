@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,38 +49,70 @@ bool isReadOnlyFile(const std::string &path)
 
 } // namespace
 
+SettingsLines::SettingsLines(const SettingsLines &other)
+{
+    *this = other;
+}
+
+SettingsLines &SettingsLines::operator=(const SettingsLines &other)
+{
+    if (this != &other)
+        SetText(other.Text());
+    return *this;
+}
+
 void SettingsLines::SetText(std::string_view raw)
 {
-    const std::size_t nul = raw.find('\0');
-    if (nul != std::string_view::npos)
-        raw = raw.substr(0, nul);
+    raw = raw.substr(0, raw.find('\0'));
+    auto bytes = std::make_unique<char[]>(raw.size());
+    std::copy(raw.begin(), raw.end(), bytes.get());
+    adopt(std::move(bytes), raw.size());
+}
 
-    std::vector<std::string> pieces;
+void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
+{
+    std::string_view raw(bytes.get(), size);
+    raw = raw.substr(0, raw.find('\0'));
+
+    std::size_t breaks = 0;
+    for (char c : raw)
+        breaks += c == '\r' || c == '\n';
+    std::vector<std::string_view> pieces;
+    pieces.reserve(breaks + 1);
+
+    // Every CR LF, lone CR and lone LF is one break, and counts as two bytes
+    // of the text.
     std::size_t textBytes = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
         if (c != '\r' && c != '\n')
             continue;
-        pieces.emplace_back(raw.substr(start, i - start));
+        pieces.push_back(raw.substr(start, i - start));
         textBytes += i - start + 2;
         if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
             ++i;
         start = i + 1;
-        if (textBytes > MaxTextBytes)
-            throw tooLarge();
     }
-    pieces.emplace_back(raw.substr(start));
+    pieces.push_back(raw.substr(start));
     textBytes += raw.size() - start;
     if (textBytes > MaxTextBytes)
         throw tooLarge();
+
+    m_loaded = std::move(bytes);
+    m_owned.clear();
     m_pieces = std::move(pieces);
+}
+
+std::string_view SettingsLines::own(std::string_view s)
+{
+    return m_owned.emplace_back(s);
 }
 
 std::string SettingsLines::Text() const
 {
     std::size_t size = 2 * (m_pieces.size() - 1);
-    for (const std::string &piece : m_pieces)
+    for (std::string_view piece : m_pieces)
         size += piece.size();
     std::string text;
     text.reserve(size);
@@ -98,10 +132,27 @@ void SettingsLines::LoadFromFile(const std::string &path)
     // The text ends at the first NUL, and the normalised text is never
     // shorter than the bytes before it: reading one byte past the limit is
     // enough to tell a file that is too large.
-    const QByteArray bytes = file.read(qint64(MaxTextBytes) + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen(path);
-    SetText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const std::size_t most = MaxTextBytes + 1;
+    std::size_t capacity = std::min<std::size_t>(std::size_t(std::max<qint64>(file.size(), 0)) + 1, most);
+    auto bytes = std::make_unique<char[]>(capacity);
+    std::size_t size = 0;
+    while (size < most) {
+        if (size == capacity) {
+            // The file grew, or its size was not known: make room.
+            const std::size_t larger = std::min(capacity * 2, most);
+            auto grown = std::make_unique<char[]>(larger);
+            std::copy(bytes.get(), bytes.get() + size, grown.get());
+            bytes = std::move(grown);
+            capacity = larger;
+        }
+        const qint64 got = file.read(bytes.get() + size, qint64(capacity - size));
+        if (got < 0)
+            throw cannotOpen(path);
+        if (got == 0)
+            break;
+        size += std::size_t(got);
+    }
+    adopt(std::move(bytes), size);
 }
 
 void SettingsLines::SaveToFile(const std::string &path) const
@@ -131,11 +182,10 @@ int SettingsLines::Count() const
     return m_pieces.back().empty() ? pieces - 1 : pieces;
 }
 
-const std::string &SettingsLines::Get(int i) const
+std::string_view SettingsLines::Get(int i) const
 {
-    static const std::string empty;
     if (i < 0 || std::size_t(i) >= m_pieces.size())
-        return empty;
+        return std::string_view();
     return m_pieces[std::size_t(i)];
 }
 
@@ -143,12 +193,12 @@ void SettingsLines::Put(int i, std::string_view s)
 {
     if (i < 0 || std::size_t(i) >= m_pieces.size())
         return;
-    m_pieces[std::size_t(i)] = s;
+    m_pieces[std::size_t(i)] = own(s);
 }
 
 void SettingsLines::Insert(int i, std::string_view s)
 {
     if (i < 0 || std::size_t(i) >= m_pieces.size())
         return;
-    m_pieces.insert(m_pieces.begin() + i, std::string(s));
+    m_pieces.insert(m_pieces.begin() + i, own(s));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,12 @@
 class SettingsLines
 {
 public:
+    SettingsLines() = default;
+    SettingsLines(const SettingsLines &other);
+    SettingsLines &operator=(const SettingsLines &other);
+    SettingsLines(SettingsLines &&) noexcept = default;
+    SettingsLines &operator=(SettingsLines &&) noexcept = default;
+
     // The most text the list holds.
     static constexpr std::size_t MaxTextBytes = 16 * 1024 * 1024;
 
@@ -26,11 +34,23 @@ public:
     void SaveToFile(const std::string &path) const;
 
     int Count() const;
-    const std::string &Get(int i) const;
+    // A view that stays valid until the list is next replaced or changed.
+    std::string_view Get(int i) const;
     void Put(int i, std::string_view s);
     void Insert(int i, std::string_view s);
 
 private:
-    // Always at least one piece; the empty text is one empty piece.
-    std::vector<std::string> m_pieces{std::string()};
+    // Takes the bytes of a text as the whole list, or throws and changes
+    // nothing when the text is too large.
+    void adopt(std::unique_ptr<char[]> bytes, std::size_t size);
+    std::string_view own(std::string_view s);
+
+    // The pieces are views: into the bytes the text was loaded from (line
+    // breaks are never part of a piece, so they need no rewriting), or into
+    // the texts put or inserted since. Both stores keep their addresses when
+    // the list is moved. Always at least one piece; the empty text is one
+    // empty piece.
+    std::unique_ptr<char[]> m_loaded;
+    std::deque<std::string> m_owned;
+    std::vector<std::string_view> m_pieces{std::string_view()};
 };

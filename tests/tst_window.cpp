@@ -230,7 +230,7 @@ void TestWindow::onTopMenuSwitchesStyleAndCheckMarks()
     QVERIFY(!form->K3->isChecked());
 
     form->K3->trigger();
-    QCOMPARE(form->SettingsLines.Get(0), std::string("ontop"));
+    QCOMPARE(form->SettingsLines.Get(0), std::string_view("ontop"));
     QVERIFY(form->K3->isChecked());
     QVERIFY(!form->K4->isChecked());
     QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -238,7 +238,7 @@ void TestWindow::onTopMenuSwitchesStyleAndCheckMarks()
     QVERIFY(form->acceptDrops());
 
     form->K4->trigger();
-    QCOMPARE(form->SettingsLines.Get(0), std::string("nomal"));
+    QCOMPARE(form->SettingsLines.Get(0), std::string_view("nomal"));
     QVERIFY(!form->K3->isChecked());
     QVERIFY(form->K4->isChecked());
     QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
