@@ -275,6 +275,9 @@ void TestWindow::extensionFieldForcesLowerCaseAndThreeCharacters()
     form->BitBtn3->click();
     QTest::keyClicks(form->Edit2, QStringLiteral("HtMl"));
     QCOMPARE(form->Edit2->text(), QStringLiteral("htm"));
+    form->Edit2->clear();
+    form->Edit2->insert(QStringLiteral("a\nB"));
+    QCOMPARE(form->Edit2->text(), QStringLiteral("ab"));
     QVERIFY(!form->Edit2->acceptDrops());
 }
 
