@@ -1,0 +1,512 @@
+#include "actions/clipboardsink.h"
+#include "actions/dropactions.h"
+#include "actions/processstarter.h"
+#include "settings/associations.h"
+#include "settings/settingslines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/stat.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Argv = std::vector<std::string>;
+
+struct StartCall
+{
+    Argv argv;
+    std::string workingDir;
+
+    bool operator==(const StartCall &other) const = default;
+};
+
+void PrintTo(const StartCall &call, std::ostream *os)
+{
+    *os << "{";
+    for (const std::string &arg : call.argv)
+        *os << testing::PrintToString(arg) << " ";
+    *os << "in " << testing::PrintToString(call.workingDir) << "}";
+}
+
+// Records every start; programs named in failing report a failed start.
+class RecordingStarter : public ProcessStarter
+{
+public:
+    bool Start(const Argv &argv, const std::string &workingDir) override
+    {
+        calls.push_back({argv, workingDir});
+        return argv.empty() || failing.count(argv.front()) == 0;
+    }
+
+    std::vector<StartCall> calls;
+    std::set<std::string> failing;
+};
+
+class RecordingClipboard : public ClipboardSink
+{
+public:
+    void SetText(const std::string &text) override { texts.push_back(text); }
+
+    std::vector<std::string> texts;
+};
+
+// Printable ASCII as it is, every other byte as \xNN: the row's value shows
+// on one line in the test list.
+std::string escaped(std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0xf];
+        }
+    }
+    return out + "\"";
+}
+
+constexpr char StartDirectory[] = "/home/user/my tools";
+constexpr char Editor[] = "/usr/bin/editor";
+
+std::string local(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// A settings list as the program loads it, with associations recorded the way
+// the settings panel records them.
+class DropFixture
+{
+public:
+    DropFixture()
+    {
+        settings.SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
+    }
+
+    void associate(const char *typedExtension, const std::string &program)
+    {
+        ASSERT_TRUE(RecordAssociation(settings, QString::fromLatin1(typedExtension), program));
+    }
+
+    SettingsLines settings;
+    RecordingStarter starter;
+    RecordingClipboard clipboard;
+    DropActions actions{settings, starter, clipboard, StartDirectory};
+};
+
+template<typename Row>
+std::string rowName(const testing::TestParamInfo<Row> &info)
+{
+    return info.param.name;
+}
+
+// RunAssociatedProgram --------------------------------------------------------
+
+struct AssociatedRow
+{
+    const char *name;
+    std::vector<std::pair<const char *, std::string>> associations;
+    std::string droppedName;
+    Argv argv;
+};
+
+void PrintTo(const AssociatedRow &row, std::ostream *os)
+{
+    *os << escaped(row.droppedName);
+}
+
+class AssociatedProgramGets : public testing::TestWithParam<AssociatedRow>, public DropFixture
+{
+};
+
+TEST_P(AssociatedProgramGets, ArgumentVector)
+{
+    const AssociatedRow &row = GetParam();
+    for (const auto &[extension, program] : row.associations)
+        associate(extension, program);
+    actions.DroppedName = row.droppedName;
+
+    actions.RunAssociatedProgram();
+
+    EXPECT_EQ(starter.calls, (std::vector<StartCall>{{row.argv, ""}}));
+    EXPECT_TRUE(clipboard.texts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, AssociatedProgramGets,
+    testing::Values(
+        AssociatedRow{"AssociationFoundGivesProgramAndName",
+                      {{"txt", Editor}}, "/doc/memo.txt", {Editor, "/doc/memo.txt"}},
+        AssociatedRow{"UpperCaseExtensionFindsUpperCaseKey",
+                      {{"txt", Editor}}, "/DOC/MEMO.TXT", {Editor, "/DOC/MEMO.TXT"}},
+        AssociatedRow{"NoAssociationStartsTheNameItself",
+                      {{"txt", Editor}}, "/doc/memo.pdf", {"/doc/memo.pdf"}},
+        AssociatedRow{"EmptyTableStartsTheNameItself", {}, "/doc/memo.txt", {"/doc/memo.txt"}},
+        AssociatedRow{"MixedCaseExtensionMatchesNoKey",
+                      {{"txt", Editor}}, "/doc/memo.Txt", {"/doc/memo.Txt"}},
+        AssociatedRow{"NewestAssociationWins",
+                      {{"txt", "/usr/bin/old"}, {"txt", Editor}}, "/doc/memo.txt", {Editor, "/doc/memo.txt"}},
+        AssociatedRow{"OtherExtensionsDoNotInterfere",
+                      {{"txt", Editor}, {"pdf", "/usr/bin/viewer"}}, "/doc/memo.txt", {Editor, "/doc/memo.txt"}},
+        AssociatedRow{"NameWithBlanksStaysOneArgument",
+                      {{"txt", Editor}}, "/my docs/memo v2.txt", {Editor, "/my docs/memo v2.txt"}},
+        AssociatedRow{"ProgramWithBlanksStaysOneArgument",
+                      {{"txt", "/opt/my editor/edit"}}, "/doc/memo.txt", {"/opt/my editor/edit", "/doc/memo.txt"}},
+        AssociatedRow{"NameWithShellCharactersStaysOneArgument",
+                      {{"txt", Editor}}, "/doc/$(rm -rf ~); x.txt", {Editor, "/doc/$(rm -rf ~); x.txt"}},
+        AssociatedRow{"NameNotUtf8PassesUnchanged",
+                      {{"txt", Editor}}, "/doc/\xff\x82\xa0.txt", {Editor, "/doc/\xff\x82\xa0.txt"}},
+        AssociatedRow{"BareProgramNameIsPassedForLookup",
+                      {{"txt", "editor"}}, "/doc/memo.txt", {"editor", "/doc/memo.txt"}}),
+    rowName<AssociatedRow>);
+
+// RunExplorer and the clipboard viewer ---------------------------------------
+
+struct ButtonRow
+{
+    const char *name;
+    void (DropActions::*action)();
+    Argv argv;
+};
+
+void PrintTo(const ButtonRow &row, std::ostream *os)
+{
+    *os << escaped(row.argv.front());
+}
+
+class ButtonStarts : public testing::TestWithParam<ButtonRow>, public DropFixture
+{
+};
+
+TEST_P(ButtonStarts, StandInWithFixedArguments)
+{
+    associate("txt", Editor);
+    actions.DroppedName = "/doc/memo.txt";
+
+    (actions.*GetParam().action)();
+
+    EXPECT_EQ(starter.calls, (std::vector<StartCall>{{GetParam().argv, ""}}));
+    EXPECT_TRUE(clipboard.texts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, ButtonStarts,
+    testing::Values(
+        ButtonRow{"ExplorerOpensStartDirNotTheDroppedFolder", &DropActions::RunExplorer, {"xdg-open", StartDirectory}},
+        ButtonRow{"ViewerTakesNoArguments", &DropActions::RunClipboardViewer, {"xclipboard"}}),
+    rowName<ButtonRow>);
+
+// OpenDosPrompt on real folders -----------------------------------------------
+
+// Names below are relative to a fresh temporary directory holding the folder
+// "doc" with the files "doc/readme" and "doc/a.c", and the folders "old.bak"
+// and "with blank \xff".
+class TempTree
+{
+public:
+    TempTree()
+    {
+        EXPECT_TRUE(dir.isValid());
+        root = local(dir.path());
+        QDir d(dir.path());
+        EXPECT_TRUE(d.mkdir(QStringLiteral("doc")));
+        EXPECT_TRUE(d.mkdir(QStringLiteral("old.bak")));
+        // Qt would turn the byte that is not UTF-8 into U+FFFD.
+        EXPECT_EQ(::mkdir((root + "/with blank \xff").c_str(), 0755), 0);
+        QFile readme(dir.filePath(QStringLiteral("doc/readme")));
+        EXPECT_TRUE(readme.open(QIODevice::WriteOnly));
+        QFile program(dir.filePath(QStringLiteral("doc/a.c")));
+        EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+    }
+
+    // "@" stands for the temporary directory.
+    std::string expand(const std::string &name) const
+    {
+        std::string result = name;
+        const std::size_t at = result.find('@');
+        if (at != std::string::npos)
+            result.replace(at, 1, root);
+        return result;
+    }
+
+    QTemporaryDir dir;
+    std::string root;
+};
+
+struct DosRow
+{
+    const char *name;
+    std::string droppedName;
+    std::string folder;
+};
+
+void PrintTo(const DosRow &row, std::ostream *os)
+{
+    *os << escaped(row.droppedName);
+}
+
+class DosPromptOpens : public testing::TestWithParam<DosRow>, public DropFixture, public TempTree
+{
+};
+
+TEST_P(DosPromptOpens, TerminalInTheFolder)
+{
+    actions.DroppedName = expand(GetParam().droppedName);
+
+    actions.OpenDosPrompt();
+
+    EXPECT_EQ(starter.calls, (std::vector<StartCall>{{{"x-terminal-emulator"}, expand(GetParam().folder)}}));
+    EXPECT_TRUE(clipboard.texts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptOpens,
+    testing::Values(
+        DosRow{"FileGivesItsFolder", "@/doc/memo.txt", "@/doc/"},
+        DosRow{"FolderGivesItself", "@/doc", "@/doc/"},
+        DosRow{"FolderWithBlanksAndHighBytes", "@/with blank \xff", "@/with blank \xff/"},
+        DosRow{"FolderWithPeriodFourthFromEndGivesParent", "@/old.bak", "@/"},
+        DosRow{"RootGivesDoubleSlash", "/", "//"}),
+    rowName<DosRow>);
+
+class DosPromptStartsNothing : public testing::TestWithParam<DosRow>, public DropFixture, public TempTree
+{
+};
+
+TEST_P(DosPromptStartsNothing, WhenTheFolderIsNoDirectory)
+{
+    actions.DroppedName = expand(GetParam().droppedName);
+
+    actions.OpenDosPrompt();
+
+    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_TRUE(clipboard.texts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptStartsNothing,
+    testing::Values(
+        DosRow{"FolderDoesNotExist", "@/missing/memo.txt", ""},
+        DosRow{"FileWithoutExtensionIsNoFolder", "@/doc/readme", ""},
+        DosRow{"FileWithOneLetterExtensionIsNoFolder", "@/doc/a.c", ""},
+        DosRow{"NameWithoutSlash", "memo.txt", ""}),
+    rowName<DosRow>);
+
+struct FallbackRow
+{
+    const char *name;
+    std::set<std::string> failing;
+    Argv programs;
+};
+
+void PrintTo(const FallbackRow &row, std::ostream *os)
+{
+    *os << row.failing.size() << " failing";
+}
+
+class DosPromptTerminal : public testing::TestWithParam<FallbackRow>, public DropFixture, public TempTree
+{
+};
+
+TEST_P(DosPromptTerminal, FallsBackInTheSameFolder)
+{
+    starter.failing = GetParam().failing;
+    actions.DroppedName = root + "/doc/memo.txt";
+
+    actions.OpenDosPrompt();
+
+    std::vector<StartCall> expected;
+    for (const std::string &program : GetParam().programs)
+        expected.push_back({{program}, root + "/doc/"});
+    EXPECT_EQ(starter.calls, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptTerminal,
+    testing::Values(
+        FallbackRow{"PreferredTerminalStartsAlone", {}, {"x-terminal-emulator"}},
+        FallbackRow{"FailedPreferredTerminalFallsBackToXterm", {"x-terminal-emulator"}, {"x-terminal-emulator", "xterm"}},
+        FallbackRow{"BothFailingTriesEachOnce", {"x-terminal-emulator", "xterm"}, {"x-terminal-emulator", "xterm"}}),
+    rowName<FallbackRow>);
+
+// CopyNameToClipboard ---------------------------------------------------------
+
+struct ClipRow
+{
+    const char *name;
+    std::string droppedName;
+    std::string text;
+};
+
+void PrintTo(const ClipRow &row, std::ostream *os)
+{
+    *os << escaped(row.droppedName);
+}
+
+class ClipboardGets : public testing::TestWithParam<ClipRow>, public DropFixture
+{
+};
+
+TEST_P(ClipboardGets, NameAndCrLf)
+{
+    actions.DroppedName = GetParam().droppedName;
+
+    actions.CopyNameToClipboard();
+
+    EXPECT_EQ(clipboard.texts, (std::vector<std::string>{GetParam().text}));
+    EXPECT_TRUE(starter.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, ClipboardGets,
+    testing::Values(
+        ClipRow{"PlainName", "/doc/memo.txt", "/doc/memo.txt\r\n"},
+        ClipRow{"NameWithBlanks", "/my docs/memo v2.txt", "/my docs/memo v2.txt\r\n"},
+        ClipRow{"NameNotUtf8", "/x/\xff\x82\xa0", "/x/\xff\x82\xa0\r\n"},
+        ClipRow{"NameEndingInLineFeed", "/x/a\n", "/x/a\n\r\n"}),
+    rowName<ClipRow>);
+
+// WMDropFiles: intake and dispatch ---------------------------------------------
+
+enum class Mode { ExeWithPanel, Exe, Clip, Dos };
+
+struct DispatchRow
+{
+    const char *name;
+    Mode mode;
+    int names;
+    // Appends names that are not local after the local ones.
+    bool remoteTail = false;
+};
+
+void PrintTo(const DispatchRow &row, std::ostream *os)
+{
+    static const char *const modes[] = {"EXE with panel", "EXE", "CLIP", "DOS"};
+    *os << modes[int(row.mode)] << ", " << row.names << " local" << (row.remoteTail ? " then remote" : "");
+}
+
+class DropDispatches : public testing::TestWithParam<DispatchRow>, public DropFixture, public TempTree
+{
+public:
+    DropDispatches()
+    {
+        associate("txt", Editor);
+        QDir d(dir.path());
+        EXPECT_TRUE(d.mkdir(QStringLiteral("one")));
+        EXPECT_TRUE(d.mkdir(QStringLiteral("two")));
+        EXPECT_TRUE(d.mkdir(QStringLiteral("three")));
+    }
+};
+
+TEST_P(DropDispatches, OnlyTheLastNameToTheModesAction)
+{
+    const DispatchRow &row = GetParam();
+    const std::vector<std::string> folders = {"/one/", "/two/", "/three/"};
+    const std::vector<std::string> files = {"a memo.txt", "b.txt", "c.txt"};
+    std::string uriList;
+    std::string last;
+    std::string lastFolder;
+    for (int i = 0; i < row.names; ++i) {
+        uriList += "file://" + root + folders[i] + QByteArray::fromStdString(files[i]).toPercentEncoding("/").toStdString() + "\r\n";
+        last = root + folders[i] + files[i];
+        lastFolder = root + folders[i];
+    }
+    if (row.remoteTail)
+        uriList += "sftp://host" + root + "/one/z.txt\r\nfile://otherhost" + root + "/two/w.txt\r\n";
+    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip : row.mode == Mode::Dos ? DropPage::Dos : DropPage::Exe;
+    std::vector<std::string> registered;
+    const auto registerAssociation = [&] { registered.push_back(actions.DroppedName); };
+
+    EXPECT_TRUE(actions.WMDropFiles(uriList, page, row.mode == Mode::ExeWithPanel, registerAssociation));
+
+    EXPECT_EQ(actions.DroppedName, last);
+    std::vector<std::string> expectedRegistered;
+    std::vector<StartCall> expectedCalls;
+    std::vector<std::string> expectedClipboard;
+    switch (row.mode) {
+    case Mode::ExeWithPanel:
+        expectedRegistered = {last};
+        break;
+    case Mode::Exe:
+        expectedCalls = {{{Editor, last}, ""}};
+        break;
+    case Mode::Clip:
+        expectedClipboard = {last + "\r\n"};
+        break;
+    case Mode::Dos:
+        expectedCalls = {{{"x-terminal-emulator"}, lastFolder}};
+        break;
+    }
+    EXPECT_EQ(registered, expectedRegistered);
+    EXPECT_EQ(starter.calls, expectedCalls);
+    EXPECT_EQ(clipboard.texts, expectedClipboard);
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, DropDispatches,
+    testing::Values(
+        DispatchRow{"ExeWithPanelOpenRegistersOneName", Mode::ExeWithPanel, 1},
+        DispatchRow{"ExeWithPanelOpenRegistersLastOfThree", Mode::ExeWithPanel, 3},
+        DispatchRow{"ExeOpensOneName", Mode::Exe, 1},
+        DispatchRow{"ExeOpensLastOfThree", Mode::Exe, 3},
+        DispatchRow{"ClipCopiesOneName", Mode::Clip, 1},
+        DispatchRow{"ClipCopiesLastOfThree", Mode::Clip, 3},
+        DispatchRow{"DosOpensFolderOfOneName", Mode::Dos, 1},
+        DispatchRow{"DosOpensFolderOfLastOfThree", Mode::Dos, 3},
+        DispatchRow{"ExeWithPanelOpenIgnoresRemoteNamesAfterLast", Mode::ExeWithPanel, 3, true},
+        DispatchRow{"ExeIgnoresRemoteNamesAfterLast", Mode::Exe, 3, true},
+        DispatchRow{"ClipIgnoresRemoteNamesAfterLast", Mode::Clip, 3, true},
+        DispatchRow{"DosIgnoresRemoteNamesAfterLast", Mode::Dos, 3, true}),
+    rowName<DispatchRow>);
+
+struct NothingRow
+{
+    const char *name;
+    Mode mode;
+    std::string uriList;
+};
+
+void PrintTo(const NothingRow &row, std::ostream *os)
+{
+    *os << escaped(row.uriList);
+}
+
+class DropWithoutLocalName : public testing::TestWithParam<NothingRow>, public DropFixture, public TempTree
+{
+};
+
+TEST_P(DropWithoutLocalName, DoesNothingAtAll)
+{
+    const NothingRow &row = GetParam();
+    associate("txt", Editor);
+    const std::string previous = root + "/doc/memo.txt";
+    actions.DroppedName = previous;
+    const std::string settingsBefore = settings.Text();
+    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip : row.mode == Mode::Dos ? DropPage::Dos : DropPage::Exe;
+    int registered = 0;
+
+    EXPECT_FALSE(actions.WMDropFiles(row.uriList, page, row.mode == Mode::ExeWithPanel, [&] { ++registered; }));
+
+    EXPECT_EQ(actions.DroppedName, previous);
+    EXPECT_EQ(registered, 0);
+    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_TRUE(clipboard.texts.empty());
+    EXPECT_EQ(settings.Text(), settingsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, DropWithoutLocalName,
+    testing::Values(
+        NothingRow{"ExeWithPanelRemoteOnly", Mode::ExeWithPanel, "sftp://host/a.exe\r\n"},
+        NothingRow{"ExeRemoteOnly", Mode::Exe, "sftp://host/a.txt\r\nsmb://server/b.txt\r\n"},
+        NothingRow{"ClipRemoteOnly", Mode::Clip, "http://example.org/a.txt\r\n"},
+        NothingRow{"DosOtherHostOnly", Mode::Dos, "file://otherhost/tmp/a.txt\r\n"},
+        NothingRow{"ClipEmptyList", Mode::Clip, ""},
+        NothingRow{"DosCommentsOnly", Mode::Dos, "# nothing here\r\n\r\n"},
+        NothingRow{"ExeNulNameOnly", Mode::Exe, "file:///a%00.txt\r\n"}),
+    rowName<NothingRow>);
+
+} // namespace

@@ -1,0 +1,662 @@
+#include "actions/spawnstarter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Argv = std::vector<std::string>;
+
+// The program that writes down how it was started (tests/recordargs.cpp).
+constexpr char Recorder[] = RECORDARGS_PATH;
+
+// Printable ASCII as it is, every other byte as \xNN: the row's value shows
+// on one line in the test list.
+std::string escaped(std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0xf];
+        }
+    }
+    return out + "\"";
+}
+
+struct Record
+{
+    Argv args;
+    std::vector<std::string> fds;
+    std::vector<std::string> pwd;
+    std::string exe;
+    std::string cwd;
+    std::string pid;
+    std::string sid;
+    std::string sigblk;
+    std::string sigign;
+};
+
+std::optional<Record> readRecord(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    const std::string text = buffer.str();
+
+    Record record;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t blank = text.find(' ', at);
+        const std::size_t newline = text.find('\n', blank);
+        if (blank == std::string::npos || newline == std::string::npos)
+            return std::nullopt;
+        const std::string key = text.substr(at, blank - at);
+        const std::size_t length = std::stoul(text.substr(blank + 1, newline - blank - 1));
+        if (newline + 1 + length >= text.size())
+            return std::nullopt;
+        std::string value = text.substr(newline + 1, length);
+        at = newline + 1 + length + 1;
+        if (key == "arg")
+            record.args.push_back(value);
+        else if (key == "fd")
+            record.fds.push_back(value);
+        else if (key == "pwd")
+            record.pwd.push_back(value);
+        else if (key == "exe")
+            record.exe = value;
+        else if (key == "cwd")
+            record.cwd = value;
+        else if (key == "pid")
+            record.pid = value;
+        else if (key == "sid")
+            record.sid = value;
+        else if (key == "sigblk")
+            record.sigblk = value;
+        else if (key == "sigign")
+            record.sigign = value;
+    }
+    return record;
+}
+
+struct Child
+{
+    int pid;
+    char state;
+};
+
+// The processes whose parent is this test, from /proc/<pid>/stat.
+std::vector<Child> childrenOfThisProcess()
+{
+    std::vector<Child> children;
+    const int self = ::getpid();
+    DIR *proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return children;
+    while (const dirent *entry = ::readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        std::ifstream file("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string stat;
+        std::getline(file, stat);
+        // "pid (comm) state ppid ...": comm may hold blanks and parentheses.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        int ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == self)
+            children.push_back({pid, state});
+    }
+    ::closedir(proc);
+    return children;
+}
+
+std::string describe(const std::vector<Child> &children)
+{
+    std::string text;
+    for (const Child &child : children)
+        text += std::to_string(child.pid) + " (" + child.state + ") ";
+    return text;
+}
+
+// Runs the event loop, where finished children are reaped, until done holds
+// or the deadline has passed.
+bool spinUntil(const std::function<bool()> &done, std::chrono::seconds deadline = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ::usleep(1000);
+    }
+    return true;
+}
+
+// Sets an environment variable for the life of the guard.
+class EnvironmentGuard
+{
+public:
+    EnvironmentGuard(const char *name, const std::optional<std::string> &value)
+        : m_name(name)
+    {
+        if (const char *old = std::getenv(name))
+            m_old = old;
+        set(value);
+    }
+    ~EnvironmentGuard() { set(m_old); }
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+
+private:
+    void set(const std::optional<std::string> &value)
+    {
+        if (value)
+            ::setenv(m_name, value->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+    const char *m_name;
+    std::optional<std::string> m_old;
+};
+
+std::string local(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+std::string realPath(const std::string &path)
+{
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+class SpawnedChild : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        root = local(m_dir.path());
+        realRoot = realPath(root);
+        ASSERT_TRUE(childrenOfThisProcess().empty()) << describe(childrenOfThisProcess());
+    }
+
+    void TearDown() override
+    {
+        // Every child ends by itself; the starter must have reaped it.
+        EXPECT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }))
+            << "left behind: " << describe(childrenOfThisProcess());
+    }
+
+    // "@" stands for the temporary directory, "%" for its real path.
+    std::string expand(const std::string &text) const
+    {
+        std::string result;
+        for (const char c : text) {
+            if (c == '@')
+                result += root;
+            else if (c == '%')
+                result += realRoot;
+            else
+                result += c;
+        }
+        return result;
+    }
+
+    Argv expand(const Argv &argv) const
+    {
+        Argv result;
+        for (const std::string &arg : argv)
+            result.push_back(expand(arg));
+        return result;
+    }
+
+    std::string makeDir(const std::string &relative)
+    {
+        const std::string path = root + "/" + relative;
+        EXPECT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+        return path;
+    }
+
+    std::string makeFile(const std::string &relative, mode_t mode, const std::string &content = "#!/bin/sh\nexit 0\n")
+    {
+        const std::string path = root + "/" + relative;
+        std::ofstream(path, std::ios::binary) << content;
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0) << path;
+        return path;
+    }
+
+    std::string copyRecorder(const std::string &relative)
+    {
+        const std::string path = root + "/" + relative;
+        EXPECT_TRUE(QFile::copy(QFile::decodeName(Recorder), QFile::decodeName(path.c_str())));
+        EXPECT_EQ(::chmod(path.c_str(), 0755), 0);
+        return path;
+    }
+
+    // Starts argv with RECORDARGS_OUT set, and waits for the record.
+    std::optional<Record> startRecorded(const Argv &argv, const std::string &workingDir = std::string())
+    {
+        const std::string out = root + "/record-" + std::to_string(++m_records);
+        bool started = false;
+        {
+            EnvironmentGuard target("RECORDARGS_OUT", out);
+            started = starter.Start(argv, workingDir);
+        }
+        EXPECT_TRUE(started);
+        if (!started)
+            return std::nullopt;
+        EXPECT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; })) << "no record from " << argv.front();
+        return readRecord(out);
+    }
+
+    SpawnStarter starter;
+    std::string root;
+    std::string realRoot;
+
+private:
+    QTemporaryDir m_dir;
+    int m_records = 0;
+};
+
+template<typename Row>
+std::string rowName(const testing::TestParamInfo<Row> &info)
+{
+    return info.param.name;
+}
+
+// Arguments ---------------------------------------------------------------------
+
+struct ArgumentRow
+{
+    const char *name;
+    Argv args;
+};
+
+void PrintTo(const ArgumentRow &row, std::ostream *os)
+{
+    for (const std::string &arg : row.args)
+        *os << escaped(arg) << " ";
+}
+
+class ArgumentsArrive : public SpawnedChild, public testing::WithParamInterface<ArgumentRow>
+{
+};
+
+TEST_P(ArgumentsArrive, ByteForByteEachAsOne)
+{
+    Argv argv = {Recorder};
+    argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+
+    const std::optional<Record> record = startRecorded(argv);
+
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->args, argv);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, ArgumentsArrive,
+    testing::Values(
+        ArgumentRow{"PlainName", {"/doc/memo.txt"}},
+        ArgumentRow{"Blanks", {"/my docs/memo v2.txt"}},
+        ArgumentRow{"LeadingAndTrailingBlanks", {"  padded  "}},
+        ArgumentRow{"TabAndLineFeed", {"a\tb\nc"}},
+        ArgumentRow{"DoubleQuotes", {"\"quoted\" name"}},
+        ArgumentRow{"SingleQuote", {"it's"}},
+        ArgumentRow{"CommandSubstitution", {"$(touch /tmp/pelmoru-injected)"}},
+        ArgumentRow{"Backticks", {"`id`"}},
+        ArgumentRow{"VariableReference", {"$HOME ${PATH}"}},
+        ArgumentRow{"Semicolon", {"a; rm -rf b"}},
+        ArgumentRow{"PipeAndRedirection", {"a | b > c < d & e"}},
+        ArgumentRow{"LeadingDash", {"-rf"}},
+        ArgumentRow{"LeadingDoubleDash", {"--help"}},
+        ArgumentRow{"NotUtf8", {"/x/\xff\xfe\x82\xa0"}},
+        ArgumentRow{"Glob", {"*"}},
+        ArgumentRow{"Tilde", {"~/x"}},
+        ArgumentRow{"Backslashes", {"C:\\DOC\\MEMO.TXT \\"}},
+        ArgumentRow{"PercentEscape", {"/a%20b"}},
+        ArgumentRow{"EmptyArgument", {""}},
+        ArgumentRow{"SeveralKeepTheirOrder", {"/usr/bin/editor", "", "a b", "-"}}),
+    rowName<ArgumentRow>);
+
+// Working directory -----------------------------------------------------------
+
+struct DirectoryRow
+{
+    const char *name;
+    std::string workingDir;
+    std::string cwd;
+    std::string pwd;
+};
+
+void PrintTo(const DirectoryRow &row, std::ostream *os)
+{
+    *os << escaped(row.workingDir);
+}
+
+class WorkingDirectoryIs : public SpawnedChild, public testing::WithParamInterface<DirectoryRow>
+{
+};
+
+TEST_P(WorkingDirectoryIs, CurrentAndPwd)
+{
+    makeDir("work");
+    makeDir("with blank \xff");
+
+    const std::optional<Record> record = startRecorded({Recorder}, expand(GetParam().workingDir));
+
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->cwd, expand(GetParam().cwd));
+    EXPECT_EQ(record->pwd, std::vector<std::string>{expand(GetParam().pwd)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, WorkingDirectoryIs,
+    testing::Values(
+        DirectoryRow{"FolderWithTrailingSlash", "@/work/", "%/work", "@/work"},
+        DirectoryRow{"FolderWithoutTrailingSlash", "@/work", "%/work", "@/work"},
+        DirectoryRow{"FolderWithDoubledTrailingSlash", "@/work//", "%/work", "@/work"},
+        DirectoryRow{"FolderWithBlankAndHighByte", "@/with blank \xff/", "%/with blank \xff", "@/with blank \xff"},
+        DirectoryRow{"Root", "/", "/", "/"},
+        DirectoryRow{"RootWithSecondSlash", "//", "/", "/"}),
+    rowName<DirectoryRow>);
+
+TEST_F(SpawnedChild, WithoutWorkingDirectoryInheritsCurrentAndPwd)
+{
+    const EnvironmentGuard pwd("PWD", std::string("/somewhere/else"));
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+
+    const std::optional<Record> record = startRecorded({Recorder});
+
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->cwd, cwd);
+    EXPECT_EQ(record->pwd, std::vector<std::string>{"/somewhere/else"});
+}
+
+// The child's own state ---------------------------------------------------------
+
+TEST_F(SpawnedChild, LeadsANewSession)
+{
+    const std::optional<Record> record = startRecorded({Recorder});
+
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->sid, record->pid);
+    EXPECT_NE(record->sid, std::to_string(::getsid(0)));
+}
+
+TEST_F(SpawnedChild, InheritsOnlyStandardDescriptors)
+{
+    const int extra = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(extra, 3);
+    ASSERT_EQ(::fcntl(extra, F_GETFD) & FD_CLOEXEC, 0);
+    const int high = ::dup2(extra, 200);
+    ASSERT_EQ(high, 200);
+    std::vector<std::string> standard;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1)
+            standard.push_back(std::to_string(fd));
+    }
+
+    const std::optional<Record> record = startRecorded({Recorder});
+    ::close(high);
+    ::close(extra);
+
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->fds, standard);
+}
+
+TEST_F(SpawnedChild, HasDefaultSignalHandling)
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigaddset(&blocked, SIGTERM);
+    sigset_t previousMask;
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previousUsr2 {};
+    struct sigaction previousHup {};
+    ::sigaction(SIGUSR2, &ignore, &previousUsr2);
+    ::sigaction(SIGHUP, &ignore, &previousHup);
+
+    const std::optional<Record> record = startRecorded({Recorder});
+    ::sigaction(SIGHUP, &previousHup, nullptr);
+    ::sigaction(SIGUSR2, &previousUsr2, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+
+    ASSERT_TRUE(record);
+    // The C library keeps signals 32 and 33 for itself and its posix_spawn
+    // leaves them ignored in every child; no program can use them.
+    const unsigned long long libcSignals = (1ull << 31) | (1ull << 32);
+    EXPECT_EQ(std::stoull(record->sigblk, nullptr, 16), 0u) << record->sigblk;
+    EXPECT_EQ(std::stoull(record->sigign, nullptr, 16) & ~libcSignals, 0u) << record->sigign;
+}
+
+// Failed starts -------------------------------------------------------------------
+
+struct FailureRow
+{
+    const char *name;
+    Argv argv;
+    std::string workingDir;
+};
+
+void PrintTo(const FailureRow &row, std::ostream *os)
+{
+    for (const std::string &arg : row.argv)
+        *os << escaped(arg) << " ";
+    *os << "in " << escaped(row.workingDir);
+}
+
+class StartFails : public SpawnedChild, public testing::WithParamInterface<FailureRow>
+{
+};
+
+TEST_P(StartFails, AndLeavesNoChild)
+{
+    makeFile("plain", 0644);
+    makeDir("work");
+    const std::string out = root + "/record";
+    const EnvironmentGuard target("RECORDARGS_OUT", out);
+
+    EXPECT_FALSE(starter.Start(expand(GetParam().argv), expand(GetParam().workingDir)));
+
+    EXPECT_TRUE(childrenOfThisProcess().empty()) << describe(childrenOfThisProcess());
+    EXPECT_NE(::access(out.c_str(), F_OK), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, StartFails,
+    testing::Values(
+        FailureRow{"NoArguments", {}, ""},
+        FailureRow{"EmptyProgramName", {""}, ""},
+        FailureRow{"MissingProgramByPath", {"@/missing", "a"}, ""},
+        FailureRow{"MissingProgramByName", {"pelmoru-no-such-program", "a"}, ""},
+        FailureRow{"ProgramNotExecutable", {"@/plain", "a"}, ""},
+        FailureRow{"ProgramIsAFolder", {"@/work"}, ""},
+        FailureRow{"ProgramBelowAFile", {"@/plain/x"}, ""},
+        FailureRow{"WorkingDirectoryMissing", {Recorder}, "@/missing/"},
+        FailureRow{"WorkingDirectoryIsAFile", {Recorder}, "@/plain/"},
+        FailureRow{"WorkingDirectoryBelowAFile", {Recorder}, "@/plain/x/"}),
+    rowName<FailureRow>);
+
+// PATH lookup -------------------------------------------------------------------
+
+constexpr char Probe[] = "pelmoru-probe";
+
+struct PathRow
+{
+    const char *name;
+    std::string path;
+    std::string found;
+};
+
+void PrintTo(const PathRow &row, std::ostream *os)
+{
+    *os << "PATH=" << escaped(row.path);
+}
+
+// A tree with the probe in several places; the current directory is "@/cwd",
+// which holds the probe itself and a "bin" with another.
+class PathFixture : public SpawnedChild, public testing::WithParamInterface<PathRow>
+{
+protected:
+    void SetUp() override
+    {
+        SpawnedChild::SetUp();
+        makeDir("bin");
+        makeDir("cwd");
+        makeDir("cwd/bin");
+        makeDir("noexec");
+        makeDir("dirprobe");
+        makeDir(std::string("dirprobe/") + Probe);
+        copyRecorder(std::string("bin/") + Probe);
+        copyRecorder(std::string("cwd/") + Probe);
+        copyRecorder(std::string("cwd/bin/") + Probe);
+        makeFile(std::string("noexec/") + Probe, 0644);
+        char cwd[4096];
+        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+        m_previousDir = cwd;
+        ASSERT_EQ(::chdir((root + "/cwd").c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(::chdir(m_previousDir.c_str()), 0);
+        SpawnedChild::TearDown();
+    }
+
+private:
+    std::string m_previousDir;
+};
+
+class PathFinds : public PathFixture
+{
+};
+
+TEST_P(PathFinds, ProbeInAbsoluteEntry)
+{
+    std::optional<Record> record;
+    {
+        const EnvironmentGuard path("PATH", expand(GetParam().path));
+        EXPECT_EQ(SpawnStarter::FindOnPath(Probe), expand(GetParam().found));
+        record = startRecorded({Probe, "a b"});
+    }
+
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->exe, realPath(expand(GetParam().found)));
+    EXPECT_EQ(record->args, (Argv{Probe, "a b"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, PathFinds,
+    testing::Values(
+        PathRow{"OnlyEntry", "@/bin", "@/bin/pelmoru-probe"},
+        PathRow{"AfterMissingFolder", "/nonexistent:@/bin", "@/bin/pelmoru-probe"},
+        PathRow{"AfterEmptyEntry", ":@/bin", "@/bin/pelmoru-probe"},
+        PathRow{"AfterDotEntry", ".:@/bin", "@/bin/pelmoru-probe"},
+        PathRow{"AfterRelativeEntry", "bin:@/bin", "@/bin/pelmoru-probe"},
+        PathRow{"AfterNonExecutableCandidate", "@/noexec:@/bin", "@/bin/pelmoru-probe"},
+        PathRow{"AfterFolderCandidate", "@/dirprobe:@/bin", "@/bin/pelmoru-probe"},
+        PathRow{"FirstOfTwoEntries", "@/cwd/bin:@/bin", "@/cwd/bin/pelmoru-probe"}),
+    rowName<PathRow>);
+
+class PathDoesNotFind : public PathFixture
+{
+};
+
+TEST_P(PathDoesNotFind, ProbeOutsideAbsoluteEntries)
+{
+    const EnvironmentGuard path("PATH", expand(GetParam().path));
+    const std::string out = root + "/record";
+    const EnvironmentGuard target("RECORDARGS_OUT", out);
+
+    EXPECT_EQ(SpawnStarter::FindOnPath(Probe), std::string());
+    EXPECT_FALSE(starter.Start({Probe, "a b"}));
+    EXPECT_TRUE(childrenOfThisProcess().empty()) << describe(childrenOfThisProcess());
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, PathDoesNotFind,
+    testing::Values(
+        PathRow{"EmptyPath", "", ""},
+        PathRow{"OnlyEmptyEntries", "::", ""},
+        PathRow{"DotEntry", ".", ""},
+        PathRow{"RelativeEntry", "bin", ""},
+        PathRow{"EmptyEntryBetweenMissingFolders", "/nonexistent::/nonexistent2", ""},
+        PathRow{"TrailingEmptyEntry", "/nonexistent:", ""},
+        PathRow{"OnlyNonExecutableCandidate", "@/noexec", ""},
+        PathRow{"OnlyFolderCandidate", "@/dirprobe", ""}),
+    rowName<PathRow>);
+
+// Reaping -------------------------------------------------------------------------
+
+TEST_F(SpawnedChild, RunsOnAfterStartReturnsAndIsReapedWhenKilled)
+{
+    ASSERT_TRUE(starter.Start({"/bin/sleep", "60"}));
+
+    const std::vector<Child> children = childrenOfThisProcess();
+    ASSERT_EQ(children.size(), 1u) << describe(children);
+    EXPECT_NE(children.front().state, 'Z');
+    ASSERT_EQ(::kill(children.front().pid, SIGKILL), 0);
+    // TearDown waits until the killed child has been reaped.
+}
+
+TEST_F(SpawnedChild, ManyStartsLeaveNoZombie)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (i % 20 == 0)
+            ASSERT_TRUE(starter.Start({"/bin/sleep", "0.2"})) << i;
+        else
+            ASSERT_TRUE(starter.Start({"/bin/true"})) << i;
+    }
+
+    EXPECT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+    std::vector<Child> zombies;
+    for (const Child &child : childrenOfThisProcess()) {
+        if (child.state == 'Z')
+            zombies.push_back(child);
+    }
+    EXPECT_TRUE(zombies.empty()) << describe(zombies);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // The starter reaps its children from the event loop.
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

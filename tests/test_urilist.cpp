@@ -1,0 +1,129 @@
+#include "actions/urilist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Printable ASCII as it is, every other byte as \xNN: the row's value shows
+// on one line in the test list.
+std::string escaped(std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (const unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0xf];
+        }
+    }
+    return out + "\"";
+}
+
+struct UriRow
+{
+    const char *name;
+    std::string uriList;
+    Names names;
+    // How much of uriList the drop holds; the bytes after it must not count.
+    std::size_t length = std::string::npos;
+};
+
+void PrintTo(const UriRow &row, std::ostream *os)
+{
+    *os << escaped(std::string_view(row.uriList).substr(0, row.length));
+}
+
+std::string rowName(const testing::TestParamInfo<UriRow> &info)
+{
+    return info.param.name;
+}
+
+class LocalNamesAre : public testing::TestWithParam<UriRow>
+{
+};
+
+TEST_P(LocalNamesAre, DecodedInOrder)
+{
+    EXPECT_EQ(LocalNamesFromUriList(std::string_view(GetParam().uriList).substr(0, GetParam().length)), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(urilist, LocalNamesAre,
+    testing::Values(
+        UriRow{"EmptyHost", "file:///a\r\n", {"/a"}},
+        UriRow{"LocalhostHost", "file://localhost/a\r\n", {"/a"}},
+        UriRow{"LocalhostInCapitals", "file://LOCALHOST/a\r\n", {"/a"}},
+        UriRow{"NoAuthority", "file:/a\r\n", {"/a"}},
+        UriRow{"SchemeInCapitals", "FILE:///a\r\n", {"/a"}},
+        UriRow{"RootFolder", "file:///\r\n", {"/"}},
+        UriRow{"CrLfLineEndsKeepOrder", "file:///c\r\nfile:///a\r\nfile:///b\r\n", {"/c", "/a", "/b"}},
+        UriRow{"LfLineEndsKeepOrder", "file:///c\nfile:///a\nfile:///b\n", {"/c", "/a", "/b"}},
+        UriRow{"NoTrailingLineEnd", "file:///a\r\nfile:///b", {"/a", "/b"}},
+        UriRow{"CommentsAndEmptyLinesSkipped",
+               "# dropped from the file manager\r\n\r\nfile:///a\r\n#file:///b\r\n\n\r\nfile:///c\r\n", {"/a", "/c"}},
+        UriRow{"OtherUrisSkippedAmongLocalOnes",
+               "sftp://host/x\r\nfile:///a\r\nsmb://server/share/x\r\nhttp://example.org/x\r\n"
+               "file://otherhost/b\r\nfile:///c\r\n",
+               {"/a", "/c"}},
+        UriRow{"PercentTwentyIsBlank", "file:///my%20docs/memo%20v2.txt\r\n", {"/my docs/memo v2.txt"}},
+        UriRow{"PercentFFIsOneByte", "file:///x%FF\r\n", {"/x\xff"}},
+        UriRow{"LowerCaseHexDigits", "file:///x%ff%e9\r\n", {"/x\xff\xe9"}},
+        UriRow{"EncodedUtf8StaysBytes", "file:///%E3%83%A1%E3%83%A2.txt\r\n", {"/\xe3\x83\xa1\xe3\x83\xa2.txt"}},
+        UriRow{"RawBytesAboveAsciiPassThrough", "file:///d\xe9j\xe0/\xff\r\n", {"/d\xe9j\xe0/\xff"}},
+        UriRow{"PercentZeroAIsLineFeed", "file:///a%0Ab\r\n", {"/a\nb"}},
+        UriRow{"PercentZeroDIsCarriageReturn", "file:///a%0Db\r\n", {"/a\rb"}},
+        UriRow{"TruncatedEscapeKeptLiterally", "file:///a%4\r\n", {"/a%4"}},
+        UriRow{"EscapeAtEndKeptLiterally", "file:///a%\r\n", {"/a%"}},
+        UriRow{"EscapeCutByEndOfText", "file:///a%41", {"/a%4"}, 11},
+        UriRow{"EscapeSignCutByEndOfText", "file:///a%41", {"/a%"}, 10},
+        UriRow{"NonHexEscapeKeptLiterally", "file:///a%zz\r\n", {"/a%zz"}},
+        UriRow{"HalfHexEscapeKeptLiterally", "file:///a%4g\r\n", {"/a%4g"}},
+        UriRow{"DecodedOnlyOnce", "file:///100%2525\r\n", {"/100%25"}},
+        UriRow{"EncodedQuestionMarkAndHashKept", "file:///what%3F%23\r\n", {"/what?#"}},
+        UriRow{"QueryStripped", "file:///a/b.txt?x=1&y=2\r\n", {"/a/b.txt"}},
+        UriRow{"FragmentStripped", "file:///a/b.txt#part\r\n", {"/a/b.txt"}},
+        UriRow{"QueryStrippedWithLocalhost", "file://localhost/a?x\r\n", {"/a"}},
+        UriRow{"EncodedNulNameSkippedOthersKept", "file:///a%00b\r\nfile:///c\r\n", {"/c"}},
+        UriRow{"LocalAfterRemoteIsLast", "sftp://host/x\r\nfile:///z\r\n", {"/z"}}),
+    rowName);
+
+class NoLocalNameIn : public testing::TestWithParam<UriRow>
+{
+};
+
+TEST_P(NoLocalNameIn, UriList)
+{
+    EXPECT_EQ(LocalNamesFromUriList(GetParam().uriList), Names());
+}
+
+INSTANTIATE_TEST_SUITE_P(urilist, NoLocalNameIn,
+    testing::Values(
+        UriRow{"EmptyText", "", {}},
+        UriRow{"OnlyLineEnds", "\r\n\n\r\n", {}},
+        UriRow{"OnlyComments", "# a\r\n#file:///a\r\n", {}},
+        UriRow{"SftpUri", "sftp://host/home/a\r\n", {}},
+        UriRow{"SmbUri", "smb://server/share/a\r\n", {}},
+        UriRow{"HttpUri", "http://example.org/a\r\n", {}},
+        UriRow{"TrashUri", "trash:///a\r\n", {}},
+        UriRow{"OtherHost", "file://otherhost/a\r\n", {}},
+        UriRow{"HostStartingWithLocalhost", "file://localhostx/a\r\n", {}},
+        UriRow{"HostEndingWithLocalhost", "file://mylocalhost/a\r\n", {}},
+        UriRow{"HostWithoutPath", "file://localhost\r\n", {}},
+        UriRow{"AuthorityWithoutPath", "file://\r\n", {}},
+        UriRow{"RelativePath", "file:a/b\r\n", {}},
+        UriRow{"SchemeOnly", "file:\r\n", {}},
+        UriRow{"SchemeLongerThanFile", "files:///a\r\n", {}},
+        UriRow{"PlainPathWithoutScheme", "/home/a\r\n", {}},
+        UriRow{"EncodedNul", "file:///a%00\r\n", {}},
+        UriRow{"EncodedNulAtStart", "file:///%00\r\n", {}}),
+    rowName);
+
+} // namespace
