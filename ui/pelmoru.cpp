@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QValidator>
+#include <QWindow>
 
 TForm1 *Form1 = nullptr;
 
@@ -290,14 +291,17 @@ void TForm1::ApplyOnTopSetting()
     const bool onTop = SettingsLines.Get(0) != "nomal";
     K3->setChecked(onTop);
     K4->setChecked(!onTop);
-    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint))
+    Qt::WindowFlags flags = windowFlags();
+    if (onTop == bool(flags & Qt::WindowStaysOnTopHint))
         return;
-    const bool wasVisible = isVisible();
-    const QPoint position = pos();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (wasVisible) {
-        move(position);
-        show();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (windowHandle() != nullptr && isVisible()) {
+        // Switch the style of the window that is showing: re-creating it would
+        // lose track of its frame, and of its place with it.
+        overrideWindowFlags(flags);
+        windowHandle()->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
     }
 }
 

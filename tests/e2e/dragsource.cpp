@@ -1,0 +1,110 @@
+// A drag source for the end-to-end tests: a small window that, when the left
+// mouse button is pressed on it, drags the files named on its command line as
+// text/uri-list, the way a file manager offers them. It reports on standard
+// output how the drag ended.
+//
+// The target fetches the data only after the drop, from this process, while
+// QDrag::exec() has already returned: so the source stays a while before it
+// quits, and the tests end it once they have seen the drop's effect.
+//
+// Usage: dragsource FILE...
+
+#include <QApplication>
+#include <QDrag>
+#include <QFile>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+const char *actionName(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::CopyAction:
+        return "copy";
+    case Qt::MoveAction:
+        return "move";
+    case Qt::LinkAction:
+        return "link";
+    default:
+        return "ignored";
+    }
+}
+
+class DragSource : public QWidget
+{
+public:
+    explicit DragSource(QByteArray uriList)
+        : m_uriList(std::move(uriList))
+    {
+        setWindowTitle(QStringLiteral("dragsource"));
+        setFixedSize(120, 80);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x30, 0x70, 0xb0));
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("drag me"));
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton || m_dragged)
+            return;
+        m_dragged = true;
+        std::printf("dragsource: drag started\n");
+        std::fflush(stdout);
+
+        auto *mime = new QMimeData;
+        mime->setData(QStringLiteral("text/uri-list"), m_uriList);
+        auto *drag = new QDrag(this);
+        drag->setMimeData(mime);
+        // The target's answer to each position: the tests release the button
+        // only once the target has said it takes the drop.
+        connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) {
+            std::printf("dragsource: target answers %s\n", actionName(action));
+            std::fflush(stdout);
+        });
+        const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+
+        std::printf("dragsource: drag finished: %s\n", actionName(result));
+        std::fflush(stdout);
+        QTimer::singleShot(15000, qApp, &QCoreApplication::quit);
+    }
+
+private:
+    QByteArray m_uriList;
+    bool m_dragged = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: dragsource FILE...\n");
+        return 2;
+    }
+
+    // Each name as its URI, percent-encoded, every line ended by CR LF.
+    QByteArray uriList;
+    for (int i = 1; i < argc; ++i)
+        uriList += QUrl::fromLocalFile(QFile::decodeName(argv[i])).toEncoded() + "\r\n";
+
+    DragSource source(uriList);
+    source.move(20, 20);
+    source.show();
+    std::printf("dragsource: ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
