@@ -1,3 +1,4 @@
+#include "tests/testbytes.h"
 #include "actions/clipboardsink.h"
 #include "actions/dropactions.h"
 #include "actions/processstarter.h"
@@ -57,24 +58,6 @@ public:
 
     std::vector<std::string> texts;
 };
-
-// Printable ASCII as it is, every other byte as \xNN: the row's value shows
-// on one line in the test list.
-std::string escaped(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += char(c);
-        } else {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0xf];
-        }
-    }
-    return out + "\"";
-}
 
 constexpr char StartDirectory[] = "/home/user/my tools";
 constexpr char Editor[] = "/usr/bin/editor";

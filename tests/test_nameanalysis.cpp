@@ -1,3 +1,4 @@
+#include "tests/testbytes.h"
 #include "actions/nameanalysis.h"
 
 #include <gtest/gtest.h>
@@ -7,24 +8,6 @@
 #include <string_view>
 
 namespace {
-
-// Printable ASCII as it is, every other byte as \xNN: the row's value shows
-// on one line in the test list.
-std::string escaped(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += char(c);
-        } else {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0xf];
-        }
-    }
-    return out + "\"";
-}
 
 template<typename Row>
 std::string rowName(const testing::TestParamInfo<Row> &info)

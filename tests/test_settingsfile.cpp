@@ -1,3 +1,4 @@
+#include "tests/testbytes.h"
 #include "settings/settingsfile.h"
 #include "settings/settingslines.h"
 #include "settings/strtoint.h"
@@ -66,18 +67,6 @@ std::string errorOf(const std::function<void()> &action)
         return "(unexpected exception) "s + error.what();
     }
     return NoError;
-}
-
-std::string readBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 mode_t modeOf(const std::string &path)

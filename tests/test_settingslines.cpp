@@ -1,3 +1,4 @@
+#include "tests/testbytes.h"
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 
@@ -45,18 +46,6 @@ std::string errorOf(Action &&action)
         return error.text().toStdString();
     }
     return "(no error)";
-}
-
-std::string readBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // After an edit the list must agree with a list freshly made from its text:

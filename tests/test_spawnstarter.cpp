@@ -1,3 +1,4 @@
+#include "tests/testbytes.h"
 #include "actions/spawnstarter.h"
 
 #include <QCoreApplication>
@@ -27,24 +28,6 @@ using Argv = std::vector<std::string>;
 
 // The program that writes down how it was started (tests/recordargs.cpp).
 constexpr char Recorder[] = RECORDARGS_PATH;
-
-// Printable ASCII as it is, every other byte as \xNN: the row's value shows
-// on one line in the test list.
-std::string escaped(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += char(c);
-        } else {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0xf];
-        }
-    }
-    return out + "\"";
-}
 
 struct Record
 {
