@@ -1,0 +1,788 @@
+// perf_harness: measures pelmoru beside two peers on the X display named by
+// DISPLAY (scripts/bench gives it a private Xvfb with openbox), and prints
+// one Markdown table:
+//
+//   1. start to window mapped (posix_spawn -> MapNotify on the root window),
+//      pelmoru with a 4-line pelmoru.dat and with 100,000 associations, and
+//      the CPU time the program had used by then;
+//   2. VmRSS once shown, and after 10,000 drops on the CLIP tab;
+//   3. drop to exec of the associated program, the round trip of a drop
+//      (XdndDrop -> XdndFinished), which bounds the time the window's thread
+//      is blocked, and that thread's CPU time per drop;
+//   4. CPU ticks and context switches of an idle window over some seconds;
+//   5. the Google Benchmark results given with --bench-json.
+//
+// The peers are a bare Qt window of the same size (one QWidget holding a
+// QTabWidget) and a bare Xlib window that maps and waits. Runs are
+// interleaved, their order turning each round, and every figure is the
+// median with the smallest and largest value of its runs. Other builds of
+// pelmoru (--variant) go through the same rounds, for a before and after.
+
+#include "benchresults.h"
+#include "mapwatch.h"
+#include "measure.h"
+#include "xdnddropper.h"
+
+#include <X11/Xlib.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A build of pelmoru to measure.
+struct Build
+{
+    std::string name;
+    std::string path;
+};
+
+struct Options
+{
+    std::vector<Build> builds; // the first is the one under test
+    std::string bareQt;
+    std::string bareXlib;
+    std::string recorder;
+    std::string workDir = "/tmp/pelmoru-perf";
+    std::vector<std::string> benchJson;
+    int rounds = 15;
+    int associations = 100000;
+    int idleSeconds = 10;
+    int idleRounds = 3;
+    int clipDrops = 10000;
+    int execDrops = 300;
+    int largeExecDrops = 100;
+    int refusedDrops = 200;
+    bool startup = true;
+    bool memory = true;
+    bool drops = true;
+};
+
+[[noreturn]] void usage()
+{
+    std::cerr << "usage: perf_harness --pelmoru PATH --bare-qt PATH --bare-xlib PATH --recorder PATH\n"
+                 "         [--variant NAME=PATH]... [--work DIR] [--rounds N] [--associations N]\n"
+                 "         [--idle-seconds S] [--idle-rounds N] [--clip-drops N] [--exec-drops N]\n"
+                 "         [--large-exec-drops N] [--refused-drops N] [--bench-json FILE]...\n"
+                 "         [--only startup|memory|drops]...\n";
+    std::exit(2);
+}
+
+Options parseOptions(int argc, char **argv)
+{
+    Options options;
+    std::string pelmoru;
+    std::vector<Build> variants;
+    bool only = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            usage();
+        const std::string value = argv[++i];
+        const auto number = [&value] { return std::atoi(value.c_str()); };
+        if (arg == "--pelmoru")
+            pelmoru = value;
+        else if (arg == "--variant") {
+            const std::size_t equals = value.find('=');
+            if (equals == std::string::npos)
+                usage();
+            variants.push_back({value.substr(0, equals), value.substr(equals + 1)});
+        } else if (arg == "--bare-qt")
+            options.bareQt = value;
+        else if (arg == "--bare-xlib")
+            options.bareXlib = value;
+        else if (arg == "--recorder")
+            options.recorder = value;
+        else if (arg == "--work")
+            options.workDir = value;
+        else if (arg == "--bench-json")
+            options.benchJson.push_back(value);
+        else if (arg == "--rounds")
+            options.rounds = number();
+        else if (arg == "--associations")
+            options.associations = number();
+        else if (arg == "--idle-seconds")
+            options.idleSeconds = number();
+        else if (arg == "--idle-rounds")
+            options.idleRounds = number();
+        else if (arg == "--clip-drops")
+            options.clipDrops = number();
+        else if (arg == "--exec-drops")
+            options.execDrops = number();
+        else if (arg == "--large-exec-drops")
+            options.largeExecDrops = number();
+        else if (arg == "--refused-drops")
+            options.refusedDrops = number();
+        else if (arg == "--only") {
+            if (!only)
+                options.startup = options.memory = options.drops = false;
+            only = true;
+            if (value == "startup")
+                options.startup = true;
+            else if (value == "memory")
+                options.memory = true;
+            else if (value == "drops")
+                options.drops = true;
+            else
+                usage();
+        } else {
+            usage();
+        }
+    }
+    if (pelmoru.empty() || options.bareQt.empty() || options.bareXlib.empty() || options.recorder.empty())
+        usage();
+    options.builds.push_back({"pelmoru", pelmoru});
+    options.builds.insert(options.builds.end(), variants.begin(), variants.end());
+    return options;
+}
+
+void progress(const std::string &text)
+{
+    std::cerr << "perf: " << text << std::endl;
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// --- the table -------------------------------------------------------------
+
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string spreadText(const std::vector<double> &values, int decimals)
+{
+    const Spread spread = spreadOf(values);
+    if (spread.count == 0)
+        return "—";
+    if (spread.count == 1)
+        return fixed(spread.median, decimals);
+    return fixed(spread.median, decimals) + " (" + fixed(spread.min, decimals) + "–" + fixed(spread.max, decimals)
+        + ")";
+}
+
+double medianOf(const std::vector<double> &values)
+{
+    return spreadOf(values).median;
+}
+
+std::string ratioText(double ratio)
+{
+    return std::isfinite(ratio) ? fixed(ratio, 2) + "×" : "—";
+}
+
+std::string verdictText(bool met)
+{
+    return met ? "met" : "**missed**";
+}
+
+struct Row
+{
+    std::string id;
+    std::string measure;
+    std::string pelmoru;
+    std::string bareQt;
+    std::string bareXlib;
+    std::string ratio;
+    std::string target;
+    std::string verdict;
+};
+
+void printTable(const std::vector<Row> &rows)
+{
+    std::cout << "| # | measure | pelmoru | bare Qt | bare Xlib | pelmoru ÷ bare Qt | target | result |\n"
+                 "|---|---|---|---|---|---|---|---|\n";
+    for (const Row &row : rows) {
+        std::cout << "| " << row.id << " | " << row.measure << " | " << row.pelmoru << " | " << row.bareQt << " | "
+                  << row.bareXlib << " | " << row.ratio << " | " << row.target << " | " << row.verdict << " |\n";
+    }
+}
+
+// --- what is started ----------------------------------------------------------
+
+constexpr char BareXlib[] = "bare Xlib";
+constexpr char BareQt[] = "bare Qt";
+
+struct Setup
+{
+    std::vector<Program> programs; // the peers, then each build with each file
+    std::string log;
+    std::string dropsSmall; // folders whose pelmoru.dat associates .prf with the recorder
+    std::string dropsLarge;
+};
+
+std::string smallLabel(const Build &build)
+{
+    return build.name + " | 4 lines";
+}
+
+std::string largeLabel(const Build &build)
+{
+    return build.name + " | large";
+}
+
+// Runs every program once per round, in an order that turns each round.
+template <class Visit>
+void interleaved(const std::vector<Program> &programs, int round, Visit visit)
+{
+    for (std::size_t k = 0; k < programs.size(); ++k)
+        visit(programs[(std::size_t(round) + k) % programs.size()]);
+}
+
+// --- start-up ----------------------------------------------------------------
+
+struct StartupResult
+{
+    std::map<std::string, std::vector<double>> ms;
+    std::map<std::string, std::vector<double>> cpuMs;
+};
+
+StartupResult measureStartup(Display *display, const Setup &setup, const Options &options)
+{
+    MapWatcher watcher(display);
+    StartupResult result;
+    // One round first that is not counted: it brings every file into the
+    // page cache and every font into fontconfig's cache.
+    for (int round = -1; round < options.rounds; ++round) {
+        interleaved(setup.programs, round + 1, [&](const Program &program) {
+            const MapWatcher::Started started = watcher.start(program, setup.log);
+            killProgram(started.pid);
+            if (round >= 0) {
+                result.ms[program.label].push_back(started.msToMap);
+                result.cpuMs[program.label].push_back(started.cpuMsToMap);
+            }
+            sleepMs(150);
+        });
+        if (round >= 0)
+            progress("start-up round " + std::to_string(round + 1) + "/" + std::to_string(options.rounds));
+    }
+    return result;
+}
+
+// --- memory and idle cost ----------------------------------------------------------
+
+struct MemoryResult
+{
+    std::map<std::string, std::vector<double>> rssMiB;
+    std::map<std::string, std::vector<double>> anonMiB;
+    std::map<std::string, std::vector<double>> fileMiB;
+    std::map<std::string, std::vector<double>> idleTicks;
+    std::map<std::string, std::vector<double>> idleSwitches;
+    std::map<std::string, std::vector<double>> threads;
+};
+
+MemoryResult measureMemoryAndIdle(Display *display, const Setup &setup, const Options &options)
+{
+    MapWatcher watcher(display);
+    MemoryResult result;
+    for (int round = 0; round < options.idleRounds; ++round) {
+        // All of them at once: idle windows do not disturb each other, and
+        // the rounds take a tenth of the time.
+        std::vector<std::pair<const Program *, pid_t>> running;
+        const auto endAll = [&running] {
+            for (const auto &entry : running)
+                killProgram(entry.second);
+        };
+        try {
+            interleaved(setup.programs, round, [&](const Program &program) {
+                running.emplace_back(&program, watcher.start(program, setup.log).pid);
+            });
+            // Once shown, a window still gets its first expose, focus and
+            // paint: give those time to end before anything is read.
+            sleepMs(1500);
+            std::vector<ProcessSample> before(running.size());
+            for (std::size_t k = 0; k < running.size(); ++k) {
+                if (!sampleProcess(running[k].second, before[k]))
+                    throw std::runtime_error(running[k].first->label + " ended while idle");
+            }
+            sleepMs(options.idleSeconds * 1000);
+            for (std::size_t k = 0; k < running.size(); ++k) {
+                ProcessSample after;
+                if (!sampleProcess(running[k].second, after))
+                    throw std::runtime_error(running[k].first->label + " ended while idle");
+                const std::string &label = running[k].first->label;
+                result.rssMiB[label].push_back(double(before[k].vmRssKiB) / 1024);
+                result.anonMiB[label].push_back(double(before[k].rssAnonKiB + before[k].rssShmemKiB) / 1024);
+                result.fileMiB[label].push_back(double(before[k].rssFileKiB) / 1024);
+                result.idleTicks[label].push_back(double(after.ticks - before[k].ticks));
+                result.idleSwitches[label].push_back(double(after.contextSwitches - before[k].contextSwitches));
+                result.threads[label].push_back(double(after.threads));
+            }
+        } catch (...) {
+            endAll();
+            throw;
+        }
+        endAll();
+        progress("memory and idle round " + std::to_string(round + 1) + "/" + std::to_string(options.idleRounds));
+        sleepMs(300);
+    }
+    return result;
+}
+
+// --- drops ------------------------------------------------------------------
+
+// Where the recorder reports its exec times.
+class StampSocket
+{
+public:
+    explicit StampSocket(const std::string &path)
+        : m_path(path)
+    {
+        ::unlink(path.c_str());
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            throw std::runtime_error("the socket path is too long: " + path);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot make the socket " + path + ": " + std::strerror(errno));
+    }
+    ~StampSocket()
+    {
+        ::close(m_fd);
+        ::unlink(m_path.c_str());
+    }
+    StampSocket(const StampSocket &) = delete;
+    StampSocket &operator=(const StampSocket &) = delete;
+
+    // The recorder's CLOCK_MONOTONIC for the given dropped name.
+    std::int64_t waitFor(const std::string &name, int timeoutMs)
+    {
+        const std::int64_t deadline = monotonicNs() + std::int64_t(timeoutMs) * 1000000;
+        while (true) {
+            const std::int64_t now = monotonicNs();
+            if (now >= deadline)
+                throw std::runtime_error("the associated program did not start for " + name);
+            pollfd fd {m_fd, POLLIN, 0};
+            if (::poll(&fd, 1, int((deadline - now) / 1000000) + 1) <= 0)
+                continue;
+            char message[4200];
+            const ssize_t length = ::recv(m_fd, message, sizeof message - 1, 0);
+            if (length <= 0)
+                continue;
+            message[length] = '\0';
+            char *rest = nullptr;
+            const long long stamp = std::strtoll(message, &rest, 10);
+            if (rest != nullptr && *rest == ' ' && name == rest + 1)
+                return stamp;
+        }
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+};
+
+struct DropSeries
+{
+    std::vector<double> finishedMs;
+    std::vector<double> positionMs;
+    std::vector<double> execMs;
+    std::vector<double> fetches;
+    double threadCpuMsPerDrop = 0;
+};
+
+struct DropResult
+{
+    DropSeries execSmall;
+    DropSeries execLarge;
+    DropSeries refused;
+    DropSeries clip;
+    double rssShownMiB = 0;
+    std::vector<std::pair<int, double>> rssAfterDrops; // (drops made, MiB)
+    double rssSettledMiB = 0;
+    bool clipboardHoldsLast = false;
+};
+
+std::string fileUri(const std::string &path)
+{
+    return "file://" + path + "\r\n";
+}
+
+double rssMiB(pid_t pid)
+{
+    ProcessSample sample;
+    if (!sampleProcess(pid, sample))
+        throw std::runtime_error("pelmoru ended during the drops");
+    return double(sample.vmRssKiB) / 1024;
+}
+
+// Makes count drops, each of the URI list uriOf(i) gives; check throws when
+// a drop was not answered as it should be, after may wait for its effect.
+void dropSeries(pid_t pid, XdndDropper &dropper, int rootX, int rootY, int count, DropSeries &series,
+                const std::function<std::string(int)> &uriOf,
+                const std::function<void(int, const XdndDropper::Drop &)> &after)
+{
+    const long long cpuBefore = mainThreadCpuNs(pid);
+    for (int i = 0; i < count; ++i) {
+        const XdndDropper::Drop drop = dropper.drop(uriOf(i), rootX, rootY);
+        series.finishedMs.push_back(drop.finishedMs);
+        series.positionMs.push_back(drop.positionMs);
+        series.fetches.push_back(drop.selectionRequests);
+        after(i, drop);
+    }
+    if (count > 0)
+        series.threadCpuMsPerDrop = double(mainThreadCpuNs(pid) - cpuBefore) / 1e6 / count;
+}
+
+// EXE drops of dir/drop-N.prf, waiting for each start of the recorder.
+void execDrops(pid_t pid, XdndDropper &dropper, int rootX, int rootY, const std::string &dir, int count,
+               DropSeries &series)
+{
+    StampSocket stamps(dir + "/stamps.sock");
+    const auto nameOf = [&dir](int i) { return dir + "/drop-" + std::to_string(i) + ".prf"; };
+    dropSeries(pid, dropper, rootX, rootY, count, series, [&](int i) { return fileUri(nameOf(i)); },
+               [&](int i, const XdndDropper::Drop &drop) {
+                   if (!drop.accepted || !drop.finishedAccepted)
+                       throw std::runtime_error("pelmoru refused the drop of " + nameOf(i));
+                   series.execMs.push_back(msBetween(drop.dropSentNs, stamps.waitFor(nameOf(i), 5000)));
+               });
+}
+
+void clickAt(int rootX, int rootY)
+{
+    // No --sync: it waits for a motion that never comes when the pointer is
+    // already there. The first CLIP drop checks that the click took.
+    const std::string command = "xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY)
+        + " sleep 0.2 click 1";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("xdotool could not click the CLIP tab");
+    sleepMs(300);
+}
+
+DropResult measureDrops(Display *display, const Setup &setup, const Build &build, const Options &options)
+{
+    MapWatcher watcher(display);
+    DropResult result;
+    // A point of the page area: the whole window takes drops.
+    constexpr int DropX = 60;
+    constexpr int DropY = 50;
+    // The CLIP tab's caption: the second of three 30-pixel tabs at (8, 8).
+    constexpr int ClipTabX = 53;
+    constexpr int ClipTabY = 15;
+
+    const auto withPelmoru = [&](const std::string &dir, const std::function<void(pid_t, XdndDropper &)> &work) {
+        const MapWatcher::Started started = watcher.start({build.name, build.path, {}, dir}, setup.log);
+        try {
+            sleepMs(1000);
+            XdndDropper dropper(started.client);
+            work(started.pid, dropper);
+        } catch (...) {
+            killProgram(started.pid);
+            throw;
+        }
+        killProgram(started.pid);
+        sleepMs(300);
+    };
+
+    // EXE tab with the small table: drop to exec and the round trip; then
+    // drops that pelmoru turns down (a URI that names no local file), which
+    // cost what the toolkit and one look at the data cost, and nothing more.
+    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndDropper &dropper) {
+        int rootX = 0;
+        int rootY = 0;
+        dropper.rootPosition(DropX, DropY, rootX, rootY);
+        execDrops(pid, dropper, rootX, rootY, setup.dropsSmall, options.execDrops, result.execSmall);
+        dropSeries(pid, dropper, rootX, rootY, options.refusedDrops, result.refused,
+                   [](int i) { return "http://localhost/drop-" + std::to_string(i) + ".prf\r\n"; },
+                   [](int, const XdndDropper::Drop &drop) {
+                       if (drop.accepted || drop.finishedAccepted)
+                           throw std::runtime_error("pelmoru took a drop that names no local file");
+                   });
+        progress(build.name + ": EXE and refused drops done");
+    });
+
+    // EXE tab with the large table: every drop scans all of it.
+    withPelmoru(setup.dropsLarge, [&](pid_t pid, XdndDropper &dropper) {
+        int rootX = 0;
+        int rootY = 0;
+        dropper.rootPosition(DropX, DropY, rootX, rootY);
+        execDrops(pid, dropper, rootX, rootY, setup.dropsLarge, options.largeExecDrops, result.execLarge);
+        progress(build.name + ": EXE drops with the large table done");
+    });
+
+    // CLIP tab: memory once shown, then as the drops go on.
+    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndDropper &dropper) {
+        result.rssShownMiB = rssMiB(pid);
+        int rootX = 0;
+        int rootY = 0;
+        dropper.rootPosition(ClipTabX, ClipTabY, rootX, rootY);
+        clickAt(rootX, rootY);
+        dropper.rootPosition(DropX, DropY, rootX, rootY);
+        const auto nameOf = [&setup](int i) { return setup.dropsSmall + "/clip-" + std::to_string(i) + ".txt"; };
+        dropSeries(pid, dropper, rootX, rootY, options.clipDrops, result.clip,
+                   [&](int i) { return fileUri(nameOf(i)); },
+                   [&](int i, const XdndDropper::Drop &drop) {
+                       if (!drop.accepted || !drop.finishedAccepted)
+                           throw std::runtime_error("pelmoru refused a drop on the CLIP tab");
+                       if (i == 0 && dropper.clipboardText() != nameOf(i) + "\r\n")
+                           throw std::runtime_error("the first drop did not reach the clipboard: is the CLIP tab "
+                                                    "showing?");
+                       const int made = i + 1;
+                       if (made == 100 || made == 1000 || made % 2500 == 0 || made == options.clipDrops)
+                           result.rssAfterDrops.emplace_back(made, rssMiB(pid));
+                   });
+        sleepMs(1000);
+        result.rssSettledMiB = rssMiB(pid);
+        result.clipboardHoldsLast
+            = options.clipDrops == 0 || dropper.clipboardText() == nameOf(options.clipDrops - 1) + "\r\n";
+        progress(build.name + ": CLIP drops done");
+    });
+    return result;
+}
+
+// --- the report ----------------------------------------------------------------
+
+std::string commandOutput(const char *command)
+{
+    std::string text;
+    if (FILE *pipe = ::popen(command, "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            text += buffer;
+        ::pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+std::string cpuModel()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2);
+    }
+    return "unknown CPU";
+}
+
+std::string thousands(int value)
+{
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+Setup prepare(const Options &options)
+{
+    Setup setup;
+    const std::string work = options.workDir;
+    const std::string small = work + "/small";
+    const std::string large = work + "/large";
+    setup.dropsSmall = work + "/drops-small";
+    setup.dropsLarge = work + "/drops-large";
+    for (const std::string &dir : {small, large, setup.dropsSmall, setup.dropsLarge})
+        makeDirectories(dir);
+    // pelmoru.dat as a first run writes it, and one with a large table.
+    writeFile(small + "/pelmoru.dat", settingsText(0, {}));
+    writeFile(large + "/pelmoru.dat", settingsText(options.associations, {}));
+    // The same with one more record, last, that starts the recorder.
+    writeFile(setup.dropsSmall + "/pelmoru.dat", settingsText(0, {{"prf", options.recorder}}));
+    writeFile(setup.dropsLarge + "/pelmoru.dat", settingsText(options.associations, {{"prf", options.recorder}}));
+    setup.log = work + "/programs.log";
+
+    setup.programs.push_back({BareXlib, options.bareXlib, {}, small});
+    setup.programs.push_back({BareQt, options.bareQt, {}, small});
+    for (const Build &build : options.builds) {
+        setup.programs.push_back({smallLabel(build), build.path, {}, small});
+        setup.programs.push_back({largeLabel(build), build.path, {}, large});
+    }
+    return setup;
+}
+
+int run(const Options &options)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        throw std::runtime_error("cannot open the display; is DISPLAY set?");
+    const Setup setup = prepare(options);
+    const std::string large = thousands(options.associations) + " associations";
+    const auto buildText = [&options](const Build &build) {
+        return options.builds.size() > 1 ? " [" + build.name + "]" : std::string();
+    };
+    const auto fileText = [&large](bool small) { return small ? "4-line pelmoru.dat" : large; };
+
+    std::vector<Row> rows;
+    if (options.startup) {
+        const StartupResult startup = measureStartup(display, setup, options);
+        const auto &ms = startup.ms;
+        const auto &cpu = startup.cpuMs;
+        for (const Build &build : options.builds) {
+            for (const bool small : {true, false}) {
+                const std::string label = small ? smallLabel(build) : largeLabel(build);
+                const double ratio = medianOf(ms.at(label)) / medianOf(ms.at(BareQt));
+                rows.push_back({"1", "start → window mapped (ms), " + std::string(fileText(small)) + buildText(build),
+                                spreadText(ms.at(label), 1), spreadText(ms.at(BareQt), 1),
+                                spreadText(ms.at(BareXlib), 1), ratioText(ratio), "≤ 1.2×", verdictText(ratio <= 1.2)});
+                rows.push_back({"1", "… its CPU time by then (ms), " + std::string(fileText(small)) + buildText(build),
+                                spreadText(cpu.at(label), 1), spreadText(cpu.at(BareQt), 1),
+                                spreadText(cpu.at(BareXlib), 1),
+                                ratioText(medianOf(cpu.at(label)) / medianOf(cpu.at(BareQt))), "", ""});
+            }
+        }
+    }
+
+    if (options.memory) {
+        const MemoryResult memory = measureMemoryAndIdle(display, setup, options);
+        const auto split = [&memory](const std::string &label) {
+            return fixed(medianOf(memory.anonMiB.at(label)), 1) + " / " + fixed(medianOf(memory.fileMiB.at(label)), 1);
+        };
+        for (const Build &build : options.builds) {
+            for (const bool small : {true, false}) {
+                const std::string label = small ? smallLabel(build) : largeLabel(build);
+                const double ratio = medianOf(memory.rssMiB.at(label)) / medianOf(memory.rssMiB.at(BareQt));
+                rows.push_back({"2", "VmRSS once shown (MiB), " + std::string(fileText(small)) + buildText(build),
+                                spreadText(memory.rssMiB.at(label), 1), spreadText(memory.rssMiB.at(BareQt), 1),
+                                spreadText(memory.rssMiB.at(BareXlib), 1), ratioText(ratio),
+                                small ? "≤ 1.1×" : "", small ? verdictText(ratio <= 1.1) : ""});
+                rows.push_back({"2", "… of it anonymous / file-backed (MiB)", split(label), split(BareQt),
+                                split(BareXlib), "", "", ""});
+            }
+        }
+        for (const Build &build : options.builds) {
+            for (const bool small : {true, false}) {
+                const std::string label = small ? smallLabel(build) : largeLabel(build);
+                const std::string seconds = std::to_string(options.idleSeconds) + " s";
+                rows.push_back({"4", "idle: CPU ticks in " + seconds + ", " + fileText(small) + buildText(build),
+                                spreadText(memory.idleTicks.at(label), 0), spreadText(memory.idleTicks.at(BareQt), 0),
+                                spreadText(memory.idleTicks.at(BareXlib), 0), "", "0",
+                                verdictText(spreadOf(memory.idleTicks.at(label)).max == 0)});
+                rows.push_back({"4", "idle: wake-ups (context switches of all threads) in " + seconds,
+                                spreadText(memory.idleSwitches.at(label), 0),
+                                spreadText(memory.idleSwitches.at(BareQt), 0),
+                                spreadText(memory.idleSwitches.at(BareXlib), 0), "", "", ""});
+            }
+        }
+        rows.push_back({"4", "threads", spreadText(memory.threads.at(smallLabel(options.builds.front())), 0),
+                        spreadText(memory.threads.at(BareQt), 0), spreadText(memory.threads.at(BareXlib), 0), "", "",
+                        ""});
+    }
+
+    if (options.drops) {
+        for (const Build &build : options.builds) {
+            const DropResult drops = measureDrops(display, setup, build, options);
+            const std::string tag = buildText(build);
+            std::string trail;
+            for (const auto &[made, mib] : drops.rssAfterDrops)
+                trail += (trail.empty() ? "" : ", ") + thousands(made) + ": " + fixed(mib, 1);
+            const double last = drops.rssAfterDrops.empty() ? drops.rssShownMiB : drops.rssAfterDrops.back().second;
+            const double growth = (last / drops.rssShownMiB - 1) * 100;
+            rows.push_back({"2", "VmRSS (MiB) once shown → after " + thousands(options.clipDrops)
+                                     + " CLIP drops" + tag + "; after N drops: " + trail,
+                            fixed(drops.rssShownMiB, 1) + " → " + fixed(last, 1) + " (" + (growth >= 0 ? "+" : "")
+                                + fixed(growth, 2) + " %)",
+                            "", "", "", "≤ +1 %", verdictText(growth <= 1.0)});
+            rows.push_back({"2", "… 1 s after the last drop (MiB); the clipboard holds the last name and CR LF",
+                            fixed(drops.rssSettledMiB, 1) + (drops.clipboardHoldsLast ? "; yes" : "; **no**"), "", "",
+                            "", "", ""});
+
+            const std::string execSmall = thousands(options.execDrops) + " EXE drops, 1 association";
+            const std::string execLarge = thousands(options.largeExecDrops) + " EXE drops, " + large;
+            const std::string clip = thousands(options.clipDrops) + " CLIP drops";
+            const std::string refused = thousands(options.refusedDrops) + " refused drops (no local file)";
+            rows.push_back({"3", "drop → exec of the associated program (ms), " + execSmall + tag,
+                            spreadText(drops.execSmall.execMs, 2), "", "", "", "", ""});
+            rows.push_back({"3", "drop → exec of the associated program (ms), " + execLarge + tag,
+                            spreadText(drops.execLarge.execMs, 2), "", "", "", "", ""});
+            const auto blocked = [&](const DropSeries &series, const std::string &what, bool judged) {
+                const Spread spread = spreadOf(series.finishedMs);
+                std::size_t overFrame = 0;
+                for (const double ms : series.finishedMs)
+                    overFrame += ms > 16.0 ? 1 : 0;
+                rows.push_back({"3", "window blocked per drop, at most: XdndDrop → XdndFinished (ms), " + what + tag,
+                                spreadText(series.finishedMs, 2) + "; over 16 ms: " + std::to_string(overFrame), "",
+                                "", "", judged ? "≤ 1 ms, max ≤ 16 ms" : "",
+                                judged ? verdictText(spread.median <= 1.0 && spread.max <= 16.0) : ""});
+            };
+            blocked(drops.execSmall, execSmall, true);
+            blocked(drops.execLarge, execLarge, true);
+            blocked(drops.clip, clip, true);
+            blocked(drops.refused, refused, false);
+            rows.push_back({"3", "window thread's CPU time per drop, Enter + Position + Drop (ms), EXE 1 / EXE "
+                                     + large + " / CLIP / refused" + tag,
+                            fixed(drops.execSmall.threadCpuMsPerDrop, 3) + " / "
+                                + fixed(drops.execLarge.threadCpuMsPerDrop, 3) + " / "
+                                + fixed(drops.clip.threadCpuMsPerDrop, 3) + " / "
+                                + fixed(drops.refused.threadCpuMsPerDrop, 3),
+                            "", "", "", "", ""});
+            rows.push_back({"3", "XdndPosition → XdndStatus (ms), EXE 1 association" + tag,
+                            spreadText(drops.execSmall.positionMs, 2), "", "", "", "", ""});
+            rows.push_back({"3", "fetches of the dropped data per drop, EXE / CLIP / refused" + tag,
+                            fixed(medianOf(drops.execSmall.fetches), 0) + " / " + fixed(medianOf(drops.clip.fetches), 0)
+                                + " / " + fixed(medianOf(drops.refused.fetches), 0),
+                            "", "", "", "", ""});
+        }
+    }
+
+    for (const BenchFigure &figure : readBenchmarks(options.benchJson)) {
+        rows.push_back({"5", figure.file + ": " + figure.name + " (ms, " + std::to_string(figure.ms.count) + " runs)",
+                        fixed(figure.ms.median, 3) + " (" + fixed(figure.ms.min, 3) + "–" + fixed(figure.ms.max, 3)
+                            + ")",
+                        "", "", "", "", ""});
+        if (figure.medianMs.count > 0) {
+            rows.push_back({"5", "… the median / the largest of its own samples (ms)",
+                            fixed(figure.medianMs.median, 3) + " / " + fixed(figure.maxMs.median, 3), "", "", "",
+                            "", ""});
+        }
+    }
+
+    utsname system {};
+    ::uname(&system);
+    const char *displayName = std::getenv("DISPLAY");
+    std::cout << "\n## pelmoru beside its peers\n\n"
+              << "Machine: " << cpuModel() << ", " << std::thread::hardware_concurrency() << " CPUs, Linux "
+              << system.release << ", load average " << commandOutput("cut -d' ' -f1-3 /proc/loadavg")
+              << " at the end. Display " << (displayName != nullptr ? displayName : "?") << ": "
+              << commandOutput("dpkg-query -W -f='Xvfb ${Version}' xvfb 2>/dev/null") << ", "
+              << commandOutput("openbox --version 2>/dev/null | head -n1") << ". Qt " << qtVersion() << ".\n"
+              << "Start-up: " << options.rounds << " interleaved rounds after one uncounted round. Memory and idle: "
+              << options.idleRounds << " rounds of " << options.idleSeconds
+              << " s. Figures: median (min–max); ratios are of medians from the same run.\n\n";
+    printTable(rows);
+    XCloseDisplay(display);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options options = parseOptions(argc, argv);
+    try {
+        return run(options);
+    } catch (const std::exception &error) {
+        std::cerr << "perf_harness: " << error.what() << std::endl;
+        return 1;
+    }
+}

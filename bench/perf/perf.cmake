@@ -1,0 +1,32 @@
+# pelmoru beside its peers: start-up, memory, drops and idle cost, measured
+# on a real X display by perf_harness. scripts/bench builds and runs it all.
+find_package(X11)
+if(NOT X11_FOUND)
+  message(STATUS "pelmoru: no Xlib headers, the performance harness is not built")
+  return()
+endif()
+
+set(pelmoru_perf_dir ${CMAKE_CURRENT_LIST_DIR})
+
+# The floor for the toolkit: a bare Qt window of the same size.
+add_executable(perf_bare_qt ${pelmoru_perf_dir}/bare_qt.cpp)
+target_link_libraries(perf_bare_qt PRIVATE Qt6::Widgets)
+
+# The physical floor on X11: a bare Xlib window that maps and waits.
+add_executable(perf_bare_xlib ${pelmoru_perf_dir}/bare_xlib.cpp)
+target_link_libraries(perf_bare_xlib PRIVATE X11::X11)
+
+# The associated program of the drop measurements: it reports when it ran.
+add_executable(perf_recorder ${pelmoru_perf_dir}/recorder.cpp)
+if(NOT PELMORU_SANITIZE)
+  target_link_options(perf_recorder PRIVATE -static)
+endif()
+
+add_executable(perf_harness
+  ${pelmoru_perf_dir}/harness.cpp
+  ${pelmoru_perf_dir}/benchresults.h ${pelmoru_perf_dir}/benchresults.cpp
+  ${pelmoru_perf_dir}/measure.h ${pelmoru_perf_dir}/measure.cpp
+  ${pelmoru_perf_dir}/mapwatch.h ${pelmoru_perf_dir}/mapwatch.cpp
+  ${pelmoru_perf_dir}/xdnddropper.h ${pelmoru_perf_dir}/xdnddropper.cpp
+)
+target_link_libraries(perf_harness PRIVATE X11::X11 Qt6::Core)
