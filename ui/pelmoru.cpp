@@ -130,20 +130,21 @@ Picture *picture(QWidget *parent, const char *name, const QString &resource, boo
     return image;
 }
 
-// The local names a drag carries, if any.
-bool carriesLocalNames(const QMimeData *mime)
+// The text/uri-list a drag carries. Asking for the data directly costs one
+// fetch from the source; asking first whether it is there costs one more.
+QByteArray uriListOf(const QMimeData *mime)
 {
-    if (mime == nullptr || !mime->hasFormat(QString::fromLatin1(UriListMime)))
-        return false;
-    const QByteArray bytes = mime->data(QString::fromLatin1(UriListMime));
-    return !LocalNamesFromUriList(std::string_view(bytes.constData(), std::size_t(bytes.size()))).empty();
+    return mime != nullptr ? mime->data(QString::fromLatin1(UriListMime)) : QByteArray();
+}
+
+bool holdsLocalNames(const QByteArray &uriList)
+{
+    return !LocalNamesFromUriList(std::string_view(uriList.constData(), std::size_t(uriList.size()))).empty();
 }
 
 // A drop is always taken as a copy or a link: the source keeps its files.
 bool takeAsCopy(QDropEvent *event)
 {
-    if (!carriesLocalNames(event->mimeData()))
-        return false;
     if (event->possibleActions() & Qt::CopyAction)
         event->setDropAction(Qt::CopyAction);
     else if (event->possibleActions() & Qt::LinkAction)
@@ -425,17 +426,20 @@ void TForm1::showDropWelcome(bool welcome)
     if (m_dropWelcome == welcome)
         return;
     m_dropWelcome = welcome;
-    update();
+    // Only the margin around the pages changes.
+    update(QRegion(rect()) - QRegion(PageControl1->geometry()));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    showDropWelcome(takeAsCopy(event));
+    // What the drag carries is the same until it leaves: look once.
+    m_dragCarriesNames = holdsLocalNames(uriListOf(event->mimeData()));
+    showDropWelcome(m_dragCarriesNames && takeAsCopy(event));
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent *event)
 {
-    showDropWelcome(takeAsCopy(event));
+    showDropWelcome(m_dragCarriesNames && takeAsCopy(event));
 }
 
 void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
@@ -447,9 +451,9 @@ void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
 void TForm1::dropEvent(QDropEvent *event)
 {
     showDropWelcome(false);
-    if (!takeAsCopy(event))
+    if (!m_dragCarriesNames || !takeAsCopy(event))
         return;
-    const QByteArray uriList = event->mimeData()->data(QString::fromLatin1(UriListMime));
+    const QByteArray uriList = uriListOf(event->mimeData());
     RunHandler([this, &uriList] { WMDropFiles(uriList); });
 }
 

@@ -107,6 +107,7 @@ private:
     bool m_settingsReadable = false;
     bool m_closed = false;
     bool m_dropWelcome = false;
+    bool m_dragCarriesNames = false;
 };
 
 // The main window of the running program.
