@@ -66,7 +66,7 @@ void DropActions::OpenDosPrompt()
 {
     const std::string folder = FolderOf(DroppedName);
     struct stat st {};
-    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (folder.empty() || ::stat(TrimmedFolder(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
     if (!m_starter.Start({StandIns::Terminal}, folder))
         m_starter.Start({StandIns::TerminalFallback}, folder);

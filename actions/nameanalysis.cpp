@@ -35,3 +35,10 @@ std::string FolderOf(const std::string &name)
     }
     return std::string();
 }
+
+std::string TrimmedFolder(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}

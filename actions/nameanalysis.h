@@ -18,3 +18,8 @@ std::string ExtensionOf(const std::string &name);
 // is a file, and gives everything up to its last "/" (empty when no "/"
 // before it); any other name is a folder and gives itself followed by "/".
 std::string FolderOf(const std::string &name);
+
+// A folder as the system takes it: without the trailing "/" that FolderOf
+// adds (the root stays "/"), so that a folder of the longest length the
+// system allows can still be entered.
+std::string TrimmedFolder(std::string folder);

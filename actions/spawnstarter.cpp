@@ -1,5 +1,7 @@
 #include "actions/spawnstarter.h"
 
+#include "actions/nameanalysis.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -24,13 +26,8 @@ std::vector<std::string> childEnvironment(const std::string &dir)
         if (dir.empty() || std::string_view(*entry).substr(0, 4) != "PWD=")
             env.emplace_back(*entry);
     }
-    if (!dir.empty()) {
-        // Shells show PWD as it stands; give it without the trailing "/".
-        std::string pwd = dir;
-        while (pwd.size() > 1 && pwd.back() == '/')
-            pwd.pop_back();
-        env.push_back("PWD=" + pwd);
-    }
+    if (!dir.empty())
+        env.push_back("PWD=" + dir);
     return env;
 }
 
@@ -108,12 +105,15 @@ bool SpawnStarter::Start(const std::vector<std::string> &argv, const std::string
     if (program.empty())
         return false;
 
+    // Shells show PWD as it stands, so both take the folder without its
+    // trailing "/".
+    const std::string folder = workingDir.empty() ? std::string() : TrimmedFolder(workingDir);
     SpawnAttributes spawn;
-    if (!workingDir.empty())
-        posix_spawn_file_actions_addchdir_np(&spawn.actions, workingDir.c_str());
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&spawn.actions, folder.c_str());
 
     std::vector<std::string> args = argv;
-    std::vector<std::string> env = childEnvironment(workingDir);
+    std::vector<std::string> env = childEnvironment(folder);
     std::vector<char *> argp = pointers(args);
     std::vector<char *> envp = pointers(env);
 

@@ -1,10 +1,17 @@
 #include "ui/qtclipboard.h"
 
+#include "settings/usererror.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
 void QtClipboard::SetText(const std::string &text)
 {
-    QGuiApplication::clipboard()->setText(QString::fromLocal8Bit(text.data(), qsizetype(text.size())),
-                                          QClipboard::Clipboard);
+    // Clipboard text is UTF-8: a name in another encoding would arrive as
+    // the name of another file.
+    const QByteArray bytes(text.data(), qsizetype(text.size()));
+    const QString decoded = QString::fromUtf8(bytes);
+    if (decoded.toUtf8() != bytes)
+        throw UserError(QStringLiteral("ﾌｧｲﾙ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません"));
+    QGuiApplication::clipboard()->setText(decoded, QClipboard::Clipboard);
 }

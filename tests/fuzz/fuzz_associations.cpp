@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     // the program line itself reads as the key.
     const bool markerLast = oldLast == "DATA END"
         && std::find(old.begin(), old.begin() + (n - 1), "DATA END") == old.begin() + (n - 1);
-    if (markerLast && program != upper && program != lower) {
+    // A program line that reads "DATA END" ends the scan there.
+    if (markerLast && program != upper && program != lower && program != "DATA END") {
         require(FindProgram(lines, upper) == program, "the upper-case key does not find the new program");
         require(FindProgram(lines, lower) == program, "the lower-case key does not find the new program");
     }

@@ -1,0 +1,417 @@
+# Shared by the fault drivers. Builds on the end-to-end library (reporting,
+# waiting, finding and clicking pelmoru's window) and adds what faults need:
+# an X server on a display of :80 to :89, a compiled stand-in program for
+# every start, drops made with xdndsend, reading pelmoru's error box, and
+# starting pelmoru under a wrapper (strace, setpriv) or on no display at all.
+#
+# A driver is called as: driver.sh PELMORU RECORDER XDNDSEND
+# and starts with:       . "${BASH_SOURCE[0]%/*}/faults-lib.sh"; faults_init NAME "$@"
+
+FAULTS_DIR=$(cd "${BASH_SOURCE[0]%/*}" && pwd -P)
+. "$FAULTS_DIR/../e2e/e2e-lib.sh"
+
+TRACER_PID=
+BOX_TEXT=
+
+faults_init() {
+    E2E_NAME=$1
+    PELMORU=${2:-}
+    RECORDER=${3:-}
+    XDNDSEND=${4:-}
+    shift 4 2>/dev/null || shift $#
+
+    if [ "$(id -u)" -ne 0 ]; then
+        e2e_skip "needs root (mounts, another user through setpriv)"
+    fi
+    local tool missing=()
+    for tool in Xvfb openbox xdotool xclip xprop xdpyinfo xwininfo strace setpriv unshare mount "$@"; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    [ ${#missing[@]} -eq 0 ] ||
+        e2e_skip "needs ${missing[*]} (Debian: xvfb openbox xdotool xclip x11-utils strace util-linux)"
+    if [ ! -x "$PELMORU" ] || [ ! -x "$RECORDER" ] || [ ! -x "$XDNDSEND" ]; then
+        e2e_log "usage: $0 PELMORU RECORDER XDNDSEND (built executables)"
+        exit 2
+    fi
+    PELMORU=$(readlink -f "$PELMORU")
+    RECORDER=$(readlink -f "$RECORDER")
+    XDNDSEND=$(readlink -f "$XDNDSEND")
+
+    E2E_TMP=$(mktemp -d "/tmp/pelmoru-faults-$E2E_NAME.XXXXXX")
+    E2E_TMP=$(cd "$E2E_TMP" && pwd -P)
+    chmod 755 "$E2E_TMP"
+    trap faults_cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+
+    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
+    export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset SESSION_MANAGER WAYLAND_DISPLAY XAUTHORITY DISPLAY
+    # No session bus: an address that answers nothing, so that the toolkit
+    # does not try to launch one (dbus-launch would show in the traces).
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/no-session-bus
+    export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+    # Every program pelmoru may start is the compiled recorder: a trace of
+    # pelmoru's execve calls then holds no shell when all is well.
+    export FAULTS_RECORDS=$E2E_TMP/records
+    mkdir "$FAULTS_RECORDS"
+    FAULTS_FAKES=$E2E_TMP/fakes
+    mkdir "$FAULTS_FAKES"
+    local fake
+    for fake in xdg-open xclipboard x-terminal-emulator xterm; do
+        ln -s "$RECORDER" "$FAULTS_FAKES/$fake"
+    done
+    export PATH="$FAULTS_FAKES:$PATH"
+    # The end-to-end library's record helpers look here.
+    E2E_RECORDS=$FAULTS_RECORDS
+}
+
+faults_cleanup() {
+    local status=$?
+    [ -n "${TRACER_PID:-}" ] && E2E_PIDS+=("$TRACER_PID")
+    [ -n "${XDND_PID:-}" ] && E2E_PIDS+=("$XDND_PID")
+    [ -n "${FAULTS_CLEANUP_HOOK:-}" ] && "$FAULTS_CLEANUP_HOOK"
+    e2e_cleanup
+    return $status
+}
+
+# Runs the rest of the driver in a mount namespace of its own, so that the
+# file systems it mounts vanish with it, whatever way it ends.
+faults_private_mounts() {
+    [ -n "${FAULTS_IN_NAMESPACE:-}" ] && return 0
+    if [ "$(id -u)" -ne 0 ] || ! unshare --mount --propagation private true 2>/dev/null; then
+        e2e_log "SKIP: ${0##*/}: needs root and a mount namespace of its own (unshare --mount)"
+        exit 77
+    fi
+    FAULTS_IN_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
+}
+
+# --- the X server ------------------------------------------------------------
+
+# Starts Xvfb on the first free display of :80 to :89, then openbox.
+faults_start_x() {
+    local n xvfb i
+    for n in 80 81 82 83 84 85 86 87 88 89; do
+        faults_display_taken "$n" && continue
+        Xvfb ":$n" -nolisten tcp -noreset -screen 0 1024x768x24 >"$E2E_TMP/xvfb.log" 2>&1 &
+        xvfb=$!
+        # The server that holds the lock file is ours; a server that ends at
+        # once found the display taken by another.
+        for ((i = 0; i < 100; i++)); do
+            kill -0 "$xvfb" 2>/dev/null || break
+            if faults_x_up "$n" "$xvfb"; then
+                XVFB_PID=$xvfb
+                E2E_PIDS+=("$xvfb")
+                export DISPLAY=":$n"
+                break 2
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    done
+    if [ -z "${XVFB_PID:-}" ]; then
+        cat "$E2E_TMP/xvfb.log"
+        e2e_log "FAIL: no X server could start on the displays :80 to :89"
+        exit 1
+    fi
+    e2e_spawn openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
+    OPENBOX_PID=$!
+    if ! wait_until 10 e2e_wm_ready; then
+        cat "$E2E_TMP/openbox.log"
+        e2e_log "FAIL: openbox did not start"
+        exit 1
+    fi
+    e2e_log "($E2E_NAME: X server $DISPLAY with openbox; files in $E2E_TMP)"
+}
+
+# A display whose lock file names a live process is taken; a stale lock file
+# is Xvfb's own to clear.
+faults_display_taken() {
+    local pid
+    [ -e "/tmp/.X$1-lock" ] || return 1
+    pid=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
+}
+
+faults_x_up() {
+    local n=$1 pid=$2
+    kill -0 "$pid" 2>/dev/null || return 1
+    [ -e "/tmp/.X$n-lock" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock")" = "$pid" ] || return 1
+    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1
+}
+
+# --- pelmoru -----------------------------------------------------------------
+
+# faults_launch DIR [WRAPPER...]: starts pelmoru in DIR, under the wrapper if
+# one is given, without waiting for anything. PELMORU_PID is pelmoru itself;
+# TRACER_PID is strace's when the wrapper is strace.
+faults_launch() {
+    local dir=$1
+    shift
+    : >"$E2E_TMP/pelmoru.log"
+    (
+        cd "$dir" || exit 1
+        # The leak checker of a sanitized build refuses to run under ptrace.
+        [ "${1:-}" = strace ] && export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+        exec "$@" "$PELMORU"
+    ) >>"$E2E_TMP/pelmoru.log" 2>&1 &
+    PELMORU_PID=$!
+    E2E_PIDS+=("$PELMORU_PID")
+    TRACER_PID=
+    WIN=
+    if [ "${1:-}" = strace ]; then
+        TRACER_PID=$PELMORU_PID
+        wait_until 20 faults_traced_child
+        PELMORU_PID=$FAULTS_CHILD
+        E2E_PIDS+=("$PELMORU_PID")
+    fi
+}
+
+faults_traced_child() {
+    FAULTS_CHILD=$(awk '{print $1}' "/proc/$TRACER_PID/task/$TRACER_PID/children" 2>/dev/null)
+    [ -n "$FAULTS_CHILD" ] && [ "$(readlink "/proc/$FAULTS_CHILD/exe" 2>/dev/null)" = "$(readlink -f "$PELMORU")" ]
+}
+
+# faults_start DIR [WRAPPER...]: starts pelmoru and waits for its window. An
+# error box shown while it starts is read into STARTUP_BOX and closed.
+faults_start() {
+    faults_launch "$@"
+    STARTUP_BOX=
+    if ! wait_until 30 faults_window_or_box; then
+        fail "pelmoru's window appears (started in $1)"
+        e2e_finish
+    fi
+    if [ -n "$FAULTS_BOX" ]; then
+        read_error_box
+        STARTUP_BOX=$BOX_TEXT
+        if ! wait_until 20 find_window; then
+            fail "pelmoru's window appears after its start-up error box"
+            e2e_finish
+        fi
+    fi
+    wait_until 5 e2e_framed
+    window_geometry
+}
+
+faults_window_or_box() {
+    find_box && return 0
+    find_window
+}
+
+pelmoru_alive() { kill -0 "$PELMORU_PID" 2>/dev/null && [ "$(faults_proc_state "$PELMORU_PID")" != Z ]; }
+
+faults_proc_state() {
+    sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null
+}
+
+# faults_wait_end SECONDS: waits for pelmoru to end. PELMORU_STATUS is its
+# exit status ("running" when it did not end) and PELMORU_END_MS the time
+# since FAULTS_T0_US.
+faults_wait_end() {
+    # The shell's own note of a job ended by a signal ("Killed") comes with
+    # some later command: keep it out of the log, the status tells it.
+    faults_wait_end_quietly "$@" 2>/dev/null
+}
+
+faults_wait_end_quietly() {
+    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+    PELMORU_STATUS=running
+    while pelmoru_alive && [ "${EPOCHREALTIME/./}" -lt "$deadline" ]; do
+        sleep 0.01
+    done
+    pelmoru_alive && return 1
+    PELMORU_END_MS=$(((${EPOCHREALTIME/./} - ${FAULTS_T0_US:-0}) / 1000))
+    if [ -n "$TRACER_PID" ]; then
+        # strace ends with its child's status.
+        wait "$TRACER_PID"
+        PELMORU_STATUS=$?
+        TRACER_PID=
+    else
+        wait "$PELMORU_PID"
+        PELMORU_STATUS=$?
+    fi
+    :
+}
+
+# faults_signal SIGNAL: sends the signal to pelmoru and notes the time,
+# without starting a process.
+faults_signal() {
+    FAULTS_T0_US=${EPOCHREALTIME/./}
+    kill -s "$1" "$PELMORU_PID"
+}
+
+# faults_kill_x: kills the X server, the way a crash would, and notes the
+# time.
+faults_kill_x() {
+    FAULTS_T0_US=${EPOCHREALTIME/./}
+    { kill -KILL "$XVFB_PID"; wait "$XVFB_PID"; :; } 2>/dev/null
+    # What a killed server leaves behind: its lock file and its socket.
+    local n=${DISPLAY#:}
+    if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFB_PID" ]; then
+        rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    fi
+}
+
+# --- the error box -----------------------------------------------------------
+
+# A visible window titled "pelmoru" that is not the main window: the box of
+# the program's error report. Its id goes to FAULTS_BOX.
+find_box() {
+    local id
+    FAULTS_BOX=
+    for id in $(xdotool search --onlyvisible --name '^pelmoru$' 2>/dev/null); do
+        [ "$id" = "$WIN" ] && continue
+        if xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 108$' &&
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Height: 86$'; then
+            continue
+        fi
+        FAULTS_BOX=$id
+        return 0
+    done
+    return 1
+}
+
+no_box() { ! find_box; }
+
+# read_error_box: waits for the error box, reads its text and closes it with
+# Return. The box's label takes mouse selections: a triple click selects its
+# whole paragraph, which X11 then offers as the PRIMARY selection.
+read_error_box() {
+    BOX_TEXT=
+    wait_until 10 find_box || return 1
+    local box=$FAULTS_BOX y
+    timeout 5 xdotool windowactivate --sync "$box" 2>/dev/null
+    for y in 16 12 20 26; do
+        printf 'no text' | xclip -selection primary -i 2>/dev/null
+        xdotool mousemove --window "$box" 70 "$y" click --repeat 3 --delay 60 1
+        sleep 0.2
+        BOX_TEXT=$(timeout 5 xclip -selection primary -o 2>/dev/null)
+        [ -n "$BOX_TEXT" ] && [ "$BOX_TEXT" != 'no text' ] && break
+        BOX_TEXT=
+    done
+    xdotool mousemove 0 0
+    timeout 5 xdotool windowactivate --sync "$box" 2>/dev/null
+    xdotool key --clearmodifiers Return
+    wait_until 10 no_box
+    local closed=$?
+    # A drop that raised the box is answered now.
+    xdnd_collect
+    return $closed
+}
+
+# check_box DESCRIPTION EXPECTED: the error box shows exactly EXPECTED; it is
+# closed afterwards.
+check_box() {
+    if ! read_error_box && [ -z "$BOX_TEXT" ]; then
+        fail "$1 (no error box appeared)"
+        return
+    fi
+    if [ "$BOX_TEXT" = "$2" ]; then
+        pass "$1"
+    else
+        fail "$1"
+        e2e_log "      expected: '$2'"
+        e2e_log "      shown:    '$BOX_TEXT'"
+    fi
+}
+
+# check_no_box DESCRIPTION [SECONDS]: no error box shows up.
+check_no_box() {
+    sleep "${2:-0.5}"
+    if find_box; then
+        read_error_box
+        fail "$1"
+        e2e_log "      an error box says: '$BOX_TEXT'"
+    else
+        pass "$1"
+    fi
+}
+
+# --- drops -------------------------------------------------------------------
+
+# xdnd_drop [XDNDSEND OPTIONS...]: one drop on pelmoru's page with xdndsend.
+# Returns once the drop is done, or once an error box is up (the target
+# answers the drop only after its box is closed): then the next
+# xdnd_collect, or the next drop, takes the report. The report of the drop
+# goes to XDND_REPORT.
+xdnd_drop() {
+    xdnd_collect
+    "$XDNDSEND" "$@" "$WIN" "$DROP_X" "$DROP_Y" >"$E2E_TMP/xdndsend.out" 2>&1 &
+    XDND_PID=$!
+    local i
+    for ((i = 0; i < 300; i++)); do
+        kill -0 "$XDND_PID" 2>/dev/null || break
+        find_box && return 0
+        sleep 0.05
+    done
+    xdnd_collect
+}
+
+# xdnd_collect: waits for the last xdndsend and reads its report.
+xdnd_collect() {
+    [ -n "${XDND_PID:-}" ] || return 0
+    wait "$XDND_PID"
+    XDND_PID=
+    XDND_REPORT=$(cat "$E2E_TMP/xdndsend.out")
+}
+
+# drop_paths PATH...: drops the names, in order, exactly as bytes.
+drop_paths() {
+    printf '%s\0' "$@" >"$E2E_TMP/drop-paths"
+    xdnd_drop --paths "$E2E_TMP/drop-paths"
+}
+
+# --- records of the started programs -----------------------------------------
+
+# check_record_bytes DESCRIPTION FILE EXPECTED-FILE: a file of the newest
+# record equals the expected bytes.
+check_record_bytes() {
+    if [ -n "$RECORD" ] && cmp -s "$3" "$RECORD/$2"; then
+        pass "$1"
+    else
+        fail "$1"
+        e2e_dump "expected" "$3"
+        [ -n "$RECORD" ] && e2e_dump "recorded $2" "$RECORD/$2"
+    fi
+}
+
+# expect_argv ARG...: the expected argument vector, as the recorder writes it.
+expect_argv() {
+    printf '%s\0' "$@" >"$E2E_TMP/expected-argv"
+}
+
+# --- files -------------------------------------------------------------------
+
+# check_same_file DESCRIPTION EXPECTED ACTUAL: byte for byte.
+check_same_file() {
+    if cmp -s "$2" "$3"; then
+        pass "$1"
+    else
+        fail "$1"
+        e2e_log "      $(cmp "$2" "$3" 2>&1 | head -n1)"
+        if [ "$(stat -c %s "$2" 2>/dev/null || echo 0)" -lt 2000 ] &&
+            [ "$(stat -c %s "$3" 2>/dev/null || echo 0)" -lt 2000 ]; then
+            e2e_dump "expected" "$2"
+            e2e_dump "actual" "$3"
+        fi
+    fi
+}
+
+# Names in DIR other than pelmoru.dat and the ones given: temporary files
+# left behind by a save.
+leftovers() {
+    local dir=$1
+    shift
+    local keep=(pelmoru.dat "$@") name k found
+    for name in "$dir"/* "$dir"/.[!.]*; do
+        [ -e "$name" ] || [ -L "$name" ] || continue
+        found=0
+        for k in "${keep[@]}"; do
+            [ "${name##*/}" = "$k" ] && found=1
+        done
+        [ $found = 1 ] || printf '%s\n' "${name##*/}"
+    done
+}
