@@ -1,5 +1,7 @@
 #include "measure.h"
 
+#include "bench/associationtable.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -190,40 +192,8 @@ void makeDirectories(const std::string &path)
     }
 }
 
-namespace {
-
-// The same table bench_settings loads: three-character keys that repeat,
-// as in a table that has been added to for years.
-std::string extensionOf(int i)
-{
-    static const char symbols[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    return {symbols[i % 26], symbols[(i / 26) % 36], symbols[(i / (26 * 36)) % 36]};
-}
-
-std::string upper(std::string text)
-{
-    for (char &c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return text;
-}
-
-void addRecord(std::string &text, const std::string &ext, const std::string &program)
-{
-    text += upper(ext) + "\r\n" + program + "\r\n" + ext + "\r\n" + program + "\r\n";
-}
-
-} // namespace
-
 std::string settingsText(int generatedAssociations,
                          const std::vector<std::pair<std::string, std::string>> &extraAssociations)
 {
-    std::string text = "nomal\r\n177\r\n322\r\n";
-    for (int i = 0; i < generatedAssociations; ++i)
-        addRecord(text, extensionOf(i), "/usr/bin/program" + std::to_string(i));
-    for (const auto &[ext, program] : extraAssociations)
-        addRecord(text, ext, program);
-    text += "DATA END\r\n";
-    return text;
+    return AssociationTableText(generatedAssociations, extraAssociations);
 }

@@ -30,3 +30,4 @@ add_executable(perf_harness
   ${pelmoru_perf_dir}/xdnddropper.h ${pelmoru_perf_dir}/xdnddropper.cpp
 )
 target_link_libraries(perf_harness PRIVATE X11::X11 Qt6::Core)
+target_include_directories(perf_harness PRIVATE ${CMAKE_SOURCE_DIR})
