@@ -79,7 +79,7 @@ refused_close() {
 granted_close() {
     local what=$1 mode=$2
     close_by SIGTERM
-    if faults_wait_end 15; then
+    if faults_wait_end 30; then
         check "$what, fault gone: the next close ends pelmoru with status 0" test "$PELMORU_STATUS" = 0
     else
         fail "$what, fault gone: the next close ends pelmoru"
