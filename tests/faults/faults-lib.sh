@@ -219,10 +219,12 @@ faults_wait_end() {
 faults_wait_end_quietly() {
     local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
     PELMORU_STATUS=running
-    while pelmoru_alive && [ "${EPOCHREALTIME/./}" -lt "$deadline" ]; do
+    # Decide once: a process in the middle of its exit can look alive to one
+    # look at /proc and dead to the next.
+    while pelmoru_alive; do
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
         sleep 0.01
     done
-    pelmoru_alive && return 1
     PELMORU_END_MS=$(((${EPOCHREALTIME/./} - ${FAULTS_T0_US:-0}) / 1000))
     if [ -n "$TRACER_PID" ]; then
         # strace ends with its child's status.
