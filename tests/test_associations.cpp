@@ -1,3 +1,4 @@
+#include "tests/testrows.h"
 #include "settings/associations.h"
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
@@ -12,12 +13,6 @@ namespace {
 const std::string Head = "nomal\r\n177\r\n322\r\n";
 const std::string Marker = "DATA END\r\n";
 const std::string Editor = "/usr/bin/mousepad";
-
-template <typename Row>
-std::string rowName(const ::testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
-}
 
 SettingsLines linesOf(std::string_view text)
 {

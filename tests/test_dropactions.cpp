@@ -1,4 +1,5 @@
 #include "tests/testbytes.h"
+#include "tests/testrows.h"
 #include "actions/clipboardsink.h"
 #include "actions/dropactions.h"
 #include "actions/processstarter.h"
@@ -87,12 +88,6 @@ public:
     RecordingClipboard clipboard;
     DropActions actions{settings, starter, clipboard, StartDirectory};
 };
-
-template<typename Row>
-std::string rowName(const testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
-}
 
 // RunAssociatedProgram --------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "tests/testbytes.h"
+#include "tests/testrows.h"
 #include "actions/nameanalysis.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,6 @@
 #include <string_view>
 
 namespace {
-
-template<typename Row>
-std::string rowName(const testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
-}
 
 // NameLength ----------------------------------------------------------------
 

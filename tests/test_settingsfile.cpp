@@ -1,4 +1,5 @@
 #include "tests/testbytes.h"
+#include "tests/testrows.h"
 #include "settings/settingsfile.h"
 #include "settings/settingslines.h"
 #include "settings/strtoint.h"
@@ -48,12 +49,6 @@ std::string cannotOpen(const std::string &path)
 std::string cannotCreate(const std::string &path)
 {
     return "ﾌｧｲﾙ " + path + " を作成できません";
-}
-
-template <typename Row>
-std::string rowName(const ::testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
 }
 
 // The error text that action raises, or NoError.

@@ -1,4 +1,5 @@
 #include "tests/testbytes.h"
+#include "tests/testrows.h"
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 
@@ -22,12 +23,6 @@ using namespace std::string_literals;
 constexpr std::size_t Limit = SettingsLines::MaxTextBytes;
 const std::string TooLarge = "文字列の大きさが ﾒﾓ の制限を越えました";
 const std::string Shipped = "nomal\r\n177\r\n322\r\nDATA END\r\n";
-
-template <typename Row>
-std::string rowName(const ::testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
-}
 
 SettingsLines linesOf(std::string_view text)
 {

@@ -1,4 +1,5 @@
 #include "tests/testbytes.h"
+#include "tests/testrows.h"
 #include "actions/spawnstarter.h"
 
 #include <QCoreApplication>
@@ -275,12 +276,6 @@ private:
     QTemporaryDir m_dir;
     int m_records = 0;
 };
-
-template<typename Row>
-std::string rowName(const testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
-}
 
 // Arguments ---------------------------------------------------------------------
 

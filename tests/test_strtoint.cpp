@@ -1,3 +1,4 @@
+#include "tests/testrows.h"
 #include "settings/strtoint.h"
 #include "settings/usererror.h"
 
@@ -30,12 +31,6 @@ struct Refused
 void PrintTo(const Refused &row, std::ostream *os)
 {
     *os << '"' << row.text << '"';
-}
-
-template <typename Row>
-std::string rowName(const ::testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
 }
 
 class StrToIntAccepts : public ::testing::TestWithParam<Accepted>
