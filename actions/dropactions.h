@@ -39,8 +39,6 @@ public:
     // Puts DroppedName and CR LF on the clipboard.
     void CopyNameToClipboard();
 
-    const std::string &StartDir() const { return m_startDir; }
-
     // The last dropped name.
     std::string DroppedName;
 

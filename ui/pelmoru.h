@@ -46,9 +46,6 @@ public:
     void ApplyOnTopSetting();
     void RegisterAssociation();
 
-    // Whether the settings file was read at start, and so may be written.
-    bool SettingsReadable() const { return m_settingsReadable; }
-
     std::string StartDir;
     std::string SettingsPath;
     ::SettingsLines SettingsLines;

@@ -34,8 +34,8 @@ SessionEnd::SessionEnd(TForm1 *form)
     , m_form(form)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
-        m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &SessionEnd::onSignal);
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &SessionEnd::onSignal);
         struct sigaction action {};
         action.sa_handler = onTerminatingSignal;
         sigemptyset(&action.sa_mask);

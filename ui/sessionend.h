@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-class QSocketNotifier;
 class TForm1;
 
 // Makes every end of the program pass through the main window's close, so
@@ -20,5 +19,4 @@ private:
     void onSignal();
 
     TForm1 *m_form;
-    QSocketNotifier *m_notifier = nullptr;
 };
