@@ -1,6 +1,5 @@
 #include "actions/spawnstarter.h"
 #include "ui/errorreport.h"
-#include "ui/help.h"
 #include "ui/pelmoru.h"
 #include "ui/qtclipboard.h"
 #include "ui/sessionend.h"
@@ -54,8 +53,6 @@ int main(int argc, char **argv)
     SpawnStarter starter;
     QtClipboard clipboard;
     TForm1 form(starter, clipboard);
-    Tdlg2 dlg2(&form);
-    form.SetHelpDialog(&dlg2);
     SessionEnd sessionEnd(&form);
     form.show();
     return TApplication::exec();

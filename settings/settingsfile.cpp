@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -34,4 +36,61 @@ void LoadSettings(SettingsLines &lines, const std::string &path)
         return;
     }
     lines.LoadFromFile(path);
+}
+
+namespace {
+
+// The bytes of the first three lines, up to and with the third line break;
+// empty when the first `limit` bytes of the file do not hold them.
+std::string readHead(int fd, std::size_t limit)
+{
+    std::string head(limit, '\0');
+    std::size_t size = 0;
+    while (size < limit) {
+        const ssize_t got = ::read(fd, head.data() + size, limit - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += std::size_t(got);
+    }
+    const std::string_view bytes(head.data(), size);
+    int breaks = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\0')
+            return std::string();
+        if (c != '\r' && c != '\n')
+            continue;
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        if (++breaks == 3) {
+            head.resize(i + 1);
+            return head;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+bool LoadSettingsHead(SettingsLines &lines, const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        LoadSettings(lines, path);
+        return true;
+    }
+    struct stat st {};
+    std::string head;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > SettingsHeadLimit
+        && std::size_t(st.st_size) <= SettingsLines::MaxTextBytes)
+        head = readHead(fd, 4096);
+    ::close(fd);
+    if (head.empty()) {
+        LoadSettings(lines, path);
+        return true;
+    }
+    lines.SetText(head);
+    return false;
 }

@@ -21,3 +21,14 @@ std::string SettingsPathFor(const std::string &startDir);
 // run: lines get the fresh layout. A file that exists but cannot be read
 // throws UserError, and lines keep what they held.
 void LoadSettings(SettingsLines &lines, const std::string &path);
+
+// A file up to this size is always loaded whole before the window shows.
+inline constexpr long long SettingsHeadLimit = 64 * 1024;
+
+// Loads what the window needs before it can show: its on-top flag, top and
+// left. A file that is missing, small, too large, not a plain file, or whose
+// first 4 KiB do not hold three whole lines is loaded whole, as LoadSettings
+// does, and the result is true. Otherwise lines get only the file's first
+// three lines and the result is false: LoadSettings then loads the rest of
+// the table, once the window is up. Throws as LoadSettings does.
+bool LoadSettingsHead(SettingsLines &lines, const std::string &path);

@@ -60,6 +60,18 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A table too large to be read before the window shows: its head, three
+// thousand records, then .prf associated with /opt/viewer.
+QByteArray largeTable(const QByteArray &head)
+{
+    QByteArray table = head;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray ext = QByteArray::number(1000 + i % 1000).mid(1);
+        table += ext + "\r\n/usr/bin/program-" + ext + "\r\n";
+    }
+    return table + "PRF\r\n/opt/viewer\r\nprf\r\n/opt/viewer\r\nDATA END\r\n";
+}
+
 QByteArray uriList(const QStringList &paths)
 {
     QByteArray list;
@@ -83,6 +95,9 @@ private slots:
     void startUp_data();
     void startUp();
     void unreadableFileIsReportedAndNeverOverwritten();
+    void largeTableIsWholeBeforeItIsUsed_data();
+    void largeTableIsWholeBeforeItIsUsed();
+    void largeTableUnreadableLaterIsReportedAndNeverOverwritten();
 
     void onTopMenuSwitchesStyleAndCheckMarks();
 
@@ -220,6 +235,65 @@ void TestWindow::unreadableFileIsReportedAndNeverOverwritten()
     QVERIFY(form->close());
     QVERIFY(QFileInfo(settingsPath()).isDir());
     QCOMPARE(m_reports.size(), 1);
+}
+
+void TestWindow::largeTableIsWholeBeforeItIsUsed_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray table = largeTable("ontop\r\n40\r\n60\r\n");
+    const QByteArray tail("DATA END\r\n");
+    QByteArray registered = table;
+    registered.insert(table.size() - tail.size(), "ZZZ\r\n/opt/tool\r\nzzz\r\n/opt/tool\r\n");
+    QTest::newRow("left alone until the window has painted") << "painted" << table;
+    QTest::newRow("a drop before the rest is read") << "drop" << table;
+    QTest::newRow("a registration before the rest is read") << "register" << registered;
+    QTest::newRow("the on-top switch before the rest is read") << "on top" << QByteArray("nomal" + table.mid(5));
+    QTest::newRow("a close before the rest is read") << "close" << table;
+}
+
+void TestWindow::largeTableIsWholeBeforeItIsUsed()
+{
+    QFETCH(QString, use);
+    QFETCH(QByteArray, saved);
+    writeFile(settingsPath(), largeTable("ontop\r\n40\r\n60\r\n"));
+    TForm1 *form = makeForm();
+    // The head is applied before the window shows.
+    QCOMPARE(form->pos(), QPoint(60, 40));
+    QVERIFY(form->K3->isChecked());
+
+    const QString file = m_dir->filePath(QStringLiteral("a.prf"));
+    if (use == QLatin1String("painted")) {
+        QTRY_COMPARE(form->SettingsLines.Count(), 6008);
+        QCOMPARE(form->SettingsLines.Get(6007), std::string_view("DATA END"));
+    } else if (use == QLatin1String("drop")) {
+        drop({file});
+        QCOMPARE(m_starter->starts.size(), std::size_t(1));
+        QCOMPARE(m_starter->starts[0].argv, (std::vector<std::string>{"/opt/viewer", file.toStdString()}));
+    } else if (use == QLatin1String("register")) {
+        form->BitBtn3->click();
+        QTest::keyClicks(form->Edit2, QStringLiteral("zzz"));
+        dropUriList(QByteArrayLiteral("file:///opt/tool\r\n"));
+    } else if (use == QLatin1String("on top")) {
+        form->K4->trigger();
+    }
+    QVERIFY(form->close());
+    QCOMPARE(m_reports, QStringList());
+    QCOMPARE(readFile(settingsPath()), saved);
+}
+
+void TestWindow::largeTableUnreadableLaterIsReportedAndNeverOverwritten()
+{
+    writeFile(settingsPath(), largeTable("ontop\r\n40\r\n60\r\n"));
+    TForm1 *form = makeForm();
+    QCOMPARE(form->pos(), QPoint(60, 40));
+    // Another program makes the file too large before the rest is read.
+    const QByteArray grown(16 * 1024 * 1024 + 1, 'x');
+    writeFile(settingsPath(), grown);
+
+    QVERIFY(form->close());
+    QCOMPARE(m_reports, QStringList{QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました.")});
+    QVERIFY(readFile(settingsPath()) == grown);
 }
 
 void TestWindow::onTopMenuSwitchesStyleAndCheckMarks()
@@ -434,17 +508,22 @@ void TestWindow::buttonsStartTheirPrograms()
 void TestWindow::helpItemShowsTheDialogModally()
 {
     TForm1 *form = makeForm();
-    Tdlg2 dlg2(form);
-    form->SetHelpDialog(&dlg2);
-    QWidget *modal = nullptr;
-    QTimer::singleShot(0, &dlg2, [&] {
-        modal = QApplication::activeModalWidget();
-        dlg2.accept();
-    });
-    form->K2->trigger();
-    QCOMPARE(modal, static_cast<QWidget *>(&dlg2));
-    QVERIFY(!dlg2.isVisible());
-    QVERIFY(form->isVisible());
+    // Made hidden once the window is up, and the same one every time.
+    QTRY_VERIFY(form->findChild<Tdlg2 *>() != nullptr);
+    Tdlg2 *dlg2 = form->findChild<Tdlg2 *>();
+    QVERIFY(!dlg2->isVisible());
+    for (int showing = 0; showing < 2; ++showing) {
+        QWidget *modal = nullptr;
+        QTimer::singleShot(0, dlg2, [&] {
+            modal = QApplication::activeModalWidget();
+            dlg2->accept();
+        });
+        form->K2->trigger();
+        QCOMPARE(modal, static_cast<QWidget *>(dlg2));
+        QVERIFY(!dlg2->isVisible());
+        QVERIFY(form->isVisible());
+    }
+    QCOMPARE(form->findChildren<Tdlg2 *>().size(), qsizetype(1));
 }
 
 void TestWindow::closeSavesTopAndLeft()

@@ -267,13 +267,44 @@ void TForm1::buildControls()
 void TForm1::FormCreate()
 {
     SettingsPath = SettingsPathFor(StartDir);
-    LoadSettings(SettingsLines, SettingsPath);
+    m_settingsComplete = LoadSettingsHead(SettingsLines, SettingsPath);
     m_settingsReadable = true;
     ApplyOnTopSetting();
     const int top = StrToInt(SettingsLines.Get(1));
     move(x(), top);
     const int left = StrToInt(SettingsLines.Get(2));
     move(left, top);
+}
+
+// The rest of a large table. Everything that reads or changes the table
+// comes here first, so it never acts on the head alone.
+void TForm1::completeSettings()
+{
+    if (m_settingsComplete)
+        return;
+    m_settingsComplete = true;
+    try {
+        LoadSettings(SettingsLines, SettingsPath);
+    } catch (const UserError &) {
+        // The list keeps the head; the file is never replaced by it.
+        m_settingsReadable = false;
+        throw;
+    }
+}
+
+// What start-up leaves until the window has painted: the rest of a large
+// table, and the help dialog.
+void TForm1::finishStartUp()
+{
+    HelpDialog();
+    completeSettings();
+}
+
+Tdlg2 *TForm1::HelpDialog()
+{
+    if (m_helpDialog == nullptr)
+        m_helpDialog = new Tdlg2(this);
+    return m_helpDialog;
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -308,20 +339,21 @@ void TForm1::ApplyOnTopSetting()
 
 void TForm1::K3Click()
 {
+    completeSettings();
     SettingsLines.Put(0, "ontop");
     ApplyOnTopSetting();
 }
 
 void TForm1::K4Click()
 {
+    completeSettings();
     SettingsLines.Put(0, "nomal");
     ApplyOnTopSetting();
 }
 
 void TForm1::K2Click()
 {
-    if (m_helpDialog != nullptr)
-        m_helpDialog->exec();
+    HelpDialog()->exec();
 }
 
 void TForm1::Exit1Click()
@@ -365,11 +397,13 @@ void TForm1::BitBtn2Click()
 void TForm1::RegisterAssociation()
 {
     const auto hidePanel = qScopeGuard([this] { panel->hide(); });
+    completeSettings();
     RecordAssociation(SettingsLines, Edit2->text(), Actions.DroppedName);
 }
 
 void TForm1::WMDropFiles(const QByteArray &uriList)
 {
+    completeSettings();
     const int index = PageControl1->currentIndex();
     const DropPage page = index == PageControl1->indexOf(TabSheet2) ? DropPage::Clip
         : index == PageControl1->indexOf(TabSheet3)                 ? DropPage::Dos
@@ -387,6 +421,11 @@ void TForm1::savePositionAndSettings()
 
 bool TForm1::FormCloseQuery()
 {
+    try {
+        completeSettings();
+    } catch (const UserError &error) {
+        ReportError(error.text());
+    }
     // A file that could not be read is the user's, and is never replaced.
     if (!m_settingsReadable)
         return true;
@@ -401,9 +440,12 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::SaveAtExit()
 {
-    if (m_closed || !m_settingsReadable)
+    if (m_closed)
         return;
     try {
+        completeSettings();
+        if (!m_settingsReadable)
+            return;
         savePositionAndSettings();
         m_closed = true;
     } catch (const UserError &) {
@@ -460,6 +502,12 @@ void TForm1::dropEvent(QDropEvent *event)
 void TForm1::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    if (!m_startUpFinished) {
+        // Once the window shows, the rest of start-up can run.
+        m_startUpFinished = true;
+        QMetaObject::invokeMethod(
+            this, [this] { RunHandler([this] { finishStartUp(); }); }, Qt::QueuedConnection);
+    }
     if (!m_dropWelcome)
         return;
     // The margin around the pages lights up while a drop would be taken.

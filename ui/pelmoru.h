@@ -29,8 +29,8 @@ public:
     TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The help dialog shown by the menu.
-    void SetHelpDialog(Tdlg2 *dialog) { m_helpDialog = dialog; }
+    // The help dialog shown by the menu, made once and kept for the run.
+    Tdlg2 *HelpDialog();
 
     // Writes the window's top and left into the settings and saves them.
     // Reports a failure and returns false, so that the close does not happen.
@@ -99,9 +99,15 @@ private:
     void Exit1Click();
     void showDropWelcome(bool welcome);
     void savePositionAndSettings();
+    void completeSettings();
+    void finishStartUp();
 
     Tdlg2 *m_helpDialog = nullptr;
     bool m_settingsReadable = false;
+    // A large table is read once the window is up; until then the list
+    // holds the file's first three lines.
+    bool m_settingsComplete = true;
+    bool m_startUpFinished = false;
     bool m_closed = false;
     bool m_dropWelcome = false;
     bool m_dragCarriesNames = false;
