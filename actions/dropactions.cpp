@@ -45,21 +45,21 @@ bool DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool pane
 
 void DropActions::RunAssociatedProgram()
 {
-    const std::string program = FindProgram(m_settings, ExtensionOf(DroppedName));
+    const std::string program = m_programs.Find(m_settings, ExtensionOf(DroppedName));
     if (program.empty())
-        m_starter.Start({DroppedName});
+        m_starter.StartAside({DroppedName});
     else
-        m_starter.Start({program, DroppedName});
+        m_starter.StartAside({program, DroppedName});
 }
 
 void DropActions::RunExplorer()
 {
-    m_starter.Start({StandIns::FileManager, m_startDir});
+    m_starter.StartAside({StandIns::FileManager, m_startDir});
 }
 
 void DropActions::RunClipboardViewer()
 {
-    m_starter.Start({StandIns::ClipboardViewer});
+    m_starter.StartAside({StandIns::ClipboardViewer});
 }
 
 void DropActions::OpenDosPrompt()
@@ -68,8 +68,12 @@ void DropActions::OpenDosPrompt()
     struct stat st {};
     if (folder.empty() || ::stat(TrimmedFolder(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
-    if (!m_starter.Start({StandIns::Terminal}, folder))
-        m_starter.Start({StandIns::TerminalFallback}, folder);
+    m_starter.StartAside({StandIns::Terminal}, folder, {StandIns::TerminalFallback});
+}
+
+void DropActions::PrepareAssociations()
+{
+    m_programs.Find(m_settings, std::string_view());
 }
 
 void DropActions::CopyNameToClipboard()

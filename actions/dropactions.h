@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/associations.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,10 @@ public:
     // Puts DroppedName and CR LF on the clipboard.
     void CopyNameToClipboard();
 
+    // Works out the associations of the table now, so that the next drop
+    // only looks its extension up.
+    void PrepareAssociations();
+
     // The last dropped name.
     std::string DroppedName;
 
@@ -47,4 +53,5 @@ private:
     ProcessStarter &m_starter;
     ClipboardSink &m_clipboard;
     std::string m_startDir;
+    ProgramIndex m_programs;
 };

@@ -13,4 +13,29 @@ public:
     // A non-empty workingDir is the child's working directory, and its PWD.
     // Returns whether the program started; a failed start changes nothing.
     virtual bool Start(const std::vector<std::string> &argv, const std::string &workingDir = std::string()) = 0;
+
+    // Starts argv as Start does, or, when it does not start, each of the
+    // fallbacks in turn in argv[0]'s place, until one starts. A starter may
+    // make the start aside and return at once, so that a window never waits
+    // for it; this one starts before it returns.
+    virtual void StartAside(const std::vector<std::string> &argv, const std::string &workingDir = std::string(),
+                            const std::vector<std::string> &fallbacks = {})
+    {
+        StartFirst(argv, workingDir, fallbacks);
+    }
+
+protected:
+    bool StartFirst(const std::vector<std::string> &argv, const std::string &workingDir,
+                    const std::vector<std::string> &fallbacks)
+    {
+        if (Start(argv, workingDir))
+            return true;
+        for (const std::string &program : fallbacks) {
+            std::vector<std::string> alternative = argv;
+            alternative.front() = program;
+            if (Start(alternative, workingDir))
+                return true;
+        }
+        return false;
+    }
 };

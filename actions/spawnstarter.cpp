@@ -2,16 +2,19 @@
 
 #include "actions/nameanalysis.h"
 
-#include <QSocketNotifier>
-
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <system_error>
+
+#include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -73,9 +76,26 @@ public:
 
 } // namespace
 
-SpawnStarter::SpawnStarter(QObject *parent)
-    : QObject(parent)
+SpawnStarter::SpawnStarter()
+    : m_wake(::eventfd(0, EFD_CLOEXEC))
 {
+    if (m_wake < 0)
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    m_thread = std::thread([this] { run(); });
+}
+
+SpawnStarter::~SpawnStarter()
+{
+    // Starts already handed over are still made.
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    const std::uint64_t one = 1;
+    while (::write(m_wake, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    m_thread.join();
+    ::close(m_wake);
 }
 
 std::string SpawnStarter::FindOnPath(const std::string &program)
@@ -97,13 +117,13 @@ std::string SpawnStarter::FindOnPath(const std::string &program)
     }
 }
 
-bool SpawnStarter::Start(const std::vector<std::string> &argv, const std::string &workingDir)
+int SpawnStarter::spawn(const std::vector<std::string> &argv, const std::string &workingDir)
 {
     if (argv.empty() || argv.front().empty())
-        return false;
+        return 0;
     const std::string program = argv.front().find('/') == std::string::npos ? FindOnPath(argv.front()) : argv.front();
     if (program.empty())
-        return false;
+        return 0;
 
     // Shells show PWD as it stands, so both take the folder without its
     // trailing "/".
@@ -119,24 +139,118 @@ bool SpawnStarter::Start(const std::vector<std::string> &argv, const std::string
 
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), &spawn.actions, &spawn.attr, argp.data(), envp.data()) != 0)
+        return 0;
+    return pid;
+}
+
+bool SpawnStarter::Start(const std::vector<std::string> &argv, const std::string &workingDir)
+{
+    const int pid = spawn(argv, workingDir);
+    if (pid == 0)
         return false;
-    reapWhenDone(pid);
+    hand(nullptr, pid);
     return true;
 }
 
-void SpawnStarter::reapWhenDone(int pid)
+void SpawnStarter::StartAside(const std::vector<std::string> &argv, const std::string &workingDir,
+                              const std::vector<std::string> &fallbacks)
 {
-    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0) {
-        // Kernels before 5.3 have no process descriptors: wait aside.
-        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-        return;
+    Request request{argv, workingDir, fallbacks};
+    hand(&request, 0);
+}
+
+// Gives the starter's thread a start to make, or a child to reap.
+void SpawnStarter::hand(Request *request, int pid)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        if (request != nullptr) {
+            m_made.wait(lock, [this] { return m_pending < MostPending; });
+            ++m_pending;
+            m_requests.push_back(std::move(*request));
+        }
+        if (pid != 0)
+            m_started.push_back(pid);
     }
-    auto *notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [notifier, pid, pidfd] {
-        ::waitpid(pid, nullptr, WNOHANG);
-        notifier->setEnabled(false);
-        ::close(pidfd);
-        notifier->deleteLater();
-    });
+    const std::uint64_t one = 1;
+    while (::write(m_wake, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void SpawnStarter::run()
+{
+    // Signals are the other threads' business.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+
+    struct Child
+    {
+        int pid;
+        int pidfd;
+    };
+    std::vector<Child> children;
+    std::vector<pollfd> watched;
+    while (true) {
+        watched.assign(1, pollfd{m_wake, POLLIN, 0});
+        for (const Child &child : children)
+            watched.push_back(pollfd{child.pidfd, POLLIN, 0});
+        if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            break;
+        }
+
+        // Children that ended.
+        for (std::size_t i = watched.size(); i-- > 1;) {
+            if (watched[i].revents == 0)
+                continue;
+            const Child child = children[i - 1];
+            ::waitpid(child.pid, nullptr, WNOHANG);
+            ::close(child.pidfd);
+            children.erase(children.begin() + std::ptrdiff_t(i - 1));
+        }
+        if ((watched[0].revents & POLLIN) == 0)
+            continue;
+
+        std::uint64_t count = 0;
+        while (::read(m_wake, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+        std::deque<Request> requests;
+        std::deque<int> started;
+        bool stopping = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            requests.swap(m_requests);
+            started.swap(m_started);
+            stopping = m_stopping;
+        }
+        for (const Request &request : requests) {
+            int pid = spawn(request.argv, request.workingDir);
+            for (std::size_t i = 0; pid == 0 && i < request.fallbacks.size(); ++i) {
+                std::vector<std::string> alternative = request.argv;
+                alternative.front() = request.fallbacks[i];
+                pid = spawn(alternative, request.workingDir);
+            }
+            if (pid != 0)
+                started.push_back(pid);
+            {
+                const std::lock_guard lock(m_mutex);
+                --m_pending;
+            }
+            m_made.notify_all();
+        }
+        for (const int pid : started) {
+            const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+            if (pidfd >= 0)
+                children.push_back(Child{pid, pidfd});
+            else
+                // Kernels before 5.3 have no process descriptors: wait aside.
+                std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        }
+        if (stopping)
+            break;
+    }
+    for (const Child &child : children)
+        ::close(child.pidfd);
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class SettingsLines;
 
@@ -11,6 +13,25 @@ class SettingsLines;
 // candidate key, the line after a match is its program, and the last match
 // before "DATA END" wins. Empty when there is none.
 std::string FindProgram(const SettingsLines &lines, std::string_view ext);
+
+// FindProgram's answers, worked out in one pass over the list and then each
+// found with one probe. Extensions are at most three bytes, so only lines of
+// at most three bytes are kept. It follows one list, and works the answers
+// out again whenever that list has changed.
+class ProgramIndex
+{
+public:
+    std::string Find(const SettingsLines &lines, std::string_view ext);
+
+private:
+    void build(const SettingsLines &lines);
+
+    const SettingsLines *m_lines = nullptr;
+    std::uint64_t m_revision = 0;
+    // A short line, as its bytes and length packed in one number, and the
+    // last place where it stands as a key.
+    std::unordered_map<std::uint32_t, int> m_lastKey;
+};
 
 // Records a program for a typed extension as four lines just above the last
 // line: upper-case key, program, the typed (lower-case) key, program.

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,12 @@ bool isReadOnlyFile(const std::string &path)
 }
 
 } // namespace
+
+std::uint64_t SettingsLines::nextRevision()
+{
+    static std::atomic<std::uint64_t> revisions{0};
+    return ++revisions;
+}
 
 SettingsLines::SettingsLines(const SettingsLines &other)
 {
@@ -102,6 +109,7 @@ void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
     m_loaded = std::move(bytes);
     m_owned.clear();
     m_pieces = std::move(pieces);
+    changed();
 }
 
 std::string_view SettingsLines::own(std::string_view s)
@@ -194,6 +202,7 @@ void SettingsLines::Put(int i, std::string_view s)
     if (i < 0 || std::size_t(i) >= m_pieces.size())
         return;
     m_pieces[std::size_t(i)] = own(s);
+    changed();
 }
 
 void SettingsLines::Insert(int i, std::string_view s)
@@ -201,4 +210,5 @@ void SettingsLines::Insert(int i, std::string_view s)
     if (i < 0 || std::size_t(i) >= m_pieces.size())
         return;
     m_pieces.insert(m_pieces.begin() + i, own(s));
+    changed();
 }

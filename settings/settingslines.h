@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -39,11 +40,17 @@ public:
     void Put(int i, std::string_view s);
     void Insert(int i, std::string_view s);
 
+    // Changes with every change of the list, and is never the same for two
+    // lists: what is worked out from a list holds while this stays the same.
+    std::uint64_t Revision() const { return m_revision; }
+
 private:
     // Takes the bytes of a text as the whole list, or throws and changes
     // nothing when the text is too large.
     void adopt(std::unique_ptr<char[]> bytes, std::size_t size);
     std::string_view own(std::string_view s);
+    void changed() { m_revision = nextRevision(); }
+    static std::uint64_t nextRevision();
 
     // The pieces are views: into the bytes the text was loaded from (line
     // breaks are never part of a piece, so they need no rewriting), or into
@@ -53,4 +60,5 @@ private:
     std::unique_ptr<char[]> m_loaded;
     std::deque<std::string> m_owned;
     std::vector<std::string_view> m_pieces{std::string_view()};
+    std::uint64_t m_revision = nextRevision();
 };

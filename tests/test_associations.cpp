@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -49,7 +50,11 @@ class FindProgramScan : public ::testing::TestWithParam<Lookup>
 TEST_P(FindProgramScan, GivesTheProgram)
 {
     const Lookup &row = GetParam();
-    EXPECT_EQ(FindProgram(linesOf(row.text), row.ext), row.program);
+    const SettingsLines lines = linesOf(row.text);
+    EXPECT_EQ(FindProgram(lines, row.ext), row.program);
+    ProgramIndex index;
+    EXPECT_EQ(index.Find(lines, row.ext), row.program) << "through the index";
+    EXPECT_EQ(index.Find(lines, row.ext), row.program) << "through the index, again";
 }
 
 const std::string OneRecord = Head + record("TXT", Editor, "txt") + Marker;
@@ -82,6 +87,61 @@ INSTANTIATE_TEST_SUITE_P(associations, FindProgramScan,
         Lookup{"without_a_marker_the_scan_reaches_the_last_line", Head + "TXT\r\n" + Editor, "TXT", Editor},
         Lookup{"without_a_marker_a_key_on_the_last_line_gives_nothing", Head + "TXT\r\n", "TXT", ""}),
     rowName<Lookup>);
+
+// --- ProgramIndex: the list changes after a look-up ------------------------------
+
+struct Change
+{
+    const char *name;
+    std::function<void(SettingsLines &)> change;
+    std::string ext;
+    std::string program;
+};
+
+void PrintTo(const Change &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ProgramIndexFollows : public ::testing::TestWithParam<Change>
+{
+};
+
+TEST_P(ProgramIndexFollows, EveryChangeOfTheList)
+{
+    const Change &row = GetParam();
+    SettingsLines lines = linesOf(OneRecord);
+    ProgramIndex index;
+    ASSERT_EQ(index.Find(lines, "txt"), Editor);
+    row.change(lines);
+    EXPECT_EQ(index.Find(lines, row.ext), row.program);
+    EXPECT_EQ(FindProgram(lines, row.ext), row.program);
+}
+
+INSTANTIATE_TEST_SUITE_P(associations, ProgramIndexFollows,
+    ::testing::Values(
+        Change{"a_newer_registration", [](SettingsLines &l) { RecordAssociation(l, "txt", "/usr/bin/vi"); }, "txt",
+               "/usr/bin/vi"},
+        Change{"a_registration_of_another_extension",
+               [](SettingsLines &l) { RecordAssociation(l, "md", "/usr/bin/retext"); }, "md", "/usr/bin/retext"},
+        Change{"a_key_line_put_over", [](SettingsLines &l) { l.Put(5, "doc"); }, "txt", ""},
+        Change{"a_program_line_put_over", [](SettingsLines &l) { l.Put(6, "/usr/bin/nano"); }, "txt",
+               "/usr/bin/nano"},
+        Change{"a_line_inserted_above_the_keys", [](SettingsLines &l) { l.Insert(0, "txt"); }, "txt", Editor},
+        Change{"a_marker_inserted_above_the_keys", [](SettingsLines &l) { l.Insert(3, "DATA END"); }, "txt", ""},
+        Change{"the_whole_text_replaced", [](SettingsLines &l) { l.SetText(Head + record("TXT", "/bin/ed", "txt")); },
+               "txt", "/bin/ed"},
+        Change{"a_copy_of_another_list",
+               [](SettingsLines &l) {
+                   const SettingsLines other = linesOf(Head + record("PNG", "/usr/bin/gimp", "png") + Marker);
+                   l = other;
+               },
+               "png",
+               "/usr/bin/gimp"},
+        Change{"another_list_moved_in",
+               [](SettingsLines &l) { l = linesOf(Head + record("PDF", "/usr/bin/evince", "pdf") + Marker); },
+               "pdf", "/usr/bin/evince"}),
+    rowName<Change>);
 
 // --- RecordAssociation: what is recorded ---------------------------------------
 

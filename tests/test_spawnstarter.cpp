@@ -616,6 +616,8 @@ TEST_F(SpawnedChild, ManyStartsLeaveNoZombie)
     for (int i = 0; i < 200; ++i) {
         if (i % 20 == 0)
             ASSERT_TRUE(starter.Start({"/bin/sleep", "0.2"})) << i;
+        else if (i % 2 == 0)
+            starter.StartAside({"/bin/true"});
         else
             ASSERT_TRUE(starter.Start({"/bin/true"})) << i;
     }
@@ -627,6 +629,97 @@ TEST_F(SpawnedChild, ManyStartsLeaveNoZombie)
             zombies.push_back(child);
     }
     EXPECT_TRUE(zombies.empty()) << describe(zombies);
+}
+
+// Starts handed aside ------------------------------------------------------------
+
+struct AsideRow
+{
+    const char *name;
+    Argv argv;
+    std::string workingDir;
+    Argv fallbacks;
+    // What the recorder receives; empty when nothing may start.
+    Argv received;
+    // The child's working directory; not looked at when empty.
+    std::string cwd;
+};
+
+void PrintTo(const AsideRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class StartAside : public SpawnedChild, public testing::WithParamInterface<AsideRow>
+{
+};
+
+TEST_P(StartAside, MakesTheFirstStartThatWorks)
+{
+    const AsideRow &row = GetParam();
+    const std::string out = root + "/record";
+    EnvironmentGuard target("RECORDARGS_OUT", out);
+    starter.StartAside(expand(row.argv), expand(row.workingDir), expand(row.fallbacks));
+
+    if (row.received.empty()) {
+        // Starts are made in the order they are handed over: once this one
+        // has run, the one before it has been made or has failed.
+        const std::string marker = root + "/marker";
+        starter.StartAside({"/bin/touch", marker});
+        ASSERT_TRUE(spinUntil([&] { return ::access(marker.c_str(), F_OK) == 0; }));
+        ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+        EXPECT_NE(::access(out.c_str(), F_OK), 0) << "something started";
+        return;
+    }
+    ASSERT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }));
+    const std::optional<Record> record = readRecord(out);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->args, expand(row.received));
+    if (!row.cwd.empty()) {
+        EXPECT_EQ(record->cwd, expand(row.cwd));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aside, StartAside,
+    testing::Values(
+        AsideRow{"TheProgram", {Recorder, "a b", "$(touch x)", "\xff"}, "", {},
+                 {Recorder, "a b", "$(touch x)", "\xff"}, ""},
+        AsideRow{"InTheFolder", {Recorder, "-"}, "@/", {}, {Recorder, "-"}, "%"},
+        AsideRow{"TheFirstFallbackThatStarts", {"pelmoru-no-such-program", "x"}, "@/",
+                 {"@/missing", Recorder, "/bin/true"}, {Recorder, "x"}, "%"},
+        AsideRow{"NothingWhenNoneStarts", {"pelmoru-no-such-program"}, "@/", {"@/missing"}, {}, ""},
+        AsideRow{"NothingInAFolderThatIsMissing", {Recorder}, "@/missing/", {}, {}, ""}),
+    rowName<AsideRow>);
+
+TEST_F(SpawnedChild, AFloodOfStartsHandedAsideIsMadeWhole)
+{
+    // Far more than the starter lets wait at once.
+    const int count = 200;
+    for (int i = 0; i < count; ++i)
+        starter.StartAside({"/bin/touch", root + "/made-" + std::to_string(i)});
+    EXPECT_TRUE(spinUntil([&] {
+        for (int i = 0; i < count; ++i) {
+            if (::access((root + "/made-" + std::to_string(i)).c_str(), F_OK) != 0)
+                return false;
+        }
+        return true;
+    }));
+}
+
+TEST_F(SpawnedChild, StartsHandedOverAreMadeWhenTheStarterEnds)
+{
+    const std::string out = root + "/record";
+    {
+        EnvironmentGuard target("RECORDARGS_OUT", out);
+        SpawnStarter ending;
+        ending.StartAside({Recorder, "last"});
+    }
+    ASSERT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }));
+    const std::optional<Record> record = readRecord(out);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->args, (Argv{Recorder, "last"}));
+    // Nothing is left to reap it: this process does.
+    ::waitpid(-1, nullptr, 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,10 +122,19 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     return place(new QPushButton(caption, parent), name, left, top, width, height);
 }
 
+// Our pictures are PNG resources: read them as such, without asking every
+// image plugin whether it knows the bytes better.
+QPixmap resourcePicture(const QString &resource)
+{
+    QImageReader reader(resource, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImageReader(&reader);
+}
+
 Picture *picture(QWidget *parent, const char *name, const QString &resource, bool stretched)
 {
     auto *image = place(new Picture(parent), name, 0, 8, 33, 33);
-    image->setPixmap(QPixmap(resource));
+    image->setPixmap(resourcePicture(resource));
     image->setScaledContents(stretched);
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return image;
@@ -168,7 +178,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(AppTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/pelmoru.png")));
+    setWindowIcon(QIcon(resourcePicture(QStringLiteral(":/icons/pelmoru.png"))));
     setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
@@ -298,6 +308,7 @@ void TForm1::finishStartUp()
 {
     HelpDialog();
     completeSettings();
+    Actions.PrepareAssociations();
 }
 
 Tdlg2 *TForm1::HelpDialog()

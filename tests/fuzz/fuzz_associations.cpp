@@ -70,7 +70,11 @@ std::string expectedProgram(const std::string &text, std::string_view ext)
 
 void requireLookup(const SettingsLines &lines, std::string_view ext)
 {
-    require(FindProgram(lines, ext) == expectedProgram(lines.Text(), ext), "FindProgram differs from the model");
+    const std::string expected = expectedProgram(lines.Text(), ext);
+    require(FindProgram(lines, ext) == expected, "FindProgram differs from the model");
+    // One index for the whole run: it must notice every new or changed list.
+    static ProgramIndex index;
+    require(index.Find(lines, ext) == expected, "the index differs from the model");
 }
 
 // What the extension field can hold: at most three characters, in lower
