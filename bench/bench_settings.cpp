@@ -77,6 +77,31 @@ void BM_FindProgramHit(benchmark::State &state)
 }
 BENCHMARK(BM_FindProgramHit)->Unit(benchmark::kMillisecond);
 
+// What a drop pays once the table's index is worked out.
+void BM_ProgramIndexHit(benchmark::State &state)
+{
+    const SettingsLines &lines = largeTable();
+    const std::string ext = AssociationKey(Associations - 1);
+    ProgramIndex index;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.Find(lines, ext));
+    if (index.Find(lines, ext) != AssociationProgram(Associations - 1))
+        state.SkipWithError("the newest record was not found");
+}
+BENCHMARK(BM_ProgramIndexHit)->Unit(benchmark::kMicrosecond);
+
+// What the first drop after a change of the table pays.
+void BM_ProgramIndexBuild(benchmark::State &state)
+{
+    const SettingsLines &lines = largeTable();
+    const std::string ext = AssociationKey(Associations - 1);
+    for (auto _ : state) {
+        ProgramIndex index;
+        benchmark::DoNotOptimize(index.Find(lines, ext));
+    }
+}
+BENCHMARK(BM_ProgramIndexBuild)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
