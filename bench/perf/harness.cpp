@@ -746,9 +746,11 @@ int run(const Options &options)
     }
 
     for (const BenchFigure &figure : readBenchmarks(options.benchJson)) {
+        // Figures under a microsecond would read as zero at three decimals.
+        const int decimals = figure.ms.max < 0.01 ? 6 : 3;
         rows.push_back({"5", figure.file + ": " + figure.name + " (ms, " + std::to_string(figure.ms.count) + " runs)",
-                        fixed(figure.ms.median, 3) + " (" + fixed(figure.ms.min, 3) + "–" + fixed(figure.ms.max, 3)
-                            + ")",
+                        fixed(figure.ms.median, decimals) + " (" + fixed(figure.ms.min, decimals) + "–"
+                            + fixed(figure.ms.max, decimals) + ")",
                         "", "", "", "", ""});
         if (figure.medianMs.count > 0) {
             rows.push_back({"5", "… the median / the largest of its own samples (ms)",
