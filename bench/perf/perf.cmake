@@ -11,6 +11,10 @@ set(pelmoru_perf_dir ${CMAKE_CURRENT_LIST_DIR})
 # The floor for the toolkit: a bare Qt window of the same size.
 add_executable(perf_bare_qt ${pelmoru_perf_dir}/bare_qt.cpp)
 target_link_libraries(perf_bare_qt PRIVATE Qt6::Widgets)
+add_executable(perf_bare_qt_japanese ${pelmoru_perf_dir}/bare_qt.cpp ${PROJECT_SOURCE_DIR}/ui/appfont.cpp)
+target_compile_definitions(perf_bare_qt_japanese PRIVATE BARE_QT_JAPANESE)
+target_include_directories(perf_bare_qt_japanese PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(perf_bare_qt_japanese PRIVATE Qt6::Widgets)
 
 # The physical floor on X11: a bare Xlib window that maps and waits.
 add_executable(perf_bare_xlib ${pelmoru_perf_dir}/bare_xlib.cpp)
