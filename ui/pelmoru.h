@@ -19,8 +19,9 @@ class QTabWidget;
 class Tdlg2;
 
 // The main window: three drop pages, their buttons, the EXE page's settings
-// panel and the pop-up menu. It loads the settings when it is created and
-// saves them when it is asked to close.
+// panel and the pop-up menu. It loads the settings when it is created (the
+// rest of a large table once it has first painted) and saves them when it
+// is asked to close.
 class TForm1 : public QWidget
 {
     Q_OBJECT
