@@ -226,14 +226,8 @@ void SpawnStarter::run()
             stopping = m_stopping;
         }
         for (const Request &request : requests) {
-            int pid = spawn(request.argv, request.workingDir);
-            for (std::size_t i = 0; pid == 0 && i < request.fallbacks.size(); ++i) {
-                std::vector<std::string> alternative = request.argv;
-                alternative.front() = request.fallbacks[i];
-                pid = spawn(alternative, request.workingDir);
-            }
-            if (pid != 0)
-                started.push_back(pid);
+            // Each child started hands itself back here, to be reaped.
+            StartFirst(request.argv, request.workingDir, request.fallbacks);
             {
                 const std::lock_guard lock(m_mutex);
                 --m_pending;

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-namespace {
-
-int hexDigit(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -16,8 +14,6 @@ int hexDigit(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 int StrToInt(std::string_view text)
 {
@@ -35,7 +31,7 @@ int StrToInt(std::string_view text)
             throw fail();
         std::uint32_t value = 0;
         for (char c : digits) {
-            const int d = hexDigit(c);
+            const int d = HexDigitValue(c);
             if (d < 0)
                 throw fail();
             value = value * 16 + std::uint32_t(d);

@@ -7,3 +7,7 @@
 // eight hexadecimal digits (values above 7FFFFFFF wrap to negative), and
 // nothing after. Anything else throws UserError naming the text.
 int StrToInt(std::string_view text);
+
+// The value of a hexadecimal digit (0-9, a-f, A-F), or -1 for any other
+// character.
+int HexDigitValue(char c);

@@ -122,6 +122,20 @@ wait_until() {
     done
 }
 
+# A home of its own in E2E_TMP, so that nothing of the user's desktop takes
+# part, and no session bus: an address that leads nowhere, so that libdbus
+# neither autolaunches a bus on the display (one that would outlive the test)
+# nor shows dbus-launch in a trace.
+e2e_private_session() {
+    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
+    export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset SESSION_MANAGER WAYLAND_DISPLAY XAUTHORITY
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/no-session-bus
+    export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+}
+
 e2e_init() {
     E2E_NAME=$1
     PELMORU=${2:-}
@@ -143,16 +157,7 @@ e2e_init() {
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM HUP
 
-    # A home of its own, so that nothing of the user's desktop takes part.
-    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
-    export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    unset SESSION_MANAGER WAYLAND_DISPLAY XAUTHORITY
-    # No session bus: an address that leads nowhere, so that libdbus does not
-    # autolaunch a bus on this display (one that would outlive the test).
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/no-session-bus
-    export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+    e2e_private_session
 
     # The stand-ins come first on PATH; each writes a record per start.
     export E2E_RECORDS=$E2E_TMP/records
@@ -199,6 +204,20 @@ write_settings() {
 # settings_line DIR N: line N (from 0) of pelmoru.dat, without its line break.
 settings_line() {
     sed -n "$(($2 + 1))p" "$1/pelmoru.dat" | tr -d '\r'
+}
+
+# check_saved_place DIR WHAT TOP LEFT: lines 1 and 2 of DIR/pelmoru.dat hold
+# TOP and LEFT. Returns 1 when they do not.
+check_saved_place() {
+    local saved
+    saved="$(settings_line "$1" 1),$(settings_line "$1" 2)"
+    if [ "$saved" = "$3,$4" ]; then
+        pass "$2"
+    else
+        fail "$2"
+        e2e_log "      expected top,left $3,$4 in pelmoru.dat, found $saved"
+        return 1
+    fi
 }
 
 # --- pelmoru -----------------------------------------------------------------

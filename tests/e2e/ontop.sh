@@ -33,17 +33,6 @@ check_place() {
     fi
 }
 
-# check_saved_place DESCRIPTION: lines 1 and 2 hold top 200 and left 300.
-check_saved_place() {
-    local saved
-    saved="$(settings_line "$work" 1),$(settings_line "$work" 2)"
-    if [ "$saved" = 200,300 ]; then
-        pass "$1"
-    else
-        fail "$1"
-        e2e_log "      pelmoru.dat holds top,left $saved"
-    fi
-}
 
 # First run: "ontop" in the file, switched off with the menu, closed by Alt+F4.
 start_pelmoru "$work"
@@ -58,7 +47,7 @@ check_drop_works "a drop after switching to normal"
 close_pelmoru
 check_exit "pelmoru ends with status 0 after Alt+F4"
 check "Alt+F4 saves line 0 as \"nomal\"" test "$(settings_line "$work" 0)" = nomal
-check_saved_place "Alt+F4 after the switch saves the place (top 200, left 300)"
+check_saved_place "$work" "Alt+F4 after the switch saves the place (top 200, left 300)" 200 300
 
 # Second run: "nomal" from the file, switched on with the menu, ended by SIGTERM.
 start_pelmoru "$work"
@@ -74,6 +63,6 @@ kill -TERM "$PELMORU_PID"
 wait_pelmoru_exit
 check_exit "SIGTERM ends pelmoru with status 0"
 check "SIGTERM saves line 0 as \"ontop\"" test "$(settings_line "$work" 0)" = ontop
-check_saved_place "SIGTERM after the switch saves the place (top 200, left 300)"
+check_saved_place "$work" "SIGTERM after the switch saves the place (top 200, left 300)" 200 300
 check "SIGTERM keeps the association" test "$(settings_line "$work" 4)" = "$prog"
 e2e_finish

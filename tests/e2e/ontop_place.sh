@@ -26,13 +26,8 @@ for round in 1 2 3 4 5 6; do
     fi
     check_exit "round $round ($from, switched to $to, ended by $ending): pelmoru ends with status 0"
     check "round $round: line 0 becomes \"$to\"" test "$(settings_line "$work" 0)" = "$to"
-    saved="$(settings_line "$work" 1),$(settings_line "$work" 2)"
-    if [ "$saved" = 200,300 ]; then
-        pass "round $round: the saved place is the window's place (top 200, left 300)"
-    else
-        fail "round $round: the saved place is the window's place (top 200, left 300)"
-        e2e_log "      pelmoru.dat holds top,left $saved; openbox has the frame at top $FY, left $FX"
-        e2e_log "      (frame extents: left $FRAME_LEFT, top $FRAME_TOP)"
+    if ! check_saved_place "$work" "round $round: the saved place is the window's place (top 200, left 300)" 200 300; then
+        e2e_log "      openbox has the frame at top $FY, left $FX (frame extents: left $FRAME_LEFT, top $FRAME_TOP)"
     fi
 done
 e2e_finish

@@ -20,17 +20,6 @@ check_frame_at() {
     fi
 }
 
-check_saved_place() {
-    local saved
-    saved="$(settings_line "$work" 1),$(settings_line "$work" 2)"
-    if [ "$saved" = "$2,$3" ]; then
-        pass "$1"
-    else
-        fail "$1"
-        e2e_log "      expected top,left $2,$3 in pelmoru.dat, found $saved"
-    fi
-}
-
 start_pelmoru "$work"
 check_frame_at "a first run opens the window at the designed place" 322 177
 
@@ -60,6 +49,6 @@ for run in 1 2 3; do
     fi
     close_pelmoru
     check_exit "restart $run: pelmoru ends with status 0"
-    check_saved_place "restart $run: pelmoru.dat keeps top 320 and left 450" 320 450
+    check_saved_place "$work" "restart $run: pelmoru.dat keeps top 320 and left 450" 320 450
 done
 e2e_finish

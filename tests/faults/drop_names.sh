@@ -236,11 +236,7 @@ done
 
 # --- the close, the settings file, and every execve -----------------------------
 faults_signal TERM
-if faults_wait_end 30; then
-    check "SIGTERM ends pelmoru with status 0" test "$PELMORU_STATUS" = 0
-else
-    fail "SIGTERM ends pelmoru"
-fi
+faults_check_ends 30 "SIGTERM ends pelmoru"
 
 {
     printf '%s\r\n' nomal 200 300 TXT "$rec" txt "$rec"

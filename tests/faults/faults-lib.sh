@@ -43,15 +43,8 @@ faults_init() {
     trap faults_cleanup EXIT
     trap 'exit 130' INT TERM HUP
 
-    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
-    export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    unset SESSION_MANAGER WAYLAND_DISPLAY XAUTHORITY DISPLAY
-    # No session bus: an address that answers nothing, so that the toolkit
-    # does not try to launch one (dbus-launch would show in the traces).
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/no-session-bus
-    export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+    e2e_private_session
+    unset DISPLAY
 
     # Every program pelmoru may start is the compiled recorder: a trace of
     # pelmoru's execve calls then holds no shell when all is well.
@@ -236,6 +229,19 @@ faults_wait_end_quietly() {
         PELMORU_STATUS=$?
     fi
     :
+}
+
+# faults_check_ends SECONDS WHAT: pelmoru, just asked to close, ends within
+# SECONDS with status 0. When it does not, the text of the error box that
+# holds it open goes to the log.
+faults_check_ends() {
+    local seconds=$1 what=$2
+    if faults_wait_end "$seconds"; then
+        check "$what with status 0" test "$PELMORU_STATUS" = 0
+    else
+        fail "$what"
+        find_box && read_error_box && e2e_log "      an error box says: '$BOX_TEXT'"
+    fi
 }
 
 # faults_signal SIGNAL: sends the signal to pelmoru and notes the time,

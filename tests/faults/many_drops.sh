@@ -96,11 +96,7 @@ drop_paths "$memo"
 check "a drop after them still starts its program" wait_until 10 started 1
 menu_on_top yes
 faults_signal TERM
-if faults_wait_end 30; then
-    check "SIGTERM ends pelmoru with status 0" test "$PELMORU_STATUS" = 0
-else
-    fail "SIGTERM ends pelmoru"
-fi
+faults_check_ends 30 "SIGTERM ends pelmoru"
 printf '%s\r\n' ontop 200 300 TXT "$rec" txt "$rec" "DATA END" >"$E2E_TMP/expected.dat"
 check_same_file "the close saves the file" "$E2E_TMP/expected.dat" "$work/pelmoru.dat"
 

@@ -96,11 +96,7 @@ else
 fi
 
 faults_signal TERM
-if faults_wait_end 30; then
-    check "SIGTERM ends pelmoru with status 0" test "$PELMORU_STATUS" = 0
-else
-    fail "SIGTERM ends pelmoru"
-fi
+faults_check_ends 30 "SIGTERM ends pelmoru"
 printf '%s\r\n' nomal 200 300 TXT "$rec" txt "$rec" ABC "$tool" abc "$tool" "DATA END" >"$E2E_TMP/expected.dat"
 check_same_file "pelmoru.dat gained the local registration only" "$E2E_TMP/expected.dat" "$work/pelmoru.dat"
 executed=$(grep -cE '^[0-9]+ +execve(at)?\(' "$E2E_TMP/exec.log")

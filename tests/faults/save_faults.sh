@@ -79,12 +79,7 @@ refused_close() {
 granted_close() {
     local what=$1 mode=$2
     close_by SIGTERM
-    if faults_wait_end 30; then
-        check "$what, fault gone: the next close ends pelmoru with status 0" test "$PELMORU_STATUS" = 0
-    else
-        fail "$what, fault gone: the next close ends pelmoru"
-        find_box && read_error_box && e2e_log "      an error box says: '$BOX_TEXT'"
-    fi
+    faults_check_ends 30 "$what, fault gone: the next close ends pelmoru"
     check_same_file "$what, fault gone: the file is saved whole (CR LF, same lines)" "$new" "$work/pelmoru.dat"
     check "$what, fault gone: the file keeps its mode $mode" test "$(stat -c %a "$work/pelmoru.dat")" = "$mode"
     local left

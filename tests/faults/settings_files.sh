@@ -74,12 +74,7 @@ run_case() {
         check "$name: the window opens in the normal style" is_not_above
     fi
     faults_signal TERM
-    if faults_wait_end 30; then
-        check "$name: SIGTERM ends pelmoru with status 0" test "$PELMORU_STATUS" = 0
-    else
-        fail "$name: SIGTERM ends pelmoru"
-        find_box && read_error_box && e2e_log "      an error box says: '$BOX_TEXT'"
-    fi
+    faults_check_ends 30 "$name: SIGTERM ends pelmoru"
     check_same_file "$name: the close leaves exactly the expected bytes" "$cases/$name.out" "$work/pelmoru.dat"
 }
 

@@ -53,12 +53,7 @@ check "the window opens in the normal style" is_not_above
 menu_on_top yes
 check "the on-top choice can be made" is_above
 faults_signal TERM
-if faults_wait_end 20; then
-    check "SIGTERM ends pelmoru with status 0" test "$PELMORU_STATUS" = 0
-else
-    fail "SIGTERM ends pelmoru"
-    find_box && read_error_box && e2e_log "      an error box says: '$BOX_TEXT'"
-fi
+faults_check_ends 20 "SIGTERM ends pelmoru"
 check "pelmoru.dat keeps mode 000" test "$(stat -c %a "$work/pelmoru.dat")" = 0
 check "pelmoru.dat is the same file (same inode)" test "$(stat -c %i "$work/pelmoru.dat")" = "$inode"
 check_same_file "pelmoru.dat keeps its bytes" "$E2E_TMP/old.dat" "$work/pelmoru.dat"
