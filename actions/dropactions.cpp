@@ -6,10 +6,11 @@
 #include "actions/standins.h"
 #include "actions/urilist.h"
 #include "settings/associations.h"
+#include "settings/settings.h"
 
 #include <sys/stat.h>
 
-DropActions::DropActions(SettingsLines &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir)
+DropActions::DropActions(Settings &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir)
     : m_settings(settings)
     , m_starter(starter)
     , m_clipboard(clipboard)
@@ -45,7 +46,7 @@ bool DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool pane
 
 void DropActions::RunAssociatedProgram()
 {
-    const std::string program = m_programs.Find(m_settings, ExtensionOf(DroppedName));
+    const std::string program = m_programs.Find(m_settings.Lines(), ExtensionOf(DroppedName));
     if (program.empty())
         m_starter.StartAside({DroppedName});
     else
@@ -73,7 +74,7 @@ void DropActions::OpenDosPrompt()
 
 void DropActions::PrepareAssociations()
 {
-    m_programs.Find(m_settings, std::string_view());
+    m_programs.Find(m_settings.Lines(), std::string_view());
 }
 
 void DropActions::CopyNameToClipboard()

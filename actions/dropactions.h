@@ -8,7 +8,7 @@
 
 class ClipboardSink;
 class ProcessStarter;
-class SettingsLines;
+class Settings;
 
 // What a drop does depends on the page showing and, on the EXE page, on
 // whether the settings panel is open. The window reports both at each drop.
@@ -19,7 +19,7 @@ enum class DropPage { Exe, Clip, Dos };
 class DropActions
 {
 public:
-    DropActions(SettingsLines &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir);
+    DropActions(Settings &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir);
 
     // Takes a drop's text/uri-list: each local name in turn becomes
     // DroppedName, then the last one acts for the page showing. With the
@@ -49,7 +49,7 @@ public:
     std::string DroppedName;
 
 private:
-    SettingsLines &m_settings;
+    Settings &m_settings;
     ProcessStarter &m_starter;
     ClipboardSink &m_clipboard;
     std::string m_startDir;

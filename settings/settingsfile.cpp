@@ -40,6 +40,17 @@ void LoadSettings(SettingsLines &lines, const std::string &path)
 
 namespace {
 
+FileIdentity identityOf(const struct stat &st)
+{
+    FileIdentity identity;
+    identity.device = std::uint64_t(st.st_dev);
+    identity.inode = std::uint64_t(st.st_ino);
+    identity.size = st.st_size;
+    identity.modifiedNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    identity.changedNs = (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    return identity;
+}
+
 // The bytes of the first three lines, up to and with the third line break;
 // empty when the first `limit` bytes of the file do not hold them.
 std::string readHead(int fd, std::size_t limit)
@@ -74,7 +85,15 @@ std::string readHead(int fd, std::size_t limit)
 
 } // namespace
 
-bool LoadSettingsHead(SettingsLines &lines, const std::string &path)
+FileIdentity IdentityOf(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return FileIdentity();
+    return identityOf(st);
+}
+
+bool LoadSettingsHead(SettingsLines &lines, const std::string &path, FileIdentity *headFrom)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -84,8 +103,11 @@ bool LoadSettingsHead(SettingsLines &lines, const std::string &path)
     struct stat st {};
     std::string head;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > SettingsHeadLimit
-        && std::size_t(st.st_size) <= SettingsLines::MaxTextBytes)
+        && std::size_t(st.st_size) <= SettingsLines::MaxTextBytes) {
         head = readHead(fd, 4096);
+        if (headFrom != nullptr)
+            *headFrom = identityOf(st);
+    }
     ::close(fd);
     if (head.empty()) {
         LoadSettings(lines, path);

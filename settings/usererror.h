@@ -22,3 +22,9 @@ inline QString displayText(std::string_view bytes)
 {
     return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size()));
 }
+
+// The report of a file that exists but cannot be read.
+inline UserError CannotOpenError(std::string_view path)
+{
+    return UserError(QStringLiteral("ﾌｧｲﾙ %1 は開けません").arg(displayText(path)));
+}

@@ -4,7 +4,7 @@
 #include "actions/dropactions.h"
 #include "actions/processstarter.h"
 #include "settings/associations.h"
-#include "settings/settingslines.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,15 +75,15 @@ class DropFixture
 public:
     DropFixture()
     {
-        settings.SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
+        settings.Lines().SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
     }
 
     void associate(const char *typedExtension, const std::string &program)
     {
-        ASSERT_TRUE(RecordAssociation(settings, QString::fromLatin1(typedExtension), program));
+        ASSERT_TRUE(RecordAssociation(settings.Lines(), QString::fromLatin1(typedExtension), program));
     }
 
-    SettingsLines settings;
+    Settings settings{"/nonexistent/pelmoru.dat"};
     RecordingStarter starter;
     RecordingClipboard clipboard;
     DropActions actions{settings, starter, clipboard, StartDirectory};
@@ -463,7 +463,7 @@ TEST_P(DropWithoutLocalName, DoesNothingAtAll)
     associate("txt", Editor);
     const std::string previous = root + "/doc/memo.txt";
     actions.DroppedName = previous;
-    const std::string settingsBefore = settings.Text();
+    const std::string settingsBefore = settings.Lines().Text();
     const DropPage page = row.mode == Mode::Clip ? DropPage::Clip : row.mode == Mode::Dos ? DropPage::Dos : DropPage::Exe;
     int registered = 0;
 
@@ -473,7 +473,7 @@ TEST_P(DropWithoutLocalName, DoesNothingAtAll)
     EXPECT_EQ(registered, 0);
     EXPECT_TRUE(starter.calls.empty());
     EXPECT_TRUE(clipboard.texts.empty());
-    EXPECT_EQ(settings.Text(), settingsBefore);
+    EXPECT_EQ(settings.Lines().Text(), settingsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(dropactions, DropWithoutLocalName,

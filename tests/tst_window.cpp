@@ -5,6 +5,7 @@
 #include "ui/pelmoru.h"
 
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -97,7 +98,8 @@ private slots:
     void unreadableFileIsReportedAndNeverOverwritten();
     void largeTableIsWholeBeforeItIsUsed_data();
     void largeTableIsWholeBeforeItIsUsed();
-    void largeTableUnreadableLaterIsReportedAndNeverOverwritten();
+    void largeTableChangedBeforeTheRestIsReadIsNeverOverwritten_data();
+    void largeTableChangedBeforeTheRestIsReadIsNeverOverwritten();
 
     void onTopMenuSwitchesStyleAndCheckMarks();
 
@@ -117,6 +119,8 @@ private slots:
     void helpItemShowsTheDialogModally();
     void closeSavesTopAndLeft();
     void closeIsRefusedWhenTheFileCannotBeWritten();
+    void closeRequestedWhileTheReportIsUpSavesAfterIt();
+    void dropReturnsToTheSourceBeforeItActs();
 
     void popupMenuOpensOnlyOverThePages_data();
     void popupMenuOpensOnlyOverThePages();
@@ -178,6 +182,8 @@ void TestWindow::dropUriList(const QByteArray &list)
     QApplication::sendEvent(m_form.get(), &enter);
     QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_form.get(), &event);
+    // The action follows once the drop has returned to the source.
+    QCoreApplication::sendPostedEvents(m_form.get());
 }
 
 void TestWindow::startUp_data()
@@ -264,8 +270,8 @@ void TestWindow::largeTableIsWholeBeforeItIsUsed()
 
     const QString file = m_dir->filePath(QStringLiteral("a.prf"));
     if (use == QLatin1String("painted")) {
-        QTRY_COMPARE(form->SettingsLines.Count(), 6008);
-        QCOMPARE(form->SettingsLines.Get(6007), std::string_view("DATA END"));
+        QTRY_COMPARE(form->Settings.Lines().Count(), 6008);
+        QCOMPARE(form->Settings.Lines().Get(6007), std::string_view("DATA END"));
     } else if (use == QLatin1String("drop")) {
         drop({file});
         QCOMPARE(m_starter->starts.size(), std::size_t(1));
@@ -282,18 +288,42 @@ void TestWindow::largeTableIsWholeBeforeItIsUsed()
     QCOMPARE(readFile(settingsPath()), saved);
 }
 
-void TestWindow::largeTableUnreadableLaterIsReportedAndNeverOverwritten()
+void TestWindow::largeTableChangedBeforeTheRestIsReadIsNeverOverwritten_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("grown past the limit in place") << QStringLiteral("grown");
+    QTest::newRow("removed") << QStringLiteral("removed");
+    QTest::newRow("replaced by another table") << QStringLiteral("replaced");
+    QTest::newRow("rewritten in place") << QStringLiteral("rewritten");
+}
+
+void TestWindow::largeTableChangedBeforeTheRestIsReadIsNeverOverwritten()
+{
+    QFETCH(QString, change);
     writeFile(settingsPath(), largeTable("ontop\r\n40\r\n60\r\n"));
     TForm1 *form = makeForm();
     QCOMPARE(form->pos(), QPoint(60, 40));
-    // Another program makes the file too large before the rest is read.
-    const QByteArray grown(16 * 1024 * 1024 + 1, 'x');
-    writeFile(settingsPath(), grown);
+
+    // Another program changes the file before the rest of it is read.
+    QByteArray after;
+    if (change == QLatin1String("grown")) {
+        after = QByteArray(16 * 1024 * 1024 + 1, 'x');
+        writeFile(settingsPath(), after);
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(settingsPath()));
+    } else {
+        after = largeTable("nomal\r\n1\r\n2\r\n");
+        const QString other = m_dir->filePath(QStringLiteral("other"));
+        writeFile(change == QLatin1String("replaced") ? other : settingsPath(), after);
+        if (change == QLatin1String("replaced"))
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(settingsPath()).constData()) == 0);
+    }
 
     QVERIFY(form->close());
-    QCOMPARE(m_reports, QStringList{QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました.")});
-    QVERIFY(readFile(settingsPath()) == grown);
+    QCOMPARE(m_reports, QStringList{QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(settingsPath())});
+    QCOMPARE(QFile::exists(settingsPath()), change != QLatin1String("removed"));
+    if (!after.isEmpty())
+        QVERIFY(readFile(settingsPath()) == after);
 }
 
 void TestWindow::onTopMenuSwitchesStyleAndCheckMarks()
@@ -304,7 +334,7 @@ void TestWindow::onTopMenuSwitchesStyleAndCheckMarks()
     QVERIFY(!form->K3->isChecked());
 
     form->K3->trigger();
-    QCOMPARE(form->SettingsLines.Get(0), std::string_view("ontop"));
+    QCOMPARE(form->Settings.Lines().Get(0), std::string_view("ontop"));
     QVERIFY(form->K3->isChecked());
     QVERIFY(!form->K4->isChecked());
     QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -312,7 +342,7 @@ void TestWindow::onTopMenuSwitchesStyleAndCheckMarks()
     QVERIFY(form->acceptDrops());
 
     form->K4->trigger();
-    QCOMPARE(form->SettingsLines.Get(0), std::string_view("nomal"));
+    QCOMPARE(form->Settings.Lines().Get(0), std::string_view("nomal"));
     QVERIFY(!form->K3->isChecked());
     QVERIFY(form->K4->isChecked());
     QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
@@ -380,7 +410,7 @@ void TestWindow::registration()
 
     QVERIFY(form->panel->isHidden());
     QVERIFY(m_starter->starts.empty());
-    QCOMPARE(QByteArray::fromStdString(form->SettingsLines.Text()), expected);
+    QCOMPARE(QByteArray::fromStdString(form->Settings.Lines().Text()), expected);
 
     // With the panel closed, the next drop opens the file.
     drop({QStringLiteral("/doc/memo.txt")});
@@ -400,7 +430,7 @@ void TestWindow::programNameWithLineBreakIsRefusedAndPanelCloses()
 
     QVERIFY(form->panel->isHidden());
     QCOMPARE(m_reports, QStringList{QStringLiteral("改行を含むファイル名は登録できません.")});
-    QCOMPARE(form->SettingsLines.Text(), std::string("nomal\r\n177\r\n322\r\nDATA END\r\n"));
+    QCOMPARE(form->Settings.Lines().Text(), std::string("nomal\r\n177\r\n322\r\nDATA END\r\n"));
 }
 
 void TestWindow::backButtonRegistersNothing()
@@ -411,7 +441,7 @@ void TestWindow::backButtonRegistersNothing()
     form->BitBtn2->click();
     QVERIFY(form->panel->isHidden());
     drop({QStringLiteral("/doc/memo.txt")});
-    QCOMPARE(form->SettingsLines.Count(), 4);
+    QCOMPARE(form->Settings.Lines().Count(), 4);
     QCOMPARE(m_starter->starts.size(), std::size_t(1));
     QCOMPARE(m_starter->starts[0].argv, std::vector<std::string>{"/doc/memo.txt"});
 }
@@ -468,7 +498,7 @@ void TestWindow::dropWithoutLocalNameDoesNothing()
     dropUriList("sftp://host/a.txt\r\nhttp://example.org/b.txt\r\nfile://otherhost/c.txt\r\n");
     QVERIFY(!form->panel->isHidden());
     QVERIFY(m_starter->starts.empty());
-    QCOMPARE(form->SettingsLines.Count(), 4);
+    QCOMPARE(form->Settings.Lines().Count(), 4);
 }
 
 void TestWindow::dropIsTakenAsCopy()
@@ -508,17 +538,19 @@ void TestWindow::buttonsStartTheirPrograms()
 void TestWindow::helpItemShowsTheDialogModally()
 {
     TForm1 *form = makeForm();
-    // Made hidden once the window is up, and the same one every time.
-    QTRY_VERIFY(form->findChild<Tdlg2 *>() != nullptr);
-    Tdlg2 *dlg2 = form->findChild<Tdlg2 *>();
-    QVERIFY(!dlg2->isVisible());
+    // Made on first use, and the same one every time after.
+    QTest::qWait(20);
+    QCOMPARE(form->findChild<Tdlg2 *>(), nullptr);
     for (int showing = 0; showing < 2; ++showing) {
         QWidget *modal = nullptr;
-        QTimer::singleShot(0, dlg2, [&] {
+        QTimer::singleShot(0, form, [&] {
             modal = QApplication::activeModalWidget();
-            dlg2->accept();
+            if (modal != nullptr)
+                static_cast<QDialog *>(modal)->accept();
         });
         form->K2->trigger();
+        Tdlg2 *dlg2 = form->findChild<Tdlg2 *>();
+        QVERIFY(dlg2 != nullptr);
         QCOMPARE(modal, static_cast<QWidget *>(dlg2));
         QVERIFY(!dlg2->isVisible());
         QVERIFY(form->isVisible());
@@ -546,12 +578,66 @@ void TestWindow::closeIsRefusedWhenTheFileCannotBeWritten()
 
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
-    QCOMPARE(m_reports, QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(settingsPath())});
+    QTRY_COMPARE(m_reports, QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(settingsPath())});
     QCOMPARE(readFile(settingsPath()), original);
 
     // Once the file is writable again, the close goes through.
     QVERIFY(::chmod(QFile::encodeName(settingsPath()).constData(), 0644) == 0);
     QVERIFY(form->close());
+}
+
+void TestWindow::closeRequestedWhileTheReportIsUpSavesAfterIt()
+{
+    const QByteArray original("nomal\r\n177\r\n322\r\nDATA END\r\n");
+    writeFile(settingsPath(), original);
+    TForm1 *form = makeForm();
+    form->K3->trigger();
+    const QByteArray path = QFile::encodeName(settingsPath());
+    QVERIFY(::chmod(path.constData(), 0444) == 0);
+
+    // While the first report is up, the user clicks the close button again
+    // and then makes the file writable.
+    int reports = 0;
+    bool closedDuringReport = true;
+    SetErrorReporter([&](const QString &text) {
+        m_reports << text;
+        if (reports++ > 0)
+            return;
+        closedDuringReport = form->close();
+        ::chmod(path.constData(), 0644);
+    });
+
+    QVERIFY(!form->close());
+    QTRY_VERIFY(form->Closed());
+    QVERIFY(!closedDuringReport);
+    QCOMPARE(m_reports, QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(settingsPath())});
+    QCOMPARE(readFile(settingsPath()), QByteArray("ontop\r\n177\r\n322\r\nDATA END\r\n"));
+    QVERIFY(!form->isVisible());
+}
+
+void TestWindow::dropReturnsToTheSourceBeforeItActs()
+{
+    TForm1 *form = makeForm();
+    form->BitBtn3->click();
+    QTest::keyClicks(form->Edit2, QStringLiteral("txt"));
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), QByteArrayLiteral("file:///tmp/evil%0Aname\r\n"));
+    QDragEnterEvent enter(QPoint(50, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &enter);
+    QDropEvent event(QPoint(50, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &event);
+
+    // The drop was taken, and nothing was done or reported inside it.
+    QVERIFY(event.isAccepted());
+    QCOMPARE(event.dropAction(), Qt::CopyAction);
+    QVERIFY(m_reports.isEmpty());
+    QVERIFY(!form->panel->isHidden());
+    // The page and panel of the moment of the drop decide what it does.
+    form->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(m_reports, QStringList{QStringLiteral("改行を含むファイル名は登録できません.")});
+    QVERIFY(form->panel->isHidden());
+    QVERIFY(m_starter->starts.empty());
+    QVERIFY(m_clipboard->texts.empty());
 }
 
 void TestWindow::popupMenuOpensOnlyOverThePages_data()

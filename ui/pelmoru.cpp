@@ -172,7 +172,8 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , StartDir(CurrentStartDir())
-    , Actions(SettingsLines, starter, clipboard, StartDir)
+    , Settings(SettingsPathFor(StartDir))
+    , Actions(Settings, starter, clipboard, StartDir)
 {
     Q_INIT_RESOURCE(resources);
     Form1 = this;
@@ -182,8 +183,6 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
-    // Until the settings are loaded the list holds the designed placeholder.
-    SettingsLines.SetText("Memo2\r\n");
     buildControls();
     RunHandler([this] { FormCreate(); });
 }
@@ -276,38 +275,19 @@ void TForm1::buildControls()
 
 void TForm1::FormCreate()
 {
-    SettingsPath = SettingsPathFor(StartDir);
-    m_settingsComplete = LoadSettingsHead(SettingsLines, SettingsPath);
-    m_settingsReadable = true;
+    Settings.Load();
     ApplyOnTopSetting();
-    const int top = StrToInt(SettingsLines.Get(1));
+    const int top = Settings.Top();
     move(x(), top);
-    const int left = StrToInt(SettingsLines.Get(2));
+    const int left = Settings.Left();
     move(left, top);
 }
 
-// The rest of a large table. Everything that reads or changes the table
-// comes here first, so it never acts on the head alone.
-void TForm1::completeSettings()
-{
-    if (m_settingsComplete)
-        return;
-    m_settingsComplete = true;
-    try {
-        LoadSettings(SettingsLines, SettingsPath);
-    } catch (const UserError &) {
-        // The list keeps the head; the file is never replaced by it.
-        m_settingsReadable = false;
-        throw;
-    }
-}
-
 // What start-up leaves until the window has painted: the rest of a large
-// table, and the help dialog.
+// table, and the associations worked out from it.
 void TForm1::finishStartUp()
 {
-    HelpDialog();
-    completeSettings();
+    Settings.Complete();
     Actions.PrepareAssociations();
 }
 
@@ -331,7 +311,7 @@ void TForm1::FormShow()
 
 void TForm1::ApplyOnTopSetting()
 {
-    const bool onTop = SettingsLines.Get(0) != "nomal";
+    const bool onTop = Settings.OnTop();
     K3->setChecked(onTop);
     K4->setChecked(!onTop);
     Qt::WindowFlags flags = windowFlags();
@@ -350,15 +330,13 @@ void TForm1::ApplyOnTopSetting()
 
 void TForm1::K3Click()
 {
-    completeSettings();
-    SettingsLines.Put(0, "ontop");
+    Settings.SetOnTop(true);
     ApplyOnTopSetting();
 }
 
 void TForm1::K4Click()
 {
-    completeSettings();
-    SettingsLines.Put(0, "nomal");
+    Settings.SetOnTop(false);
     ApplyOnTopSetting();
 }
 
@@ -408,70 +386,100 @@ void TForm1::BitBtn2Click()
 void TForm1::RegisterAssociation()
 {
     const auto hidePanel = qScopeGuard([this] { panel->hide(); });
-    completeSettings();
-    RecordAssociation(SettingsLines, Edit2->text(), Actions.DroppedName);
+    RecordAssociation(Settings.Lines(), Edit2->text(), Actions.DroppedName);
+}
+
+DropPage TForm1::ShowingPage() const
+{
+    const int index = PageControl1->currentIndex();
+    return index == PageControl1->indexOf(TabSheet2) ? DropPage::Clip
+        : index == PageControl1->indexOf(TabSheet3)  ? DropPage::Dos
+                                                     : DropPage::Exe;
 }
 
 void TForm1::WMDropFiles(const QByteArray &uriList)
 {
-    completeSettings();
-    const int index = PageControl1->currentIndex();
-    const DropPage page = index == PageControl1->indexOf(TabSheet2) ? DropPage::Clip
-        : index == PageControl1->indexOf(TabSheet3)                 ? DropPage::Dos
-                                                                    : DropPage::Exe;
-    Actions.WMDropFiles(std::string_view(uriList.constData(), std::size_t(uriList.size())), page,
-                        !panel->isHidden(), [this] { RegisterAssociation(); });
+    ActOnNames(uriList, ShowingPage(), !panel->isHidden());
 }
 
-void TForm1::savePositionAndSettings()
+void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen)
 {
-    SettingsLines.Put(1, std::to_string(y()));
-    SettingsLines.Put(2, std::to_string(x()));
-    SettingsLines.SaveToFile(SettingsPath);
+    Actions.WMDropFiles(std::string_view(uriList.constData(), std::size_t(uriList.size())), page, panelOpen,
+                        [this] { RegisterAssociation(); });
+}
+
+// Saves for a close, and says whether the window may go: after a save, or
+// when the file could not be read and is left as it is. error gets what
+// the user must be told.
+bool TForm1::saveForClose(QString &error)
+{
+    try {
+        Settings.Complete();
+    } catch (const UserError &failure) {
+        error = failure.text();
+    }
+    try {
+        Settings.Save(y(), x());
+    } catch (const UserError &failure) {
+        error = failure.text();
+        return false;
+    }
+    return true;
 }
 
 bool TForm1::FormCloseQuery()
 {
-    try {
-        completeSettings();
-    } catch (const UserError &error) {
-        ReportError(error.text());
+    QString error;
+    const bool mayClose = saveForClose(error);
+    if (!error.isEmpty())
+        reportCloseFailure(error);
+    return mayClose;
+}
+
+void TForm1::reportCloseFailure(const QString &error)
+{
+    m_closeReportUp = true;
+    ReportError(error);
+    m_closeReportUp = false;
+    if (m_closeAgain) {
+        m_closeAgain = false;
+        close();
     }
-    // A file that could not be read is the user's, and is never replaced.
-    if (!m_settingsReadable)
-        return true;
-    try {
-        savePositionAndSettings();
-    } catch (const UserError &error) {
-        ReportError(error.text());
-        return false;
-    }
-    return true;
 }
 
 void TForm1::SaveAtExit()
 {
     if (m_closed)
         return;
-    try {
-        completeSettings();
-        if (!m_settingsReadable)
-            return;
-        savePositionAndSettings();
-        m_closed = true;
-    } catch (const UserError &) {
-        // Nothing is left to report to: the old file stays whole.
-    }
+    QString error;
+    // Nothing is left to report to: a failed save leaves the old file whole.
+    m_closed = saveForClose(error);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (m_closed || FormCloseQuery()) {
-        m_closed = true;
+    if (m_closed) {
         event->accept();
-    } else {
-        event->ignore();
+        return;
     }
+    event->ignore();
+    if (m_closeReportUp) {
+        m_closeAgain = true;
+        return;
+    }
+    // The report of a failure shows once this close has returned: a close
+    // that waits inside a box would take every further request for done.
+    QString error;
+    m_closed = saveForClose(error);
+    if (m_closed) {
+        // Nothing is left unsaved: a further request may end the program.
+        if (!error.isEmpty())
+            ReportError(error);
+        event->accept();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, error] { reportCloseFailure(error); }, Qt::QueuedConnection);
 }
 
 void TForm1::showDropWelcome(bool welcome)
@@ -506,8 +514,14 @@ void TForm1::dropEvent(QDropEvent *event)
     showDropWelcome(false);
     if (!m_dragCarriesNames || !takeAsCopy(event))
         return;
-    const QByteArray uriList = uriListOf(event->mimeData());
-    RunHandler([this, &uriList] { WMDropFiles(uriList); });
+    // The source is told that the drop is done as soon as this returns; the
+    // action, and any report of it, follow from the event loop.
+    const auto act = [this, uriList = uriListOf(event->mimeData()), page = ShowingPage(),
+                      panelOpen = !panel->isHidden()] {
+        if (!m_closed)
+            RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
+    };
+    QMetaObject::invokeMethod(this, act, Qt::QueuedConnection);
 }
 
 void TForm1::paintEvent(QPaintEvent *event)

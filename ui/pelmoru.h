@@ -1,7 +1,7 @@
 #pragma once
 
 #include "actions/dropactions.h"
-#include "settings/settingslines.h"
+#include "settings/settings.h"
 
 #include <QWidget>
 
@@ -19,9 +19,8 @@ class QTabWidget;
 class Tdlg2;
 
 // The main window: three drop pages, their buttons, the EXE page's settings
-// panel and the pop-up menu. It loads the settings when it is created (the
-// rest of a large table once it has first painted) and saves them when it
-// is asked to close.
+// panel and the pop-up menu. It loads the settings when it is created and
+// saves them when it is asked to close; it ends only once they are saved.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -37,19 +36,26 @@ public:
     // Reports a failure and returns false, so that the close does not happen.
     bool FormCloseQuery();
 
+    // Whether the window has been closed for good, its settings saved (or
+    // deliberately left alone).
+    bool Closed() const { return m_closed; }
+
     // The last save, for ends of the program that close no window (the X
     // connection lost): best effort, silent.
     void SaveAtExit();
 
-    // The drop road: the names of a text/uri-list act for the page showing.
+    // The names of a text/uri-list act for the page showing.
     void WMDropFiles(const QByteArray &uriList);
+    // The names act for the given page; with the panel open on the EXE page
+    // the last one is registered instead.
+    void ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen);
+    DropPage ShowingPage() const;
 
     void ApplyOnTopSetting();
     void RegisterAssociation();
 
     std::string StartDir;
-    std::string SettingsPath;
-    ::SettingsLines SettingsLines;
+    ::Settings Settings;
     DropActions Actions;
 
     QTabWidget *PageControl1 = nullptr;
@@ -99,17 +105,18 @@ private:
     void K4Click();
     void Exit1Click();
     void showDropWelcome(bool welcome);
-    void savePositionAndSettings();
-    void completeSettings();
+    bool saveForClose(QString &error);
+    void reportCloseFailure(const QString &error);
     void finishStartUp();
 
     Tdlg2 *m_helpDialog = nullptr;
-    bool m_settingsReadable = false;
-    // A large table is read once the window is up; until then the list
-    // holds the file's first three lines.
-    bool m_settingsComplete = true;
     bool m_startUpFinished = false;
+    // Set once the settings are saved for the close: the window may go.
     bool m_closed = false;
+    // While the report of a failed save is up, a further request to close
+    // waits for it, then tries the save again.
+    bool m_closeReportUp = false;
+    bool m_closeAgain = false;
     bool m_dropWelcome = false;
     bool m_dragCarriesNames = false;
 };

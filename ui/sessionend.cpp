@@ -6,6 +6,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <sys/socket.h>
@@ -17,8 +18,11 @@ int signalPipe[2] = {-1, -1};
 
 void onTerminatingSignal(int signal)
 {
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 void saveAtExit()
@@ -69,7 +73,8 @@ void SessionEnd::onSignal()
     while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
     }
     // A refused close (the file cannot be written) keeps the program open,
-    // with the error shown, as any other close would.
+    // with the error shown, as any other close would. A close that went
+    // through also ends any box or dialog that is up.
     if (m_form->close())
         QCoreApplication::exit(0);
 }

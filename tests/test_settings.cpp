@@ -1,0 +1,178 @@
+#include "tests/testbytes.h"
+#include "tests/testrows.h"
+#include "settings/associations.h"
+#include "settings/settings.h"
+#include "settings/usererror.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A table too large to be read before the window shows: its head, then
+// thousands of records, then the end marker.
+std::string largeTable(const std::string &head)
+{
+    std::string table = head;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string ext = std::to_string(1000 + i % 1000).substr(1);
+        table += ext + "\r\n/usr/bin/program-" + ext + "\r\n";
+    }
+    return table + "DATA END\r\n";
+}
+
+const std::string Head = "ontop\r\n40\r\n60\r\n";
+
+std::string errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const UserError &error) {
+        return error.text().toStdString();
+    }
+    return "(no error)";
+}
+
+class SettingsLife : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    std::string path() const { return m_dir.filePath(QStringLiteral("pelmoru.dat")).toStdString(); }
+    std::string cannotOpen() const { return "ﾌｧｲﾙ " + path() + " は開けません"; }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SettingsLife, TheHeadIsEnoughToPlaceTheWindow)
+{
+    writeBytes(path(), largeTable(Head));
+    Settings settings(path());
+    settings.Load();
+    EXPECT_TRUE(settings.OnTop());
+    EXPECT_EQ(settings.Top(), 40);
+    EXPECT_EQ(settings.Left(), 60);
+    EXPECT_TRUE(settings.Readable());
+}
+
+// Whatever touches the table first, before the rest was read, the file saved
+// afterwards is the whole table with that change.
+struct FirstUseRow
+{
+    std::string name;
+    std::function<void(Settings &)> use;
+    std::function<std::string(const std::string &)> expected;
+};
+
+class SettingsFirstUse : public SettingsLife, public ::testing::WithParamInterface<FirstUseRow>
+{
+};
+
+TEST_P(SettingsFirstUse, NeverLosesTheRestOfTheTable)
+{
+    const std::string table = largeTable(Head);
+    writeBytes(path(), table);
+    Settings settings(path());
+    settings.Load();
+    GetParam().use(settings);
+    ASSERT_TRUE(settings.Save(40, 60));
+    EXPECT_EQ(readBytes(path()), GetParam().expected(table));
+}
+
+INSTANTIATE_TEST_SUITE_P(settings, SettingsFirstUse,
+    ::testing::Values(
+        FirstUseRow{"SaveAlone", [](Settings &) {}, [](const std::string &table) { return table; }},
+        FirstUseRow{"OnTopSwitch", [](Settings &s) { s.SetOnTop(false); },
+                    [](const std::string &table) { return "nomal" + table.substr(5); }},
+        FirstUseRow{"Registration",
+                    [](Settings &s) { RecordAssociation(s.Lines(), QStringLiteral("zzz"), "/opt/tool"); },
+                    [](const std::string &table) {
+                        std::string expected = table;
+                        expected.insert(table.size() - 10, "ZZZ\r\n/opt/tool\r\nzzz\r\n/opt/tool\r\n");
+                        return expected;
+                    }},
+        FirstUseRow{"LookUp",
+                    [](Settings &s) { EXPECT_EQ(FindProgram(s.Lines(), "999"), "/usr/bin/program-999"); },
+                    [](const std::string &table) { return table; }}),
+    rowName<FirstUseRow>);
+
+// A file that changes between the two reads is reported and never saved
+// over: neither a vanished one, which would look like a first run, nor a
+// replaced one, whose head would be mixed with another table.
+struct ChangeRow
+{
+    std::string name;
+    std::function<void(const std::string &path)> change;
+};
+
+class SettingsChangedBetweenReads : public SettingsLife, public ::testing::WithParamInterface<ChangeRow>
+{
+};
+
+TEST_P(SettingsChangedBetweenReads, IsReportedAndNeverSavedOver)
+{
+    writeBytes(path(), largeTable(Head));
+    Settings settings(path());
+    settings.Load();
+    GetParam().change(path());
+    const std::string after = readBytes(path());
+    struct stat before {};
+    const bool existed = ::stat(path().c_str(), &before) == 0;
+
+    EXPECT_EQ(errorOf([&] { settings.Complete(); }), cannotOpen());
+    EXPECT_FALSE(settings.Readable());
+    // Reported once; the table stays what was read, and is never written.
+    EXPECT_EQ(errorOf([&] { settings.SetOnTop(false); }), "(no error)");
+    EXPECT_FALSE(settings.Save(1, 2));
+    struct stat now {};
+    EXPECT_EQ(::stat(path().c_str(), &now) == 0, existed);
+    if (existed) {
+        EXPECT_EQ(now.st_ino, before.st_ino);
+        EXPECT_EQ(readBytes(path()), after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(settings, SettingsChangedBetweenReads,
+    ::testing::Values(
+        ChangeRow{"Removed", [](const std::string &p) { ASSERT_EQ(std::remove(p.c_str()), 0); }},
+        ChangeRow{"ReplacedByAnotherTable",
+                  [](const std::string &p) {
+                      writeBytes(p + ".new", largeTable("nomal\r\n1\r\n2\r\n"));
+                      ASSERT_EQ(std::rename((p + ".new").c_str(), p.c_str()), 0);
+                  }},
+        ChangeRow{"RewrittenInPlace", [](const std::string &p) { writeBytes(p, largeTable("nomal\r\n1\r\n2\r\n")); }},
+        ChangeRow{"TruncatedToItsHead", [](const std::string &p) { ASSERT_EQ(::truncate(p.c_str(), 15), 0); }}),
+    rowName<ChangeRow>);
+
+TEST_F(SettingsLife, AFileThatCannotBeReadIsNeverSaved)
+{
+    // A folder in the file's place cannot be read, even by root.
+    ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
+    Settings settings(path());
+    EXPECT_EQ(errorOf([&] { settings.Load(); }), cannotOpen());
+    EXPECT_FALSE(settings.Readable());
+    EXPECT_FALSE(settings.Save(1, 2));
+    struct stat st {};
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(SettingsLife, AFirstRunSavesTheShippedLayoutAtThePlaceGiven)
+{
+    Settings settings(path());
+    settings.Load();
+    EXPECT_FALSE(settings.OnTop());
+    EXPECT_EQ(settings.Top(), 177);
+    EXPECT_EQ(settings.Left(), 322);
+    ASSERT_TRUE(settings.Save(-5, 2147483647));
+    EXPECT_EQ(readBytes(path()), "nomal\r\n-5\r\n2147483647\r\nDATA END\r\n");
+}
+
+} // namespace
