@@ -119,7 +119,8 @@ private slots:
     void helpItemShowsTheDialogModally();
     void closeSavesTopAndLeft();
     void closeIsRefusedWhenTheFileCannotBeWritten();
-    void closeRequestedWhileTheReportIsUpSavesAfterIt();
+    void closeRequestedWhileTheReportIsUpSaves_data();
+    void closeRequestedWhileTheReportIsUpSaves();
     void dropReturnsToTheSourceBeforeItActs();
 
     void popupMenuOpensOnlyOverThePages_data();
@@ -586,30 +587,39 @@ void TestWindow::closeIsRefusedWhenTheFileCannotBeWritten()
     QVERIFY(form->close());
 }
 
-void TestWindow::closeRequestedWhileTheReportIsUpSavesAfterIt()
+void TestWindow::closeRequestedWhileTheReportIsUpSaves_data()
 {
-    const QByteArray original("nomal\r\n177\r\n322\r\nDATA END\r\n");
-    writeFile(settingsPath(), original);
+    QTest::addColumn<bool>("writableBeforeRequest");
+    QTest::newRow("still read-only: tried again after the report") << false;
+    QTest::newRow("writable again: saved at once") << true;
+}
+
+void TestWindow::closeRequestedWhileTheReportIsUpSaves()
+{
+    QFETCH(bool, writableBeforeRequest);
+    writeFile(settingsPath(), "nomal\r\n177\r\n322\r\nDATA END\r\n");
     TForm1 *form = makeForm();
     form->K3->trigger();
     const QByteArray path = QFile::encodeName(settingsPath());
     QVERIFY(::chmod(path.constData(), 0444) == 0);
 
-    // While the first report is up, the user clicks the close button again
-    // and then makes the file writable.
+    // While the first report is up, another request to close comes (a
+    // signal, the session ending), and the user makes the file writable.
     int reports = 0;
-    bool closedDuringReport = true;
+    bool closedDuringReport = false;
     SetErrorReporter([&](const QString &text) {
         m_reports << text;
         if (reports++ > 0)
             return;
+        if (writableBeforeRequest)
+            ::chmod(path.constData(), 0644);
         closedDuringReport = form->close();
         ::chmod(path.constData(), 0644);
     });
 
     QVERIFY(!form->close());
     QTRY_VERIFY(form->Closed());
-    QVERIFY(!closedDuringReport);
+    QCOMPARE(closedDuringReport, writableBeforeRequest);
     QCOMPARE(m_reports, QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(settingsPath())});
     QCOMPARE(readFile(settingsPath()), QByteArray("ontop\r\n177\r\n322\r\nDATA END\r\n"));
     QVERIFY(!form->isVisible());

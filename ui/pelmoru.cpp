@@ -464,7 +464,13 @@ void TForm1::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     if (m_closeReportUp) {
-        m_closeAgain = true;
+        // A request while the report of the last try is up (a signal, the
+        // session ending) saves now when it can; otherwise the save is tried
+        // again once the report is gone.
+        QString error;
+        m_closed = saveForClose(error);
+        event->setAccepted(m_closed);
+        m_closeAgain = !m_closed;
         return;
     }
     // The report of a failure shows once this close has returned: a close

@@ -48,6 +48,7 @@ set(pelmoru_faults
   save_faults 180
   kill9 240
   signals 180
+  modal_signals 240
   unreadable 120
   drop_names 300
   remote_uris 150
