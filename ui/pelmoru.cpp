@@ -197,21 +197,31 @@ void TForm1::buildControls()
 {
     PageControl1 = place(new PageControl(this), "PageControl1", 8, 8, 97, 73);
     PageControl1->setContextMenuPolicy(Qt::CustomContextMenu);
+    buildExePage();
+    buildClipPage();
+    buildDosPage();
+    PageControl1->setCurrentWidget(TabSheet1);
+    buildMenu();
+    connectHandlers();
+}
 
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("EXE"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("CLIP"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("DOS"));
+QWidget *TForm1::addPage(const char *name, const QString &caption)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    PageControl1->addTab(page, caption);
+    return page;
+}
 
-    // EXE
+void TForm1::buildExePage()
+{
+    TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"));
     Image3 = picture(TabSheet1, "Image3", QStringLiteral(":/icons/exe.png"), false);
     BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn3 = button(TabSheet1, "BitBtn3", QStringLiteral("設定"), 40, 32, 49, 17);
+
+    // The settings panel: an extension typed here gets the next dropped
+    // program.
     panel = place(new QFrame(TabSheet1), "panel", 0, 8, 89, 41);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
@@ -227,20 +237,27 @@ void TForm1::buildControls()
     setTabOrder(BitBtn1, BitBtn3);
     setTabOrder(BitBtn3, Edit2);
     setTabOrder(Edit2, BitBtn2);
+}
 
-    // CLIP
+void TForm1::buildClipPage()
+{
+    TabSheet2 = addPage("TabSheet2", QStringLiteral("CLIP"));
     Image2 = picture(TabSheet2, "Image2", QStringLiteral(":/icons/clip.png"), true);
     BitBtn4 = button(TabSheet2, "BitBtn4", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn7 = button(TabSheet2, "BitBtn7", QStringLiteral("Viewer"), 40, 32, 49, 17);
     setTabOrder(BitBtn4, BitBtn7);
+}
 
-    // DOS
+void TForm1::buildDosPage()
+{
+    TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"));
     Image1 = picture(TabSheet3, "Image1", QStringLiteral(":/icons/dos.png"), true);
     static_cast<Picture *>(Image1)->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
     BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
+}
 
-    PageControl1->setCurrentWidget(TabSheet1);
-
+void TForm1::buildMenu()
+{
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setFont(AppFont());
@@ -257,7 +274,12 @@ void TForm1::buildControls()
     K2->setObjectName(QStringLiteral("K2"));
     Exit1 = PopupMenu1->addAction(QStringLiteral("終了"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+}
 
+void TForm1::connectHandlers()
+{
+    // Every handler runs through RunHandler: a failure is reported, and the
+    // window carries on.
     const auto handle = [this](auto method) { return [this, method] { RunHandler([this, method] { (this->*method)(); }); }; };
     connect(BitBtn1, &QPushButton::clicked, this, handle(&TForm1::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, handle(&TForm1::BitBtn2Click));

@@ -92,6 +92,12 @@ protected:
 
 private:
     void buildControls();
+    QWidget *addPage(const char *name, const QString &caption);
+    void buildExePage();
+    void buildClipPage();
+    void buildDosPage();
+    void buildMenu();
+    void connectHandlers();
     void FormCreate();
     void FormShow();
     void BitBtn1Click();
