@@ -511,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(settingsfile, SaveToFileRefuses,
 // Where a new file cannot take the old one's place, the old file is written
 // over: in a folder the user may not write, and for a file with other hard
 // links, which a new file would leave holding the old text.
-enum class InPlace { LockedFolder, HardLink, HardLinkElsewhere };
+enum class InPlace { LockedFolder, StickyFolder, HardLink, HardLinkElsewhere };
 
 struct InPlaceCase
 {
@@ -532,8 +532,8 @@ ino_t inodeOf(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Makes the save at path one that must happen in place; a locked folder is
-// saved by the user "nobody". Returns the other names of the file.
+// Makes the save at path one that must happen in place; a locked or sticky
+// folder is saved by the user "nobody". Returns the other names of the file.
 std::vector<std::string> prepareInPlace(InPlace why, const std::string &folder, const std::string &path)
 {
     std::vector<std::string> others;
@@ -541,6 +541,10 @@ std::vector<std::string> prepareInPlace(InPlace why, const std::string &folder, 
     if (why == InPlace::LockedFolder) {
         ::chmod(path.c_str(), 0666);
         ::chmod(folder.c_str(), 0555);
+    } else if (why == InPlace::StickyFolder) {
+        // Anyone may add files, but only the owner of a file may replace it.
+        ::chmod(path.c_str(), 0666);
+        ::chmod(folder.c_str(), 01777);
     } else if (why == InPlace::HardLink) {
         others.push_back(folder + "/second.dat");
     } else {
@@ -553,10 +557,10 @@ std::vector<std::string> prepareInPlace(InPlace why, const std::string &folder, 
 }
 
 // Saves text to path as the case asks: in a child, as "nobody" for a locked
-// folder. The report is the error text.
+// or sticky folder. The report is the error text.
 ChildOutcome saveAs(InPlace why, const std::string &folder, const std::string &path, const std::string &text)
 {
-    return inChild(why == InPlace::LockedFolder, folder, [&] {
+    return inChild(why == InPlace::LockedFolder || why == InPlace::StickyFolder, folder, [&] {
         SettingsLines lines;
         lines.SetText(text);
         return errorOf([&] { lines.SaveToFile(path); });
@@ -604,6 +608,7 @@ INSTANTIATE_TEST_SUITE_P(settingsfile, SaveInPlace,
         InPlaceCase{"a_folder_the_user_may_not_write_an_empty_text", InPlace::LockedFolder, OldTable, ""},
         InPlaceCase{"a_folder_the_user_may_not_write_a_large_text", InPlace::LockedFolder, OldTable,
                     textOfSize(3 * 1024 * 1024 + 17)},
+        InPlaceCase{"another_users_file_in_a_sticky_folder", InPlace::StickyFolder, OldTable, Shipped},
         InPlaceCase{"a_second_hard_link_in_the_folder", InPlace::HardLink, OldTable, Shipped},
         InPlaceCase{"a_second_hard_link_in_the_folder_a_longer_text", InPlace::HardLink, Shipped, OldTable},
         InPlaceCase{"a_hard_link_in_another_folder", InPlace::HardLinkElsewhere, OldTable, Shipped}),
