@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <unistd.h>
+
 namespace {
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
@@ -30,8 +32,28 @@ std::string percentDecoded(std::string_view text)
     return bytes;
 }
 
+bool equalNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && startsWithNoCase(a, b);
+}
+
+// This machine's own name, which a file: URI may give as its host.
+std::string ownHostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return std::string();
+    return name;
+}
+
+// A host that names this machine: none, "localhost", or its own name.
+bool isLocalHost(std::string_view host, const std::string &ownHost)
+{
+    return host.empty() || equalNoCase(host, "localhost") || (!ownHost.empty() && equalNoCase(host, ownHost));
+}
+
 // The path of one file: URI, or empty when the URI names no local file.
-std::string localPath(std::string_view uri)
+std::string localPath(std::string_view uri, const std::string &ownHost)
 {
     if (!startsWithNoCase(uri, "file:"))
         return std::string();
@@ -41,7 +63,7 @@ std::string localPath(std::string_view uri)
         rest.remove_prefix(2);
         const std::size_t slash = rest.find('/');
         const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !(host.size() == 9 && startsWithNoCase(host, "localhost")))
+        if (!isLocalHost(host, ownHost))
             return std::string();
         if (slash == std::string_view::npos)
             return std::string();
@@ -61,6 +83,7 @@ std::string localPath(std::string_view uri)
 std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
 {
     std::vector<std::string> names;
+    const std::string ownHost = ownHostName();
     while (!uriList.empty()) {
         const std::size_t end = uriList.find('\n');
         std::string_view line = uriList.substr(0, end);
@@ -69,7 +92,7 @@ std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
-        std::string path = localPath(line);
+        std::string path = localPath(line, ownHost);
         if (!path.empty())
             names.push_back(std::move(path));
     }

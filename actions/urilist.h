@@ -5,7 +5,7 @@
 #include <vector>
 
 // The local names of a drop's text/uri-list, in the order they arrive.
-// Only file: URIs whose host is empty or "localhost" count; their paths are
-// percent-decoded straight to bytes. Every other URI, and comment lines,
-// are skipped.
+// Only file: URIs whose host is empty, "localhost" or this machine's own host
+// name count; their paths are percent-decoded straight to bytes. Every other
+// URI, and comment lines, are skipped.
 std::vector<std::string> LocalNamesFromUriList(std::string_view uriList);

@@ -70,9 +70,8 @@ bool RecordAssociation(SettingsLines &lines, const QString &typedExtension, std:
         return false;
     const std::string lower = typedExtension.toStdString();
     const std::string upper = typedExtension.toUpper().toStdString();
-    lines.Insert(n - 1, program);
-    lines.Insert(n - 1, lower);
-    lines.Insert(n - 1, program);
-    lines.Insert(n - 1, upper);
+    // All four lines or none: a record that would take the table past what
+    // loads again is refused whole.
+    lines.Insert(n - 1, {upper, program, lower, program});
     return true;
 }

@@ -36,6 +36,7 @@ private:
 // Records a program for a typed extension as four lines just above the last
 // line: upper-case key, program, the typed (lower-case) key, program.
 // Returns false, recording nothing, when the extension or the program is
-// empty or the list is empty. Throws UserError for a program whose name
-// cannot stand on one line.
+// empty or the list is empty. Throws UserError, recording nothing, for a
+// program whose name cannot stand on one line, and for a record that would
+// take the list past SettingsLines::MaxTextBytes.
 bool RecordAssociation(SettingsLines &lines, const QString &typedExtension, std::string_view program);

@@ -7,7 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +46,99 @@ UserError tooLarge()
 
 // An existing file without any write permission is the user's way of
 // protecting it, and is never replaced, not even by root.
-bool isReadOnlyFile(const std::string &path)
+bool isReadOnlyFile(const std::string &path, const struct stat &st)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return false;
     return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// Closes a descriptor on every way out; release() hands the close back.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// A new file cannot take the old one's place when the folder the file is
+// really in (behind any links) may not be written, when the folder is sticky
+// and the file someone else's, or when the file has other hard links, which
+// would go on holding the old text.
+bool mustSaveInPlace(const std::string &path, const struct stat &st)
+{
+    if (st.st_nlink > 1)
+        return true;
+    std::vector<char> real(PATH_MAX);
+    if (::realpath(path.c_str(), real.data()) == nullptr)
+        return false;
+    std::string folder(real.data());
+    folder.resize(std::max<std::size_t>(folder.rfind('/'), 1));
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return true;
+    struct stat dir {};
+    return ::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 && ::geteuid() != 0
+        && st.st_uid != ::geteuid() && dir.st_uid != ::geteuid();
+}
+
+// Writes text over the file at path. Its room is reserved before the first
+// byte is written: a disk too full for the text leaves the old file whole.
+void saveInPlace(const std::string &path, const std::string &text)
+{
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw cannotCreate(path);
+    const off_t size = off_t(text.size());
+    if (size > 0 && ::posix_fallocate(fd.get(), 0, size) != 0) {
+        // Whatever the reservation added past the old end goes again.
+        if (size > st.st_size) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd.get(), st.st_size);
+        }
+        throw writeError();
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::pwrite(fd.get(), text.data() + done, text.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw writeError();
+        done += std::size_t(n);
+    }
+    if (::ftruncate(fd.get(), size) != 0 || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
+        throw writeError();
+}
+
+// Gives the new file the old one's owner and group where the process may (a
+// user may keep the group when they belong to it), then the old mode: a
+// change of owner clears the set-id bits, which come back only with the old
+// owner and group.
+void keepOwnerAndMode(int fd, const struct stat &old)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return;
+    bool kept = true;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        kept = false;
+        if (now.st_gid != old.st_gid)
+            kept = ::fchown(fd, uid_t(-1), old.st_gid) == 0 && now.st_uid == old.st_uid;
+    }
+    [[maybe_unused]] const int modeSet = ::fchmod(fd, old.st_mode & (kept ? 07777 : 0777));
 }
 
 } // namespace
@@ -66,6 +159,35 @@ SettingsLines &SettingsLines::operator=(const SettingsLines &other)
     if (this != &other)
         SetText(other.Text());
     return *this;
+}
+
+SettingsLines::SettingsLines(SettingsLines &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+SettingsLines &SettingsLines::operator=(SettingsLines &&other) noexcept
+{
+    if (this != &other) {
+        // The pieces are views into the two stores, which keep their
+        // addresses when they move.
+        m_loaded = std::move(other.m_loaded);
+        m_owned = std::move(other.m_owned);
+        m_pieces = std::move(other.m_pieces);
+        m_textBytes = other.m_textBytes;
+        changed();
+        other.clear();
+    }
+    return *this;
+}
+
+void SettingsLines::clear()
+{
+    m_loaded.reset();
+    m_owned.clear();
+    m_pieces.assign(1, std::string_view());
+    m_textBytes = 0;
+    changed();
 }
 
 void SettingsLines::SetText(std::string_view raw)
@@ -109,6 +231,7 @@ void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
     m_loaded = std::move(bytes);
     m_owned.clear();
     m_pieces = std::move(pieces);
+    m_textBytes = textBytes;
     changed();
 }
 
@@ -119,11 +242,8 @@ std::string_view SettingsLines::own(std::string_view s)
 
 std::string SettingsLines::Text() const
 {
-    std::size_t size = 2 * (m_pieces.size() - 1);
-    for (std::string_view piece : m_pieces)
-        size += piece.size();
     std::string text;
-    text.reserve(size);
+    text.reserve(m_textBytes);
     for (std::size_t i = 0; i < m_pieces.size(); ++i) {
         if (i > 0)
             text += "\r\n";
@@ -134,26 +254,31 @@ std::string SettingsLines::Text() const
 
 void SettingsLines::LoadFromFile(const std::string &path)
 {
-    QFile file(fileName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting: a FIFO would otherwise hold the start until
+    // something else opens it for writing.
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw cannotOpen(path);
     // The text ends at the first NUL, and the normalised text is never
     // shorter than the bytes before it: reading one byte past the limit is
     // enough to tell a file that is too large.
     const std::size_t most = MaxTextBytes + 1;
-    std::size_t capacity = std::min<std::size_t>(std::size_t(std::max<qint64>(file.size(), 0)) + 1, most);
+    std::size_t capacity = std::min<std::size_t>(std::size_t(std::max<off_t>(st.st_size, 0)) + 1, most);
     auto bytes = std::make_unique<char[]>(capacity);
     std::size_t size = 0;
     while (size < most) {
         if (size == capacity) {
-            // The file grew, or its size was not known: make room.
+            // The file grew: make room.
             const std::size_t larger = std::min(capacity * 2, most);
             auto grown = std::make_unique<char[]>(larger);
             std::copy(bytes.get(), bytes.get() + size, grown.get());
             bytes = std::move(grown);
             capacity = larger;
         }
-        const qint64 got = file.read(bytes.get() + size, qint64(capacity - size));
+        const ssize_t got = ::read(fd.get(), bytes.get() + size, capacity - size);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0)
             throw cannotOpen(path);
         if (got == 0)
@@ -165,12 +290,21 @@ void SettingsLines::LoadFromFile(const std::string &path)
 
 void SettingsLines::SaveToFile(const std::string &path) const
 {
-    if (isReadOnlyFile(path))
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    // Only a plain file is ever written: not a FIFO, a device or a folder.
+    if (exists && (!S_ISREG(old.st_mode) || isReadOnlyFile(path, old)))
         throw cannotCreate(path);
+    const std::string text = Text();
+    if (exists && mustSaveInPlace(path, old)) {
+        saveInPlace(path, text);
+        return;
+    }
     QSaveFile file(fileName(path));
     if (!file.open(QIODevice::WriteOnly))
         throw cannotCreate(path);
-    const std::string text = Text();
+    if (exists)
+        keepOwnerAndMode(file.handle(), old);
     // QSaveFile can report success after a short write on a full disk: check
     // every step, and give up the temporary file so the old one stays whole.
     const bool written = file.write(text.data(), qint64(text.size())) == qint64(text.size())
@@ -197,18 +331,48 @@ std::string_view SettingsLines::Get(int i) const
     return m_pieces[std::size_t(i)];
 }
 
+// Throws, before anything changes, when replacing removed bytes of the text
+// by added ones would take it past the limit: what is saved must load again.
+void SettingsLines::checkGrowth(std::size_t removed, std::size_t added) const
+{
+    if (added > MaxTextBytes - (m_textBytes - removed))
+        throw tooLarge();
+}
+
 void SettingsLines::Put(int i, std::string_view s)
 {
     if (i < 0 || std::size_t(i) >= m_pieces.size())
         return;
-    m_pieces[std::size_t(i)] = own(s);
+    std::string_view &piece = m_pieces[std::size_t(i)];
+    checkGrowth(piece.size(), s.size());
+    const std::size_t bytes = m_textBytes - piece.size() + s.size();
+    piece = own(s);
+    m_textBytes = bytes;
     changed();
 }
 
 void SettingsLines::Insert(int i, std::string_view s)
 {
+    Insert(i, {s});
+}
+
+void SettingsLines::Insert(int i, std::initializer_list<std::string_view> lines)
+{
     if (i < 0 || std::size_t(i) >= m_pieces.size())
         return;
-    m_pieces.insert(m_pieces.begin() + i, own(s));
+    // Each line comes with its break.
+    std::size_t added = 0;
+    for (std::string_view s : lines) {
+        if (s.size() > MaxTextBytes)
+            throw tooLarge();
+        added += s.size() + 2;
+    }
+    checkGrowth(0, added);
+    std::vector<std::string_view> owned;
+    owned.reserve(lines.size());
+    for (std::string_view s : lines)
+        owned.push_back(own(s));
+    m_pieces.insert(m_pieces.begin() + i, owned.begin(), owned.end());
+    m_textBytes += added;
     changed();
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,10 +20,11 @@ public:
     SettingsLines() = default;
     SettingsLines(const SettingsLines &other);
     SettingsLines &operator=(const SettingsLines &other);
-    SettingsLines(SettingsLines &&) noexcept = default;
-    SettingsLines &operator=(SettingsLines &&) noexcept = default;
+    // A moved-from list is the empty list.
+    SettingsLines(SettingsLines &&other) noexcept;
+    SettingsLines &operator=(SettingsLines &&other) noexcept;
 
-    // The most text the list holds.
+    // The most text the list holds: never more than can be loaded again.
     static constexpr std::size_t MaxTextBytes = 16 * 1024 * 1024;
 
     // Replaces the whole text: it ends at the first NUL, and every lone CR and
@@ -31,14 +33,25 @@ public:
     void SetText(std::string_view raw);
     std::string Text() const;
 
+    // Loads a plain file (or a link to one). Anything else, a FIFO or a
+    // device, is refused without waiting for it, as an unreadable file is.
     void LoadFromFile(const std::string &path);
+    // Replaces the file with a new one that takes on the old one's mode, owner
+    // and group as far as the process may give them. A file that a new one
+    // cannot replace, in a folder the user may not write or with more than one
+    // hard link, is written over in place, its room reserved first so that a
+    // full disk leaves it whole. Never writes to anything but a plain file.
     void SaveToFile(const std::string &path) const;
 
     int Count() const;
     // A view that stays valid until the list is next replaced or changed.
     std::string_view Get(int i) const;
+    // Put and Insert throw UserError, changing nothing, when the text would
+    // grow past MaxTextBytes.
     void Put(int i, std::string_view s);
     void Insert(int i, std::string_view s);
+    // Inserts the lines, in order, above line i: all of them, or none.
+    void Insert(int i, std::initializer_list<std::string_view> lines);
 
     // Changes with every change of the list, and is never the same for two
     // lists: what is worked out from a list holds while this stays the same.
@@ -49,6 +62,8 @@ private:
     // nothing when the text is too large.
     void adopt(std::unique_ptr<char[]> bytes, std::size_t size);
     std::string_view own(std::string_view s);
+    void checkGrowth(std::size_t removed, std::size_t added) const;
+    void clear();
     void changed() { m_revision = nextRevision(); }
     static std::uint64_t nextRevision();
 
@@ -60,5 +75,7 @@ private:
     std::unique_ptr<char[]> m_loaded;
     std::deque<std::string> m_owned;
     std::vector<std::string_view> m_pieces{std::string_view()};
+    // The size of Text(), kept up to date by every change.
+    std::size_t m_textBytes = 0;
     std::uint64_t m_revision = nextRevision();
 };

@@ -46,13 +46,16 @@ int StrToInt(std::string_view text)
     }
     if (i == text.size())
         throw fail();
+    // The whole int range: what is written back in decimal reads again, the
+    // smallest int included.
+    const std::int64_t most = negative ? 2147483648 : 2147483647;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c < '0' || c > '9')
             throw fail();
         magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > 2147483647)
+        if (magnitude > most)
             throw fail();
     }
     return static_cast<int>(negative ? -magnitude : magnitude);

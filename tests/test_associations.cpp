@@ -280,4 +280,68 @@ INSTANTIATE_TEST_SUITE_P(associations, RecordAssociationRefuses,
         Refused{"a_line_feed_alone", "\n"}),
     rowName<Refused>);
 
+// A table of exactly size bytes: the head, filler records, the marker; the
+// last filler program is made longer to take up the rest.
+std::string tableOf(std::size_t size)
+{
+    std::string text = Head;
+    const std::string filler = record("ZZZ", "/usr/bin/zz", "zzz");
+    while (text.size() + filler.size() + Marker.size() <= size)
+        text += filler;
+    text.insert(text.size() - 2, size - text.size() - Marker.size(), 'z');
+    return text + Marker;
+}
+
+struct Fit
+{
+    const char *name;
+    std::size_t room; // bytes left below the limit
+    std::string program;
+    bool recorded;
+};
+
+void PrintTo(const Fit &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class RecordAssociationNearTheLimit : public ::testing::TestWithParam<Fit>
+{
+};
+
+// What is recorded must load again: a registration that would take the text
+// past the limit is refused whole, and the list stays as it was.
+TEST_P(RecordAssociationNearTheLimit, RecordsOnlyWhatStillLoads)
+{
+    const Fit &row = GetParam();
+    const std::string before = tableOf(SettingsLines::MaxTextBytes - row.room);
+    ASSERT_EQ(before.size(), SettingsLines::MaxTextBytes - row.room);
+    SettingsLines lines = linesOf(before);
+    std::string error = "(no error)";
+    try {
+        EXPECT_EQ(RecordAssociation(lines, "txt", row.program), row.recorded);
+    } catch (const UserError &e) {
+        error = e.text().toStdString();
+    }
+    if (row.recorded) {
+        EXPECT_EQ(error, "(no error)");
+        EXPECT_EQ(FindProgram(lines, "txt"), row.program);
+        EXPECT_LE(lines.Text().size(), SettingsLines::MaxTextBytes);
+        EXPECT_NO_THROW(linesOf(lines.Text()));
+    } else {
+        EXPECT_EQ(error, "文字列の大きさが ﾒﾓ の制限を越えました");
+        EXPECT_TRUE(lines.Text() == before) << "the list changed";
+        EXPECT_EQ(FindProgram(lines, "txt"), "");
+    }
+}
+
+// A record of "txt" for a program of n bytes takes 2 * n + 14 bytes.
+INSTANTIATE_TEST_SUITE_P(associations, RecordAssociationNearTheLimit,
+    ::testing::Values(
+        Fit{"a_record_that_fills_the_table_exactly", 2 * 11 + 14, "/usr/bin/vi", true},
+        Fit{"a_record_one_byte_too_large", 2 * 11 + 14 - 1, "/usr/bin/vi", false},
+        Fit{"a_record_into_a_full_table", 0, "/usr/bin/vi", false},
+        Fit{"a_long_program_name_into_a_table_with_room_for_short_ones", 1000, std::string(4096, 'p'), false}),
+    rowName<Fit>);
+
 } // namespace

@@ -20,6 +20,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,8 +104,12 @@ std::map<std::string, std::string> snapshot(const std::string &dir)
             entries[name] = "dir " + mode;
             for (const auto &[inner, what] : snapshot(path))
                 entries[name + "/" + inner] = what;
-        } else {
+        } else if (S_ISREG(st.st_mode)) {
             entries[name] = "file " + mode + readBytes(path);
+        } else {
+            // A FIFO or a device is never read: that could block, or never end.
+            entries[name] = "special " + mode + std::to_string(st.st_mode & S_IFMT) + " "
+                + std::to_string(st.st_ino);
         }
     }
     ::closedir(d);
@@ -117,6 +123,17 @@ std::string textOfSize(std::size_t size)
         text += "TXT\r\n/usr/bin/program" + std::to_string(text.size()) + "\r\n";
     text.resize(size);
     return text;
+}
+
+// A device node of the test's own (the null or zero device) in folder; a FIFO
+// where the test may not make one. Never a link to the system's /dev: a save
+// that wrongly replaced it would replace the system's device.
+std::string deviceIn(const std::string &folder, dev_t device)
+{
+    const std::string path = folder + "/device";
+    if (::mknod(path.c_str(), S_IFCHR | 0666, device) != 0)
+        ::mkfifo(path.c_str(), 0666);
+    return path;
 }
 
 // --- Running a piece of a test in a child process -----------------------------
@@ -358,6 +375,28 @@ INSTANTIATE_TEST_SUITE_P(settingsfile, LoadSettingsFails,
                       return folder + "/start/pelmoru.dat";
                   },
                   false},
+        LoadFault{"a_fifo_stands_at_the_path",
+                  [](const std::string &folder) {
+                      const std::string path = folder + "/pelmoru.dat";
+                      ::mkfifo(path.c_str(), 0644);
+                      return path;
+                  },
+                  false},
+        LoadFault{"a_link_to_a_fifo",
+                  [](const std::string &folder) {
+                      ::mkfifo((folder + "/fifo").c_str(), 0644);
+                      const std::string path = folder + "/pelmoru.dat";
+                      ::symlink("fifo", path.c_str());
+                      return path;
+                  },
+                  false},
+        LoadFault{"a_link_to_a_device",
+                  [](const std::string &folder) {
+                      const std::string path = folder + "/pelmoru.dat";
+                      ::symlink(deviceIn(folder, makedev(1, 5)).c_str(), path.c_str());
+                      return path;
+                  },
+                  false},
         LoadFault{"the_file_is_over_the_size_limit",
                   [](const std::string &folder) {
                       const std::string path = folder + "/pelmoru.dat";
@@ -444,17 +483,218 @@ INSTANTIATE_TEST_SUITE_P(settingsfile, SaveToFileRefuses,
                       writeBytes(path + "/inside", "kept");
                       return path;
                   }},
+        SaveFault{"a_fifo_stands_at_the_path",
+                  [](const std::string &folder) {
+                      const std::string path = folder + "/pelmoru.dat";
+                      ::mkfifo(path.c_str(), 0666);
+                      return path;
+                  }},
+        SaveFault{"a_link_to_a_fifo",
+                  [](const std::string &folder) {
+                      ::mkfifo((folder + "/fifo").c_str(), 0666);
+                      const std::string path = folder + "/pelmoru.dat";
+                      ::symlink("fifo", path.c_str());
+                      return path;
+                  }},
+        SaveFault{"a_link_to_a_device",
+                  [](const std::string &folder) {
+                      const std::string path = folder + "/pelmoru.dat";
+                      ::symlink(deviceIn(folder, makedev(1, 3)).c_str(), path.c_str());
+                      return path;
+                  }},
         SaveFault{"the_folder_does_not_exist",
                   [](const std::string &folder) { return folder + "/gone/pelmoru.dat"; }}),
     rowName<SaveFault>);
 
-TEST_F(settingsfile, AFolderTheUserMayNotWriteRefusesTheSave)
+// --- Saving in place -------------------------------------------------------
+
+// Where a new file cannot take the old one's place, the old file is written
+// over: in a folder the user may not write, and for a file with other hard
+// links, which a new file would leave holding the old text.
+enum class InPlace { LockedFolder, StickyFolder, HardLink, HardLinkElsewhere };
+
+struct InPlaceCase
+{
+    const char *name;
+    InPlace why;
+    std::string oldText;
+    std::string newText;
+};
+
+void PrintTo(const InPlaceCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+ino_t inodeOf(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Makes the save at path one that must happen in place; a locked or sticky
+// folder is saved by the user "nobody". Returns the other names of the file.
+std::vector<std::string> prepareInPlace(InPlace why, const std::string &folder, const std::string &path)
+{
+    std::vector<std::string> others;
+    ::chmod(folder.c_str(), 0755);
+    if (why == InPlace::LockedFolder) {
+        ::chmod(path.c_str(), 0666);
+        ::chmod(folder.c_str(), 0555);
+    } else if (why == InPlace::StickyFolder) {
+        // Anyone may add files, but only the owner of a file may replace it.
+        ::chmod(path.c_str(), 0666);
+        ::chmod(folder.c_str(), 01777);
+    } else if (why == InPlace::HardLink) {
+        others.push_back(folder + "/second.dat");
+    } else {
+        ::mkdir((folder + "/elsewhere").c_str(), 0755);
+        others.push_back(folder + "/elsewhere/pelmoru.dat");
+    }
+    for (const std::string &other : others)
+        ::link(path.c_str(), other.c_str());
+    return others;
+}
+
+// Saves text to path as the case asks: in a child, as "nobody" for a locked
+// or sticky folder. The report is the error text.
+ChildOutcome saveAs(InPlace why, const std::string &folder, const std::string &path, const std::string &text)
+{
+    return inChild(why == InPlace::LockedFolder || why == InPlace::StickyFolder, folder, [&] {
+        SettingsLines lines;
+        lines.SetText(text);
+        return errorOf([&] { lines.SaveToFile(path); });
+    });
+}
+
+class SaveInPlace : public TempFolder, public ::testing::WithParamInterface<InPlaceCase>
+{
+};
+
+TEST_P(SaveInPlace, WritesTheSameFile)
+{
+    const InPlaceCase &row = GetParam();
+    const std::string path = settingsPath();
+    writeBytes(path, row.oldText);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::vector<std::string> others = prepareInPlace(row.why, folder(), path);
+    const ino_t inode = inodeOf(path);
+    const mode_t mode = modeOf(path);
+    auto expected = snapshot(folder());
+
+    const ChildOutcome outcome = saveAs(row.why, folder(), path, row.newText);
+    ::chmod(folder().c_str(), 0700);
+    SKIP_UNLESS_CHILD_RAN(outcome);
+    EXPECT_EQ(outcome.report, NoError);
+    EXPECT_EQ(readBytes(path), row.newText);
+    EXPECT_EQ(inodeOf(path), inode);
+    EXPECT_EQ(modeOf(path), mode);
+    for (const std::string &other : others) {
+        EXPECT_EQ(inodeOf(other), inode) << other;
+        EXPECT_EQ(readBytes(other), row.newText) << other;
+    }
+    // Nothing was added beside it, nothing left behind.
+    for (auto &[name, what] : expected) {
+        if (what.rfind("file ", 0) == 0)
+            what = "file " + std::to_string(mode) + " " + row.newText;
+    }
+    EXPECT_EQ(snapshot(folder()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(settingsfile, SaveInPlace,
+    ::testing::Values(
+        InPlaceCase{"a_folder_the_user_may_not_write_a_longer_text", InPlace::LockedFolder, Shipped, OldTable},
+        InPlaceCase{"a_folder_the_user_may_not_write_a_shorter_text", InPlace::LockedFolder, OldTable, Shipped},
+        InPlaceCase{"a_folder_the_user_may_not_write_an_empty_text", InPlace::LockedFolder, OldTable, ""},
+        InPlaceCase{"a_folder_the_user_may_not_write_a_large_text", InPlace::LockedFolder, OldTable,
+                    textOfSize(3 * 1024 * 1024 + 17)},
+        InPlaceCase{"another_users_file_in_a_sticky_folder", InPlace::StickyFolder, OldTable, Shipped},
+        InPlaceCase{"a_second_hard_link_in_the_folder", InPlace::HardLink, OldTable, Shipped},
+        InPlaceCase{"a_second_hard_link_in_the_folder_a_longer_text", InPlace::HardLink, Shipped, OldTable},
+        InPlaceCase{"a_hard_link_in_another_folder", InPlace::HardLinkElsewhere, OldTable, Shipped}),
+    rowName<InPlaceCase>);
+
+TEST_F(settingsfile, AFolderTheUserMayNotWriteStillRefusesANewFile)
+{
+    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
+    const ChildOutcome outcome = saveAs(InPlace::LockedFolder, folder(), settingsPath(), Shipped);
+    ::chmod(folder().c_str(), 0700);
+    SKIP_UNLESS_CHILD_RAN(outcome);
+    EXPECT_EQ(outcome.report, cannotCreate(settingsPath()));
+    EXPECT_TRUE(snapshot(folder()).empty());
+}
+
+TEST_F(settingsfile, AFolderTheUserMayNotWriteStillRefusesAFileWithoutWritePermission)
+{
+    const std::string path = settingsPath();
+    writeBytes(path, OldTable);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
+    const auto before = snapshot(folder());
+    const ChildOutcome outcome = saveAs(InPlace::LockedFolder, folder(), path, Shipped);
+    ::chmod(folder().c_str(), 0700);
+    SKIP_UNLESS_CHILD_RAN(outcome);
+    EXPECT_EQ(outcome.report, cannotCreate(path));
+    EXPECT_EQ(snapshot(folder()), before);
+}
+
+// --- Saving a new file: the old file's owner and group ------------------------
+
+struct Ownership
+{
+    const char *name;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+};
+
+void PrintTo(const Ownership &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class SaveKeepsOwnership : public TempFolder, public ::testing::WithParamInterface<Ownership>
+{
+};
+
+TEST_P(SaveKeepsOwnership, WhenRootSavesAnotherUsersFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const Ownership &row = GetParam();
+    const std::string path = settingsPath();
+    writeBytes(path, OldTable);
+    ASSERT_EQ(::chown(path.c_str(), row.uid, row.gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
+    const ino_t inode = inodeOf(path);
+    SettingsLines lines;
+    lines.SetText(Shipped);
+
+    EXPECT_EQ(errorOf([&] { lines.SaveToFile(path); }), NoError);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(readBytes(path), Shipped);
+    EXPECT_NE(st.st_ino, inode) << "not saved through a new file";
+    EXPECT_EQ(st.st_uid, row.uid);
+    EXPECT_EQ(st.st_gid, row.gid);
+    EXPECT_EQ(st.st_mode & 07777, row.mode);
+    EXPECT_EQ(snapshot(folder()).size(), 1u) << "a temporary file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(settingsfile, SaveKeepsOwnership,
+    ::testing::Values(
+        Ownership{"a_users_file", 65534, 65534, 0644},
+        Ownership{"a_users_private_file", 65534, 65534, 0600},
+        Ownership{"a_users_file_in_the_root_group", 65534, 0, 0660},
+        Ownership{"roots_file_in_a_users_group", 0, 65534, 0664}),
+    rowName<Ownership>);
+
+TEST_F(settingsfile, AUserSavingAnotherUsersFileInTheirFolderMakesItTheirs)
 {
     const std::string path = settingsPath();
     writeBytes(path, OldTable);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
-    const auto before = snapshot(folder());
+    ASSERT_EQ(::chmod(folder().c_str(), 0777), 0);
 
     const ChildOutcome outcome = inChild(true, folder(), [&] {
         SettingsLines lines;
@@ -463,8 +703,10 @@ TEST_F(settingsfile, AFolderTheUserMayNotWriteRefusesTheSave)
     });
     ::chmod(folder().c_str(), 0700);
     SKIP_UNLESS_CHILD_RAN(outcome);
-    EXPECT_EQ(outcome.report, cannotCreate(path));
-    EXPECT_EQ(snapshot(folder()), before);
+    // The owner cannot be kept by a user: that is no reason to refuse the save.
+    EXPECT_EQ(outcome.report, NoError);
+    EXPECT_EQ(readBytes(path), Shipped);
+    EXPECT_EQ(modeOf(path), mode_t(0666));
 }
 
 // A small tmpfs mounted in the temporary folder, nearly full.
@@ -593,6 +835,78 @@ INSTANTIATE_TEST_SUITE_P(settingsfile, SaveToNearlyFullDisk,
         DiskRoom{"exactly_enough_room", 8192, 8192},
         DiskRoom{"room_to_spare", 8192, 100}),
     rowName<DiskRoom>);
+
+struct InPlaceRoom
+{
+    const char *name;
+    InPlace why;
+    std::size_t oldBytes;
+    std::size_t room;
+    std::size_t newBytes;
+};
+
+void PrintTo(const InPlaceRoom &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+// The space is reserved before the first byte of the old file is written: a
+// disk without room for the new text leaves the old file whole.
+class SaveInPlaceToFullDisk : public SmallDisk, public ::testing::WithParamInterface<InPlaceRoom>
+{
+};
+
+TEST_P(SaveInPlaceToFullDisk, IsAWriteErrorAndKeepsTheOldFile)
+{
+    const InPlaceRoom &row = GetParam();
+    const std::string path = disk() + "/pelmoru.dat";
+    writeBytes(path, textOfSize(row.oldBytes));
+    ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+    prepareInPlace(row.why, disk(), path);
+    leaveRoom(row.room);
+    const auto before = snapshot(disk());
+
+    const ChildOutcome outcome = saveAs(row.why, disk(), path, textOfSize(row.newBytes));
+    SKIP_UNLESS_CHILD_RAN(outcome);
+    EXPECT_EQ(outcome.report, WriteError);
+    EXPECT_EQ(snapshot(disk()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(settingsfile, SaveInPlaceToFullDisk,
+    ::testing::Values(
+        InPlaceRoom{"a_locked_folder_no_room_at_all", InPlace::LockedFolder, 8192, 0, 10000},
+        InPlaceRoom{"a_locked_folder_room_for_part_of_the_growth", InPlace::LockedFolder, 8192, 8192, 40000},
+        InPlaceRoom{"a_hard_link_no_room_at_all", InPlace::HardLink, 8192, 0, 10000},
+        InPlaceRoom{"a_hard_link_room_for_part_of_a_large_text", InPlace::HardLink, 8192, 8192,
+                    1024 * 1024}),
+    rowName<InPlaceRoom>);
+
+class SaveInPlaceToNearlyFullDisk : public SmallDisk, public ::testing::WithParamInterface<InPlaceRoom>
+{
+};
+
+TEST_P(SaveInPlaceToNearlyFullDisk, NeedsRoomForTheGrowthOnly)
+{
+    const InPlaceRoom &row = GetParam();
+    const std::string path = disk() + "/pelmoru.dat";
+    writeBytes(path, textOfSize(row.oldBytes));
+    ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+    prepareInPlace(row.why, disk(), path);
+    leaveRoom(row.room);
+    const std::string text = textOfSize(row.newBytes);
+
+    const ChildOutcome outcome = saveAs(row.why, disk(), path, text);
+    SKIP_UNLESS_CHILD_RAN(outcome);
+    EXPECT_EQ(outcome.report, NoError);
+    EXPECT_EQ(readBytes(path), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(settingsfile, SaveInPlaceToNearlyFullDisk,
+    ::testing::Values(
+        InPlaceRoom{"a_locked_folder_exactly_enough_room", InPlace::LockedFolder, 8192, 8192, 16384},
+        InPlaceRoom{"a_locked_folder_a_shorter_text_on_a_full_disk", InPlace::LockedFolder, 16384, 0, 100},
+        InPlaceRoom{"a_hard_link_exactly_enough_room", InPlace::HardLink, 8192, 8192, 16384}),
+    rowName<InPlaceRoom>);
 
 struct SizeLimitFault
 {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -170,6 +171,143 @@ INSTANTIATE_TEST_SUITE_P(settingslines, LineInsert,
         Edit{"one_past_the_trailing_piece_changes_nothing", "a\r\nb\r\n", 3, "X", "a\r\nb\r\n"},
         Edit{"the_largest_index_changes_nothing", Shipped, INT_MAX, "X", Shipped}),
     rowName<Edit>);
+
+// --- Growth past the size limit --------------------------------------------
+
+// A text of exactly size bytes: lines of ten bytes, broken by CR LF, and the
+// last one cut to fit.
+std::string textOf(std::size_t size)
+{
+    std::string text;
+    text.reserve(size);
+    while (text.size() + 10 <= size)
+        text += "/usr/bin\r\n";
+    text.append(size - text.size(), 'x');
+    return text;
+}
+
+enum class Growth { Put, Insert };
+
+struct GrowthCase
+{
+    const char *name;
+    std::size_t size;
+    Growth edit;
+    int index;
+    std::string line;
+};
+
+void PrintTo(const GrowthCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class GrowthWithinTheLimit : public ::testing::TestWithParam<GrowthCase>
+{
+};
+
+TEST_P(GrowthWithinTheLimit, IsMade)
+{
+    const GrowthCase &row = GetParam();
+    SettingsLines lines = linesOf(textOf(row.size));
+    EXPECT_EQ(errorOf([&] {
+        row.edit == Growth::Put ? lines.Put(row.index, row.line) : lines.Insert(row.index, row.line);
+    }), "(no error)");
+    EXPECT_LE(lines.Text().size(), Limit);
+    EXPECT_EQ(errorOf([&] { linesOf(lines.Text()); }), "(no error)");
+}
+
+INSTANTIATE_TEST_SUITE_P(settingslines, GrowthWithinTheLimit,
+    ::testing::Values(
+        GrowthCase{"a_put_that_reaches_the_limit", Limit - 3, Growth::Put, 0, "/usr/bin/vi"},
+        GrowthCase{"a_put_that_shrinks_a_full_text", Limit, Growth::Put, 0, "/"},
+        GrowthCase{"a_put_of_the_same_size_in_a_full_text", Limit, Growth::Put, 1, "/opt/bin"},
+        GrowthCase{"an_insert_that_reaches_the_limit", Limit - 5, Growth::Insert, 1, "abc"},
+        GrowthCase{"an_empty_line_inserted_just_below_the_limit", Limit - 2, Growth::Insert, 0, ""}),
+    rowName<GrowthCase>);
+
+class GrowthPastTheLimit : public ::testing::TestWithParam<GrowthCase>
+{
+};
+
+TEST_P(GrowthPastTheLimit, IsRefusedAndTheListKept)
+{
+    const GrowthCase &row = GetParam();
+    const std::string before = textOf(row.size);
+    SettingsLines lines = linesOf(before);
+    const int count = lines.Count();
+    const std::uint64_t revision = lines.Revision();
+    EXPECT_EQ(errorOf([&] {
+        row.edit == Growth::Put ? lines.Put(row.index, row.line) : lines.Insert(row.index, row.line);
+    }), TooLarge);
+    EXPECT_EQ(lines.Count(), count);
+    EXPECT_EQ(lines.Revision(), revision);
+    EXPECT_TRUE(lines.Text() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(settingslines, GrowthPastTheLimit,
+    ::testing::Values(
+        GrowthCase{"a_put_one_byte_past_the_limit", Limit - 3, Growth::Put, 0, "/usr/bin/vim"},
+        GrowthCase{"a_put_into_a_full_text", Limit, Growth::Put, 1, "/usr/sbin/x"},
+        GrowthCase{"a_put_far_past_the_limit", 100, Growth::Put, 0, std::string(Limit, 'p')},
+        GrowthCase{"an_insert_one_byte_past_the_limit", Limit - 5, Growth::Insert, 1, "abcd"},
+        GrowthCase{"an_empty_line_inserted_one_byte_below_the_limit", Limit - 1, Growth::Insert, 0, ""},
+        GrowthCase{"an_insert_into_a_full_text", Limit, Growth::Insert, 0, ""}),
+    rowName<GrowthCase>);
+
+// --- Moves -------------------------------------------------------------------
+
+enum class Move { Construct, Assign };
+
+struct MoveCase
+{
+    const char *name;
+    Move how;
+};
+
+void PrintTo(const MoveCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class MovedFrom : public ::testing::TestWithParam<MoveCase>
+{
+};
+
+TEST_P(MovedFrom, IsTheEmptyList)
+{
+    SettingsLines from = linesOf(Shipped);
+    std::optional<SettingsLines> moved;
+    if (GetParam().how == Move::Construct) {
+        moved.emplace(std::move(from));
+    } else {
+        moved.emplace(linesOf("ontop\r\n"));
+        *moved = std::move(from);
+    }
+    const SettingsLines &to = *moved;
+
+    EXPECT_EQ(to.Text(), Shipped);
+    EXPECT_EQ(to.Count(), 4);
+    EXPECT_EQ(to.Get(3), "DATA END");
+    EXPECT_NE(to.Revision(), from.Revision());
+
+    // NOLINTBEGIN(bugprone-use-after-move): what a moved-from list holds is the point.
+    EXPECT_EQ(from.Count(), 0);
+    EXPECT_EQ(from.Get(0), "");
+    EXPECT_EQ(from.Get(1), "");
+    EXPECT_EQ(from.Text(), "");
+    from.Put(0, "nomal");
+    EXPECT_EQ(from.Text(), "nomal");
+    from.Insert(0, "ontop");
+    EXPECT_EQ(from.Text(), "ontop\r\nnomal");
+    expectConsistent(from);
+    // NOLINTEND(bugprone-use-after-move)
+    EXPECT_EQ(to.Text(), Shipped) << "the moved-to list shares bytes with the moved-from one";
+}
+
+INSTANTIATE_TEST_SUITE_P(settingslines, MovedFrom,
+    ::testing::Values(MoveCase{"by_construction", Move::Construct}, MoveCase{"by_assignment", Move::Assign}),
+    rowName<MoveCase>);
 
 // --- Line breaks and NUL -----------------------------------------------------
 

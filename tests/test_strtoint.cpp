@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(strtoint, StrToIntAccepts,
         Accepted{"minus_zero", "-0", 0},
         Accepted{"leading_zeros", "007", 7},
         Accepted{"the_largest_decimal", "2147483647", INT_MAX},
-        Accepted{"the_smallest_decimal", "-2147483647", -INT_MAX},
+        Accepted{"one_above_the_smallest_int_in_decimal", "-2147483647", -INT_MAX},
+        Accepted{"the_smallest_int_in_decimal", "-2147483648", INT_MIN},
+        Accepted{"the_smallest_int_after_zeros", "-0002147483648", INT_MIN},
         Accepted{"the_largest_decimal_after_many_zeros", "000000000000002147483647", INT_MAX},
         Accepted{"hex_in_lower_case", "$ff", 255},
         Accepted{"hex_in_mixed_case", "$aBc", 0xabc},
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(strtoint, StrToIntRefuses,
         Refused{"a_dollar_alone", "$"},
         Refused{"a_dollar_alone_after_blanks", "  $"},
         Refused{"one_past_the_largest_decimal", "2147483648"},
-        Refused{"the_smallest_int_written_in_decimal", "-2147483648"},
+        Refused{"one_below_the_smallest_int", "-2147483649"},
+        Refused{"the_smallest_int_with_a_plus_sign", "+2147483648"},
         Refused{"a_number_too_long_for_64_bits", "123456789012345678901234567890"},
         Refused{"a_minus_sign_before_hex", "-$10"},
         Refused{"a_plus_sign_before_hex", "+$10"},
@@ -108,5 +111,44 @@ INSTANTIATE_TEST_SUITE_P(strtoint, StrToIntRefuses,
         Refused{"a_full_width_digit", "１"},
         Refused{"a_word", "nomal"}),
     rowName<Refused>);
+
+// Lines 2 and 3 are written back as decimal: every value they can hold, read
+// in either form, must read back the same once written.
+struct Written
+{
+    const char *name;
+    std::string text;
+};
+
+void PrintTo(const Written &row, std::ostream *os)
+{
+    *os << '"' << row.text << '"';
+}
+
+class StrToIntReadsBack : public ::testing::TestWithParam<Written>
+{
+};
+
+TEST_P(StrToIntReadsBack, WhatIsWrittenInDecimal)
+{
+    const int value = StrToInt(GetParam().text);
+    const std::string written = std::to_string(value);
+    int again = 0;
+    EXPECT_NO_THROW(again = StrToInt(written)) << written;
+    EXPECT_EQ(again, value) << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(strtoint, StrToIntReadsBack,
+    ::testing::Values(
+        Written{"the_smallest_int", std::to_string(INT_MIN)},
+        Written{"the_largest_int", std::to_string(INT_MAX)},
+        Written{"zero", "0"},
+        Written{"minus_one", "-1"},
+        Written{"the_designed_top", "177"},
+        Written{"hex_80000000", "$80000000"},
+        Written{"hex_80000001", "$80000001"},
+        Written{"hex_7FFFFFFF", "$7FFFFFFF"},
+        Written{"hex_FFFFFFFF", "$FFFFFFFF"}),
+    rowName<Written>);
 
 } // namespace

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -108,5 +112,63 @@ INSTANTIATE_TEST_SUITE_P(urilist, NoLocalNameIn,
         UriRow{"EncodedNul", "file:///a%00\r\n", {}},
         UriRow{"EncodedNulAtStart", "file:///%00\r\n", {}}),
     rowName);
+
+// Rows naming this machine: "HOST" in the text stands for its host name,
+// written in capitals where the row says so.
+struct HostRow
+{
+    const char *name;
+    std::string uriList;
+    Names names;
+    bool capitals = false;
+};
+
+void PrintTo(const HostRow &row, std::ostream *os)
+{
+    *os << escaped(row.uriList);
+}
+
+class OwnHost : public testing::TestWithParam<HostRow>
+{
+};
+
+std::string ownHostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return std::string();
+    return name;
+}
+
+std::string withHost(std::string text, const std::string &host)
+{
+    for (std::size_t at = text.find("HOST"); at != std::string::npos; at = text.find("HOST", at + host.size()))
+        text.replace(at, 4, host);
+    return text;
+}
+
+TEST_P(OwnHost, IsLocalOtherHostsAreNot)
+{
+    const std::string host = ownHostName();
+    if (host.empty() || host == "localhost")
+        GTEST_SKIP() << "this machine has no host name of its own";
+    std::string upper = host;
+    for (char &c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string uriList = withHost(GetParam().uriList, GetParam().capitals ? upper : host);
+    EXPECT_EQ(LocalNamesFromUriList(uriList), GetParam().names) << uriList;
+}
+
+INSTANTIATE_TEST_SUITE_P(urilist, OwnHost,
+    testing::Values(
+        HostRow{"TheHostName", "file://HOST/a/b.txt\r\n", {"/a/b.txt"}},
+        HostRow{"TheHostNameInCapitals", "file://HOST/a\r\n", {"/a"}, true},
+        HostRow{"TheHostNameWithQueryAndEscapes", "file://HOST/my%20docs?x\r\n", {"/my docs"}},
+        HostRow{"TheHostNameAmongOthers", "file://HOST/a\r\nfile://HOSTx/b\r\nfile://xHOST/c\r\nfile:///d\r\n",
+               {"/a", "/d"}},
+        HostRow{"TheHostNameWithAPort", "file://HOST:22/a\r\n", {}},
+        HostRow{"TheHostNameWithUserInfo", "file://me@HOST/a\r\n", {}},
+        HostRow{"TheHostNameWithoutPath", "file://HOST\r\n", {}}),
+    [](const testing::TestParamInfo<HostRow> &info) { return std::string(info.param.name); });
 
 } // namespace

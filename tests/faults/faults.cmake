@@ -1,7 +1,8 @@
 # Fault injection and bad input, end to end on the real program: a full disk,
 # a read-only file system, kill -9 during saves, the ending signals, the X
 # server going away, an unreadable settings file, odd dropped names, remote
-# URIs, odd settings files and ten thousand drops in a row.
+# URIs, odd settings files, ten thousand drops in a row, what a save keeps of
+# the user's file, a FIFO as the settings file, and a table at its limit.
 #
 # The drivers need root (mounts, setpriv to another user) and the X tools;
 # they skip with 77 where either is missing. Each X server they start takes
@@ -54,6 +55,9 @@ set(pelmoru_faults
   remote_uris 150
   settings_files 240
   many_drops 420
+  save_keeps 180
+  fifo_settings 120
+  table_limit 180
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
 math(EXPR pelmoru_faults_last "${pelmoru_faults_length} - 1")

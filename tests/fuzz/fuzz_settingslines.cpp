@@ -213,6 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     requireSame(copy, model);
     lines = std::move(copy);
     requireSame(lines, model);
+    // A moved-from list is the empty list, and takes edits as one.
+    require(copy.Count() == 0 && copy.Text().empty() && copy.Get(0).empty(), "a moved-from list is not empty");
+    copy.Put(0, "x");
+    require(copy.Text() == "x", "a moved-from list does not take an edit");
 
     // The saved bytes are the text as held, and loading them again gives the
     // same lines.

@@ -1,6 +1,6 @@
 // The integer reading of the settings file on arbitrary text, checked against
 // a model of the rule worked on the digits as text: leading spaces; then an
-// optional sign and decimal digits within -2147483647..2147483647, or "$" and
+// optional sign and decimal digits within -2147483648..2147483647, or "$" and
 // one to eight hexadecimal digits that wrap above 7FFFFFFF; nothing after.
 // Everything else fails with a message that names the text.
 
@@ -65,10 +65,11 @@ std::optional<std::int64_t> expectedValue(std::string_view text)
             return std::nullopt;
     }
     // Within range when, without its leading zeros, the number has fewer
-    // digits than 2147483647, or as many and is not greater.
+    // digits than the largest magnitude of its sign, or as many and is not
+    // greater.
     const std::size_t significant = text.find_first_not_of('0');
     const std::string_view digits = significant == std::string_view::npos ? "0" : text.substr(significant);
-    constexpr std::string_view largest = "2147483647";
+    const std::string_view largest = negative ? "2147483648" : "2147483647";
     if (digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest))
         return std::nullopt;
     const std::int64_t magnitude = std::stoll(std::string(digits));
