@@ -1,5 +1,4 @@
-#include "actions/clipboardsink.h"
-#include "actions/processstarter.h"
+#include "tests/fakes.h"
 #include "ui/errorreport.h"
 #include "ui/help.h"
 #include "ui/pelmoru.h"
@@ -22,30 +21,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct StartRecord
-{
-    std::vector<std::string> argv;
-    std::string workingDir;
-};
-
-class RecordingStarter : public ProcessStarter
-{
-public:
-    bool Start(const std::vector<std::string> &argv, const std::string &workingDir) override
-    {
-        starts.push_back({argv, workingDir});
-        return true;
-    }
-    std::vector<StartRecord> starts;
-};
-
-class RecordingClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
 
 QByteArray readFile(const QString &path)
 {

@@ -21,7 +21,7 @@
 #include "benchresults.h"
 #include "mapwatch.h"
 #include "measure.h"
-#include "xdnddropper.h"
+#include "xdndclient.h"
 
 #include <X11/Xlib.h>
 
@@ -433,13 +433,15 @@ double rssMiB(pid_t pid)
 
 // Makes count drops, each of the URI list uriOf(i) gives; check throws when
 // a drop was not answered as it should be, after may wait for its effect.
-void dropSeries(pid_t pid, XdndDropper &dropper, int rootX, int rootY, int count, DropSeries &series,
+void dropSeries(pid_t pid, XdndClient &dropper, int rootX, int rootY, int count, DropSeries &series,
                 const std::function<std::string(int)> &uriOf,
-                const std::function<void(int, const XdndDropper::Drop &)> &after)
+                const std::function<void(int, const XdndClient::Drop &)> &after)
 {
     const long long cpuBefore = mainThreadCpuNs(pid);
     for (int i = 0; i < count; ++i) {
-        const XdndDropper::Drop drop = dropper.drop(uriOf(i), rootX, rootY);
+        const XdndClient::Drop drop = dropper.drop(uriOf(i), rootX, rootY, XdndClient::Refused::Drop, 5000);
+        if (!drop.answered())
+            throw std::runtime_error("the drop target did not answer drop " + std::to_string(i));
         series.finishedMs.push_back(drop.finishedMs);
         series.positionMs.push_back(drop.positionMs);
         series.fetches.push_back(drop.selectionRequests);
@@ -450,14 +452,14 @@ void dropSeries(pid_t pid, XdndDropper &dropper, int rootX, int rootY, int count
 }
 
 // EXE drops of dir/drop-N.prf, waiting for each start of the recorder.
-void execDrops(pid_t pid, XdndDropper &dropper, int rootX, int rootY, const std::string &dir, int count,
+void execDrops(pid_t pid, XdndClient &dropper, int rootX, int rootY, const std::string &dir, int count,
                DropSeries &series)
 {
     StampSocket stamps(dir + "/stamps.sock");
     const auto nameOf = [&dir](int i) { return dir + "/drop-" + std::to_string(i) + ".prf"; };
     dropSeries(pid, dropper, rootX, rootY, count, series, [&](int i) { return fileUri(nameOf(i)); },
-               [&](int i, const XdndDropper::Drop &drop) {
-                   if (!drop.accepted || !drop.finishedAccepted)
+               [&](int i, const XdndClient::Drop &drop) {
+                   if (!drop.accepted() || !drop.finishedAccepted())
                        throw std::runtime_error("pelmoru refused the drop of " + nameOf(i));
                    series.execMs.push_back(msBetween(drop.dropSentNs, stamps.waitFor(nameOf(i), 5000)));
                });
@@ -478,6 +480,9 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
 {
     MapWatcher watcher(display);
     DropResult result;
+    // The recorder, started by pelmoru for each EXE drop, reports its start
+    // to the stamps.sock beside the dropped file.
+    ::setenv("RECORDER_STAMPS", "1", 1);
     // A point of the page area: the whole window takes drops.
     constexpr int DropX = 60;
     constexpr int DropY = 50;
@@ -485,11 +490,11 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     constexpr int ClipTabX = 53;
     constexpr int ClipTabY = 15;
 
-    const auto withPelmoru = [&](const std::string &dir, const std::function<void(pid_t, XdndDropper &)> &work) {
+    const auto withPelmoru = [&](const std::string &dir, const std::function<void(pid_t, XdndClient &)> &work) {
         const MapWatcher::Started started = watcher.start({build.name, build.path, {}, dir}, setup.log);
         try {
             sleepMs(1000);
-            XdndDropper dropper(started.client);
+            XdndClient dropper(started.client);
             work(started.pid, dropper);
         } catch (...) {
             killProgram(started.pid);
@@ -502,22 +507,22 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     // EXE tab with the small table: drop to exec and the round trip; then
     // drops that pelmoru turns down (a URI that names no local file), which
     // cost what the toolkit and one look at the data cost, and nothing more.
-    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndDropper &dropper) {
+    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndClient &dropper) {
         int rootX = 0;
         int rootY = 0;
         dropper.rootPosition(DropX, DropY, rootX, rootY);
         execDrops(pid, dropper, rootX, rootY, setup.dropsSmall, options.execDrops, result.execSmall);
         dropSeries(pid, dropper, rootX, rootY, options.refusedDrops, result.refused,
                    [](int i) { return "http://localhost/drop-" + std::to_string(i) + ".prf\r\n"; },
-                   [](int, const XdndDropper::Drop &drop) {
-                       if (drop.accepted || drop.finishedAccepted)
+                   [](int, const XdndClient::Drop &drop) {
+                       if (drop.accepted() || drop.finishedAccepted())
                            throw std::runtime_error("pelmoru took a drop that names no local file");
                    });
         progress(build.name + ": EXE and refused drops done");
     });
 
     // EXE tab with the large table: every drop scans all of it.
-    withPelmoru(setup.dropsLarge, [&](pid_t pid, XdndDropper &dropper) {
+    withPelmoru(setup.dropsLarge, [&](pid_t pid, XdndClient &dropper) {
         int rootX = 0;
         int rootY = 0;
         dropper.rootPosition(DropX, DropY, rootX, rootY);
@@ -526,7 +531,7 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     });
 
     // CLIP tab: memory once shown, then as the drops go on.
-    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndDropper &dropper) {
+    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndClient &dropper) {
         result.rssShownMiB = rssMiB(pid);
         int rootX = 0;
         int rootY = 0;
@@ -536,8 +541,8 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
         const auto nameOf = [&setup](int i) { return setup.dropsSmall + "/clip-" + std::to_string(i) + ".txt"; };
         dropSeries(pid, dropper, rootX, rootY, options.clipDrops, result.clip,
                    [&](int i) { return fileUri(nameOf(i)); },
-                   [&](int i, const XdndDropper::Drop &drop) {
-                       if (!drop.accepted || !drop.finishedAccepted)
+                   [&](int i, const XdndClient::Drop &drop) {
+                       if (!drop.accepted() || !drop.finishedAccepted())
                            throw std::runtime_error("pelmoru refused a drop on the CLIP tab");
                        if (i == 0 && dropper.clipboardText() != nameOf(i) + "\r\n")
                            throw std::runtime_error("the first drop did not reach the clipboard: is the CLIP tab "
