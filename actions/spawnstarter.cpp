@@ -106,7 +106,7 @@ std::string SpawnStarter::FindOnPath(const std::string &program)
         const std::string_view dir = dirs.substr(0, colon);
         if (!dir.empty() && dir.front() == '/') {
             std::string candidate = std::string(dir) + "/" + program;
-            struct stat st {};
+            struct stat st = {};
             if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
                 return candidate;
         }

@@ -115,15 +115,18 @@ void handOver(benchmark::State &state, const std::vector<std::string> &argv, con
         return pid;
     });
     int handed = 0;
-    timeStarts(state, [&] {
-        starter.StartAside(argv, workingDir);
-        ++handed;
-        return true;
-    }, [&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (made < handed && std::chrono::steady_clock::now() < deadline)
-            ::usleep(100);
-    });
+    timeStarts(
+        state,
+        [&] {
+            starter.StartAside(argv, workingDir);
+            ++handed;
+            return true;
+        },
+        [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (made < handed && std::chrono::steady_clock::now() < deadline)
+                ::usleep(100);
+        });
 }
 
 void SpawnStarterHandOverByPath(benchmark::State &state)

@@ -43,10 +43,7 @@ std::string local(const QString &path)
 class DropFixture
 {
 public:
-    DropFixture()
-    {
-        settings.SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
-    }
+    DropFixture() { settings.SetText("nomal\r\n177\r\n322\r\nDATA END\r\n"); }
 
     void associate(const char *typedExtension, const std::string &program)
     {
@@ -360,13 +357,16 @@ TEST_P(DropDispatches, OnlyTheLastNameToTheModesAction)
     std::string last;
     std::string lastFolder;
     for (int i = 0; i < row.names; ++i) {
-        uriList += "file://" + root + folders[i] + QByteArray::fromStdString(files[i]).toPercentEncoding("/").toStdString() + "\r\n";
+        uriList += "file://" + root + folders[i]
+            + QByteArray::fromStdString(files[i]).toPercentEncoding("/").toStdString() + "\r\n";
         last = root + folders[i] + files[i];
         lastFolder = root + folders[i];
     }
     if (row.remoteTail)
         uriList += "sftp://host" + root + "/one/z.txt\r\nfile://otherhost" + root + "/two/w.txt\r\n";
-    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip : row.mode == Mode::Dos ? DropPage::Dos : DropPage::Exe;
+    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip
+        : row.mode == Mode::Dos                  ? DropPage::Dos
+                                                 : DropPage::Exe;
     std::vector<std::string> registered;
     const auto registerAssociation = [&] { registered.push_back(actions.DroppedName); };
 
@@ -434,7 +434,9 @@ TEST_P(DropWithoutLocalName, DoesNothingAtAll)
     const std::string previous = root + "/doc/memo.txt";
     actions.DroppedName = previous;
     const std::string settingsBefore = settings.Text();
-    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip : row.mode == Mode::Dos ? DropPage::Dos : DropPage::Exe;
+    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip
+        : row.mode == Mode::Dos                  ? DropPage::Dos
+                                                 : DropPage::Exe;
     int registered = 0;
 
     EXPECT_FALSE(actions.WMDropFiles(row.uriList, page, row.mode == Mode::ExeWithPanel, [&] { ++registered; }));

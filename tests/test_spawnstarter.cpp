@@ -424,10 +424,12 @@ TEST_F(SpawnedChild, HasDefaultSignalHandling)
     sigaddset(&blocked, SIGTERM);
     sigset_t previousMask;
     ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
-    struct sigaction ignore {};
+    struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction previousUsr2 {};
-    struct sigaction previousHup {};
+    struct sigaction previousUsr2
+    {
+    };
+    struct sigaction previousHup = {};
     ::sigaction(SIGUSR2, &ignore, &previousUsr2);
     ::sigaction(SIGHUP, &ignore, &previousHup);
 
@@ -752,7 +754,8 @@ protected:
             while (const dirent *entry = ::readdir(fds)) {
                 char target[64] = {};
                 const std::string path = std::string("/proc/self/fd/") + entry->d_name;
-                if (::readlink(path.c_str(), target, sizeof target - 1) > 0 && std::string_view(target) == "anon_inode:[pidfd]")
+                if (::readlink(path.c_str(), target, sizeof target - 1) > 0
+                    && std::string_view(target) == "anon_inode:[pidfd]")
                     found = true;
             }
             ::closedir(fds);
@@ -775,7 +778,7 @@ protected:
         if (!starter.Start({"/bin/sleep", "0.5"}) || !spinUntil(watchesAChild))
             ::_exit(10);
 
-        rlimit limit {};
+        rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         if (row.noDescriptors) {
             rlimit none = limit;

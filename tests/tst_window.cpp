@@ -336,9 +336,11 @@ void TestWindow::registration_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("an extension records both keys above the end marker")
-        << QStringLiteral("txt") << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n/usr/bin/ed it\r\ntxt\r\n/usr/bin/ed it\r\nDATA END\r\n");
+        << QStringLiteral("txt")
+        << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n/usr/bin/ed it\r\ntxt\r\n/usr/bin/ed it\r\nDATA END\r\n");
     QTest::newRow("digits give two identical keys")
-        << QStringLiteral("123") << QByteArray("nomal\r\n177\r\n322\r\n123\r\n/usr/bin/ed it\r\n123\r\n/usr/bin/ed it\r\nDATA END\r\n");
+        << QStringLiteral("123")
+        << QByteArray("nomal\r\n177\r\n322\r\n123\r\n/usr/bin/ed it\r\n123\r\n/usr/bin/ed it\r\nDATA END\r\n");
     QTest::newRow("an empty extension records nothing")
         << QString() << QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n");
 }
@@ -404,7 +406,8 @@ void TestWindow::dropInEachMode_data()
     QTest::newRow("EXE opens the last of three") << 0 << QStringList{a, a, c} << 1 << QString();
     QTest::newRow("CLIP copies the one name") << 1 << QStringList{a} << 0 << a;
     QTest::newRow("CLIP copies the last of three") << 1 << QStringList{c, c, a} << 0 << a;
-    QTest::newRow("DOS opens a terminal in the folder") << 2 << QStringList{QStringLiteral("/tmp/x.txt")} << 1 << QString();
+    QTest::newRow("DOS opens a terminal in the folder")
+        << 2 << QStringList{QStringLiteral("/tmp/x.txt")} << 1 << QString();
 }
 
 void TestWindow::dropInEachMode()

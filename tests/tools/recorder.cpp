@@ -110,7 +110,7 @@ bool countStart(const char *counter)
 
 bool sendStamp(std::int64_t stamp, const char *name)
 {
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const char *slash = std::strrchr(name, '/');
     const std::size_t folder = slash == nullptr ? 0 : std::size_t(slash - name);
@@ -121,8 +121,8 @@ bool sendStamp(std::int64_t stamp, const char *name)
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    const bool sent = ::sendto(fd, message.data(), message.size(), 0, reinterpret_cast<const sockaddr *>(&address),
-                               sizeof address)
+    const bool sent
+        = ::sendto(fd, message.data(), message.size(), 0, reinterpret_cast<const sockaddr *>(&address), sizeof address)
         == ssize_t(message.size());
     ::close(fd);
     return sent;
@@ -220,7 +220,7 @@ bool writeRecordFolder(const char *records, int argc, char **argv)
         || !writeFile(partial + "/env-pwd", givenPwd))
         return false;
 
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::string final = std::string(records) + "/" + std::to_string(nanoseconds(now)) + "-" + pid + "-" + name;
     return std::rename(partial.c_str(), final.c_str()) == 0;
@@ -230,7 +230,7 @@ bool writeRecordFolder(const char *records, int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    timespec started {};
+    timespec started{};
     ::clock_gettime(CLOCK_MONOTONIC, &started);
     const char *target = variable("RECORDER_OUT");
     // Before this program opens a descriptor of its own.
@@ -242,7 +242,8 @@ int main(int argc, char **argv)
         return 3;
     if (target != nullptr && !writeKeyedRecord(target, descriptors, argc, argv))
         return 4;
-    if (const char *records = variable("RECORDER_RECORDS"); records != nullptr && !writeRecordFolder(records, argc, argv))
+    if (const char *records = variable("RECORDER_RECORDS");
+        records != nullptr && !writeRecordFolder(records, argc, argv))
         return 5;
     return 0;
 }

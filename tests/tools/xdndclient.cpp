@@ -24,7 +24,7 @@ int ignoreError(Display *, XErrorEvent *)
 
 std::int64_t XdndClient::monotonicNs()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
@@ -112,7 +112,7 @@ Time XdndClient::serverTime() const
 
 void XdndClient::sendToTarget(Atom type, long l0, long l1, long l2, long l3, long l4)
 {
-    XEvent event {};
+    XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = m_target;
     event.xclient.message_type = type;
@@ -128,7 +128,7 @@ void XdndClient::sendToTarget(Atom type, long l0, long l1, long l2, long l3, lon
 
 bool XdndClient::nextEvent(XEvent &event, std::int64_t deadlineNs)
 {
-    pollfd fd {ConnectionNumber(m_display), POLLIN, 0};
+    pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
     while (XPending(m_display) == 0) {
         const std::int64_t now = monotonicNs();
         if (now >= deadlineNs)
@@ -141,7 +141,7 @@ bool XdndClient::nextEvent(XEvent &event, std::int64_t deadlineNs)
 
 void XdndClient::serveSelectionRequest(const XSelectionRequestEvent &request)
 {
-    XEvent reply {};
+    XEvent reply{};
     reply.xselection.type = SelectionNotify;
     reply.xselection.requestor = request.requestor;
     reply.xselection.selection = request.selection;
@@ -237,8 +237,8 @@ std::string XdndClient::clipboardText(int timeoutMs)
         unsigned long after = 0;
         unsigned char *data = nullptr;
         std::string text;
-        if (XGetWindowProperty(m_display, m_source, m_transfer, 0, 65536, True, AnyPropertyType, &type, &format,
-                               &items, &after, &data)
+        if (XGetWindowProperty(m_display, m_source, m_transfer, 0, 65536, True, AnyPropertyType, &type, &format, &items,
+                               &after, &data)
                 == Success
             && data != nullptr) {
             if (format == 8)

@@ -28,13 +28,13 @@ public:
 
     struct Drop
     {
-        std::optional<bool> status;    // the target's XdndStatus: accepted?
-        bool dropped = false;          // XdndDrop was sent
-        std::optional<bool> finished;  // the target's XdndFinished: accepted?
-        int selectionRequests = 0;     // times the target fetched the data
-        double positionMs = 0;         // XdndPosition sent -> XdndStatus read
-        double finishedMs = 0;         // XdndDrop sent -> XdndFinished read
-        std::int64_t dropSentNs = 0;   // CLOCK_MONOTONIC as XdndDrop left
+        std::optional<bool> status;   // the target's XdndStatus: accepted?
+        bool dropped = false;         // XdndDrop was sent
+        std::optional<bool> finished; // the target's XdndFinished: accepted?
+        int selectionRequests = 0;    // times the target fetched the data
+        double positionMs = 0;        // XdndPosition sent -> XdndStatus read
+        double finishedMs = 0;        // XdndDrop sent -> XdndFinished read
+        std::int64_t dropSentNs = 0;  // CLOCK_MONOTONIC as XdndDrop left
 
         bool accepted() const { return status.value_or(false); }
         bool finishedAccepted() const { return finished.value_or(false); }

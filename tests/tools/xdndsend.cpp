@@ -156,8 +156,9 @@ int main(int argc, char **argv)
     try {
         options = parse(argc, argv);
     } catch (const std::invalid_argument &) {
-        std::fprintf(stderr, "usage: xdndsend [--paths FILE | --uri-list FILE] [--repeat N] [--force-drop] [--quiet] "
-                             "WINDOW X Y\n");
+        std::fprintf(stderr,
+                     "usage: xdndsend [--paths FILE | --uri-list FILE] [--repeat N] [--force-drop] [--quiet] "
+                     "WINDOW X Y\n");
         return 2;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "xdndsend: %s\n", error.what());
