@@ -76,8 +76,9 @@ public:
 
 } // namespace
 
-SpawnStarter::SpawnStarter()
-    : m_wake(::eventfd(0, EFD_CLOEXEC))
+SpawnStarter::SpawnStarter(Spawner spawner)
+    : m_spawn(std::move(spawner))
+    , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (m_wake < 0)
         throw std::system_error(errno, std::generic_category(), "eventfd");
@@ -91,9 +92,7 @@ SpawnStarter::~SpawnStarter()
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    const std::uint64_t one = 1;
-    while (::write(m_wake, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    wake();
     m_thread.join();
     ::close(m_wake);
 }
@@ -107,7 +106,7 @@ std::string SpawnStarter::FindOnPath(const std::string &program)
         const std::string_view dir = dirs.substr(0, colon);
         if (!dir.empty() && dir.front() == '/') {
             std::string candidate = std::string(dir) + "/" + program;
-            struct stat st {};
+            struct stat st = {};
             if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
                 return candidate;
         }
@@ -117,7 +116,7 @@ std::string SpawnStarter::FindOnPath(const std::string &program)
     }
 }
 
-int SpawnStarter::spawn(const std::vector<std::string> &argv, const std::string &workingDir)
+int SpawnStarter::Spawn(const std::vector<std::string> &argv, const std::string &workingDir)
 {
     if (argv.empty() || argv.front().empty())
         return 0;
@@ -145,33 +144,42 @@ int SpawnStarter::spawn(const std::vector<std::string> &argv, const std::string 
 
 bool SpawnStarter::Start(const std::vector<std::string> &argv, const std::string &workingDir)
 {
-    const int pid = spawn(argv, workingDir);
+    const int pid = m_spawn(argv, workingDir);
     if (pid == 0)
         return false;
-    hand(nullptr, pid);
+    handChild(pid);
     return true;
 }
 
 void SpawnStarter::StartAside(const std::vector<std::string> &argv, const std::string &workingDir,
                               const std::vector<std::string> &fallbacks)
 {
-    Request request{argv, workingDir, fallbacks};
-    hand(&request, 0);
+    handRequest(Request{argv, workingDir, fallbacks});
 }
 
-// Gives the starter's thread a start to make, or a child to reap.
-void SpawnStarter::hand(Request *request, int pid)
+// Waits while the thread has MostPending starts still to make.
+void SpawnStarter::handRequest(Request request)
 {
     {
         std::unique_lock lock(m_mutex);
-        if (request != nullptr) {
-            m_made.wait(lock, [this] { return m_pending < MostPending; });
-            ++m_pending;
-            m_requests.push_back(std::move(*request));
-        }
-        if (pid != 0)
-            m_started.push_back(pid);
+        m_made.wait(lock, [this] { return m_pending < MostPending; });
+        ++m_pending;
+        m_requests.push_back(std::move(request));
     }
+    wake();
+}
+
+void SpawnStarter::handChild(int pid)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_started.push_back(pid);
+    }
+    wake();
+}
+
+void SpawnStarter::wake()
+{
     const std::uint64_t one = 1;
     while (::write(m_wake, &one, sizeof one) < 0 && errno == EINTR) {
     }
@@ -184,67 +192,120 @@ void SpawnStarter::run()
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
 
-    struct Child
-    {
-        int pid;
-        int pidfd;
-    };
-    std::vector<Child> children;
     std::vector<pollfd> watched;
-    while (true) {
-        watched.assign(1, pollfd{m_wake, POLLIN, 0});
-        for (const Child &child : children)
-            watched.push_back(pollfd{child.pidfd, POLLIN, 0});
-        if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            break;
+    bool stopping = false;
+    while (!stopping) {
+        // Whatever a round throws (no memory, no thread to wait aside), a
+        // round a moment later serves what is left: the window's starts never
+        // wait for a thread that has ended.
+        try {
+            waitForWork(watched);
+            reapEnded(watched);
+            stopping = serveHandedOver();
+        } catch (...) {
+            ::usleep(10000);
+            wake();
         }
-
-        // Children that ended.
-        for (std::size_t i = watched.size(); i-- > 1;) {
-            if (watched[i].revents == 0)
-                continue;
-            const Child child = children[i - 1];
-            ::waitpid(child.pid, nullptr, WNOHANG);
-            ::close(child.pidfd);
-            children.erase(children.begin() + std::ptrdiff_t(i - 1));
-        }
-        if ((watched[0].revents & POLLIN) == 0)
-            continue;
-
-        std::uint64_t count = 0;
-        while (::read(m_wake, &count, sizeof count) < 0 && errno == EINTR) {
-        }
-        std::deque<Request> requests;
-        std::deque<int> started;
-        bool stopping = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            requests.swap(m_requests);
-            started.swap(m_started);
-            stopping = m_stopping;
-        }
-        for (const Request &request : requests) {
-            // Each child started hands itself back here, to be reaped.
-            StartFirst(request.argv, request.workingDir, request.fallbacks);
-            {
-                const std::lock_guard lock(m_mutex);
-                --m_pending;
-            }
-            m_made.notify_all();
-        }
-        for (const int pid : started) {
-            const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-            if (pidfd >= 0)
-                children.push_back(Child{pid, pidfd});
-            else
-                // Kernels before 5.3 have no process descriptors: wait aside.
-                std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-        }
-        if (stopping)
-            break;
     }
-    for (const Child &child : children)
+    for (const Child &child : m_children)
         ::close(child.pidfd);
+}
+
+// Sleeps until a start or a child is handed over, or a child ends. When poll
+// itself fails (more descriptors than the limit allows, no memory), it
+// sleeps a moment instead, and every child is looked at.
+void SpawnStarter::waitForWork(std::vector<pollfd> &watched)
+{
+    watched.assign(1, pollfd{m_wake, POLLIN, 0});
+    for (const Child &child : m_children)
+        watched.push_back(pollfd{child.pidfd, POLLIN, 0});
+    while (::poll(watched.data(), nfds_t(watched.size()), -1) < 0) {
+        if (errno == EINTR)
+            continue;
+        for (pollfd &fd : watched)
+            fd.revents = POLLIN;
+        ::usleep(10000);
+        return;
+    }
+}
+
+void SpawnStarter::reapEnded(const std::vector<pollfd> &watched)
+{
+    for (std::size_t i = watched.size(); i-- > 1;) {
+        if (watched[i].revents == 0)
+            continue;
+        const Child child = m_children[i - 1];
+        int reaped = 0;
+        do {
+            reaped = ::waitpid(child.pid, nullptr, WNOHANG);
+        } while (reaped < 0 && errno == EINTR);
+        // 0: it runs on, and stays watched. ECHILD: someone else has reaped it.
+        if (reaped == 0)
+            continue;
+        ::close(child.pidfd);
+        m_children.erase(m_children.begin() + std::ptrdiff_t(i - 1));
+    }
+}
+
+// Makes the starts handed over and watches the children handed back. Returns
+// whether the starter is ending.
+bool SpawnStarter::serveHandedOver()
+{
+    std::uint64_t rings = 0;
+    while (::read(m_wake, &rings, sizeof rings) < 0 && errno == EINTR) {
+    }
+    std::deque<Request> requests;
+    std::deque<int> started;
+    bool stopping = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        requests.swap(m_requests);
+        started.swap(m_started);
+        stopping = m_stopping;
+    }
+    // Each child started hands itself back, to be watched the next round.
+    for (const Request &request : requests)
+        make(request);
+    try {
+        while (!started.empty()) {
+            watch(started.front());
+            started.pop_front();
+        }
+    } catch (...) {
+        // The children not watched yet wait for the next round.
+        const std::lock_guard lock(m_mutex);
+        m_started.insert(m_started.begin(), started.begin(), started.end());
+        throw;
+    }
+    return stopping;
+}
+
+void SpawnStarter::make(const Request &request)
+{
+    try {
+        StartFirst(request.argv, request.workingDir, request.fallbacks);
+    } catch (...) {
+        // A start that throws (no memory, say) is a start that failed.
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_pending;
+    }
+    m_made.notify_all();
+}
+
+void SpawnStarter::watch(int pid)
+{
+    m_children.reserve(m_children.size() + 1);
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        m_children.push_back(Child{pid, pidfd});
+        return;
+    }
+    // Kernels before 5.3 have no process descriptors, and a process out of
+    // descriptors gets none: wait aside.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }

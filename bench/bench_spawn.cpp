@@ -1,12 +1,14 @@
 // How long one start blocks the calling thread (the window's, in the
-// program): SpawnStarter beside QProcess::startDetached, both starting
-// /bin/true from inside a running QCoreApplication.
+// program): SpawnStarter's hand-over to its own thread, which is all the
+// window waits for, beside a start that blocks until the exec, with
+// posix_spawn alone and with QProcess::startDetached, all starting
+// /bin/true.
 //
 // Each benchmark makes a fixed number of starts and times each one alone.
 // The reported time is the mean; the counters give the median, the 90th
 // percentile and the slowest start, in microseconds. Between starts, and
-// outside the timed part, the event loop runs until the child has ended and
-// been reaped, as in the program.
+// outside the timed part, the child ends and is reaped, as in the program,
+// where starts come seconds apart.
 
 #include "actions/spawnstarter.h"
 
@@ -16,12 +18,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <dirent.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,22 +35,32 @@ namespace {
 
 constexpr int Starts = 1000;
 
+// Whether a thread of this process has a child: the starter's thread is
+// the parent of the children it makes.
 bool hasChildren()
 {
-    const std::string self = std::to_string(::getpid());
-    std::ifstream children("/proc/" + self + "/task/" + std::to_string(::syscall(SYS_gettid)) + "/children");
-    std::string first;
-    return static_cast<bool>(children >> first);
+    DIR *tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    bool found = false;
+    while (const dirent *task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        std::ifstream children(std::string("/proc/self/task/") + task->d_name + "/children");
+        std::string first;
+        found = found || static_cast<bool>(children >> first);
+    }
+    ::closedir(tasks);
+    return found;
 }
 
-// Runs the event loop until every child has ended and been reaped.
+// Waits until every child has ended and been reaped: by the starter's own
+// thread, or by the benchmark itself.
 void drainChildren()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (hasChildren() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (hasChildren() && std::chrono::steady_clock::now() < deadline)
         ::usleep(500);
-    }
 }
 
 void report(benchmark::State &state, std::vector<double> &micros, int failed)
@@ -90,25 +103,45 @@ void timeStarts(benchmark::State &state, const std::function<bool()> &start,
     report(state, micros, failed);
 }
 
-void SpawnStarterByPath(benchmark::State &state)
+// What the window pays for a start: the hand-over to the starter's thread
+// (StartAside). Outside the timed part, the thread has made the start and
+// the child has ended and been reaped before the next one.
+void handOver(benchmark::State &state, const std::vector<std::string> &argv, const std::string &workingDir)
 {
-    SpawnStarter starter;
-    const std::vector<std::string> argv = {"/bin/true"};
-    timeStarts(state, [&] { return starter.Start(argv); });
+    std::atomic<int> made = 0;
+    SpawnStarter starter([&made](const std::vector<std::string> &args, const std::string &dir) {
+        const int pid = SpawnStarter::Spawn(args, dir);
+        ++made;
+        return pid;
+    });
+    int handed = 0;
+    timeStarts(
+        state,
+        [&] {
+            starter.StartAside(argv, workingDir);
+            ++handed;
+            return true;
+        },
+        [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (made < handed && std::chrono::steady_clock::now() < deadline)
+                ::usleep(100);
+        });
 }
 
-void SpawnStarterByName(benchmark::State &state)
+void SpawnStarterHandOverByPath(benchmark::State &state)
 {
-    SpawnStarter starter;
-    const std::vector<std::string> argv = {"true"};
-    timeStarts(state, [&] { return starter.Start(argv); });
+    handOver(state, {"/bin/true"}, std::string());
 }
 
-void SpawnStarterInFolder(benchmark::State &state)
+void SpawnStarterHandOverByName(benchmark::State &state)
 {
-    SpawnStarter starter;
-    const std::vector<std::string> argv = {"/bin/true"};
-    timeStarts(state, [&] { return starter.Start(argv, "/tmp/"); });
+    handOver(state, {"true"}, std::string());
+}
+
+void SpawnStarterHandOverInFolder(benchmark::State &state)
+{
+    handOver(state, {"/bin/true"}, "/tmp/");
 }
 
 // The floor: posix_spawn alone, with no attributes, reaped at once outside
@@ -131,9 +164,9 @@ void QProcessStartDetached(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(SpawnStarterByPath)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(SpawnStarterByName)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(SpawnStarterInFolder)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpawnStarterHandOverByPath)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpawnStarterHandOverByName)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpawnStarterHandOverInFolder)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(PosixSpawnAlone)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(QProcessStartDetached)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -142,7 +175,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // The starter reaps its children from the event loop.
+    // QProcess as the program runs it, with an application object.
     QCoreApplication app(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

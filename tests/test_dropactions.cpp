@@ -1,8 +1,7 @@
+#include "tests/fakes.h"
 #include "tests/testbytes.h"
 #include "tests/testrows.h"
-#include "actions/clipboardsink.h"
 #include "actions/dropactions.h"
-#include "actions/processstarter.h"
 #include "settings/associations.h"
 #include "settings/settings.h"
 
@@ -18,18 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
-
-using Argv = std::vector<std::string>;
-
-struct StartCall
-{
-    Argv argv;
-    std::string workingDir;
-
-    bool operator==(const StartCall &other) const = default;
-};
-
+// Found by argument lookup, beside StartCall.
 void PrintTo(const StartCall &call, std::ostream *os)
 {
     *os << "{";
@@ -38,27 +26,9 @@ void PrintTo(const StartCall &call, std::ostream *os)
     *os << "in " << testing::PrintToString(call.workingDir) << "}";
 }
 
-// Records every start; programs named in failing report a failed start.
-class RecordingStarter : public ProcessStarter
-{
-public:
-    bool Start(const Argv &argv, const std::string &workingDir) override
-    {
-        calls.push_back({argv, workingDir});
-        return argv.empty() || failing.count(argv.front()) == 0;
-    }
+namespace {
 
-    std::vector<StartCall> calls;
-    std::set<std::string> failing;
-};
-
-class RecordingClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &text) override { texts.push_back(text); }
-
-    std::vector<std::string> texts;
-};
+using Argv = std::vector<std::string>;
 
 constexpr char StartDirectory[] = "/home/user/my tools";
 constexpr char Editor[] = "/usr/bin/editor";
@@ -73,10 +43,7 @@ std::string local(const QString &path)
 class DropFixture
 {
 public:
-    DropFixture()
-    {
-        settings.Lines().SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
-    }
+    DropFixture() { settings.Lines().SetText("nomal\r\n177\r\n322\r\nDATA END\r\n"); }
 
     void associate(const char *typedExtension, const std::string &program)
     {
@@ -117,7 +84,7 @@ TEST_P(AssociatedProgramGets, ArgumentVector)
 
     actions.RunAssociatedProgram();
 
-    EXPECT_EQ(starter.calls, (std::vector<StartCall>{{row.argv, ""}}));
+    EXPECT_EQ(starter.starts, (std::vector<StartCall>{{row.argv, ""}}));
     EXPECT_TRUE(clipboard.texts.empty());
 }
 
@@ -173,7 +140,7 @@ TEST_P(ButtonStarts, StandInWithFixedArguments)
 
     (actions.*GetParam().action)();
 
-    EXPECT_EQ(starter.calls, (std::vector<StartCall>{{GetParam().argv, ""}}));
+    EXPECT_EQ(starter.starts, (std::vector<StartCall>{{GetParam().argv, ""}}));
     EXPECT_TRUE(clipboard.texts.empty());
 }
 
@@ -242,7 +209,7 @@ TEST_P(DosPromptOpens, TerminalInTheFolder)
 
     actions.OpenDosPrompt();
 
-    EXPECT_EQ(starter.calls, (std::vector<StartCall>{{{"x-terminal-emulator"}, expand(GetParam().folder)}}));
+    EXPECT_EQ(starter.starts, (std::vector<StartCall>{{{"x-terminal-emulator"}, expand(GetParam().folder)}}));
     EXPECT_TRUE(clipboard.texts.empty());
 }
 
@@ -265,7 +232,7 @@ TEST_P(DosPromptStartsNothing, WhenTheFolderIsNoDirectory)
 
     actions.OpenDosPrompt();
 
-    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_TRUE(starter.starts.empty());
     EXPECT_TRUE(clipboard.texts.empty());
 }
 
@@ -303,7 +270,7 @@ TEST_P(DosPromptTerminal, FallsBackInTheSameFolder)
     std::vector<StartCall> expected;
     for (const std::string &program : GetParam().programs)
         expected.push_back({{program}, root + "/doc/"});
-    EXPECT_EQ(starter.calls, expected);
+    EXPECT_EQ(starter.starts, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptTerminal,
@@ -338,7 +305,7 @@ TEST_P(ClipboardGets, NameAndCrLf)
     actions.CopyNameToClipboard();
 
     EXPECT_EQ(clipboard.texts, (std::vector<std::string>{GetParam().text}));
-    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_TRUE(starter.starts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(dropactions, ClipboardGets,
@@ -390,13 +357,16 @@ TEST_P(DropDispatches, OnlyTheLastNameToTheModesAction)
     std::string last;
     std::string lastFolder;
     for (int i = 0; i < row.names; ++i) {
-        uriList += "file://" + root + folders[i] + QByteArray::fromStdString(files[i]).toPercentEncoding("/").toStdString() + "\r\n";
+        uriList += "file://" + root + folders[i]
+            + QByteArray::fromStdString(files[i]).toPercentEncoding("/").toStdString() + "\r\n";
         last = root + folders[i] + files[i];
         lastFolder = root + folders[i];
     }
     if (row.remoteTail)
         uriList += "sftp://host" + root + "/one/z.txt\r\nfile://otherhost" + root + "/two/w.txt\r\n";
-    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip : row.mode == Mode::Dos ? DropPage::Dos : DropPage::Exe;
+    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip
+        : row.mode == Mode::Dos                  ? DropPage::Dos
+                                                 : DropPage::Exe;
     std::vector<std::string> registered;
     const auto registerAssociation = [&] { registered.push_back(actions.DroppedName); };
 
@@ -421,7 +391,7 @@ TEST_P(DropDispatches, OnlyTheLastNameToTheModesAction)
         break;
     }
     EXPECT_EQ(registered, expectedRegistered);
-    EXPECT_EQ(starter.calls, expectedCalls);
+    EXPECT_EQ(starter.starts, expectedCalls);
     EXPECT_EQ(clipboard.texts, expectedClipboard);
 }
 
@@ -464,14 +434,16 @@ TEST_P(DropWithoutLocalName, DoesNothingAtAll)
     const std::string previous = root + "/doc/memo.txt";
     actions.DroppedName = previous;
     const std::string settingsBefore = settings.Lines().Text();
-    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip : row.mode == Mode::Dos ? DropPage::Dos : DropPage::Exe;
+    const DropPage page = row.mode == Mode::Clip ? DropPage::Clip
+        : row.mode == Mode::Dos                  ? DropPage::Dos
+                                                 : DropPage::Exe;
     int registered = 0;
 
     EXPECT_FALSE(actions.WMDropFiles(row.uriList, page, row.mode == Mode::ExeWithPanel, [&] { ++registered; }));
 
     EXPECT_EQ(actions.DroppedName, previous);
     EXPECT_EQ(registered, 0);
-    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_TRUE(starter.starts.empty());
     EXPECT_TRUE(clipboard.texts.empty());
     EXPECT_EQ(settings.Lines().Text(), settingsBefore);
 }

@@ -2,7 +2,6 @@
 #include "tests/testrows.h"
 #include "actions/spawnstarter.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,10 +14,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -27,8 +28,8 @@ namespace {
 
 using Argv = std::vector<std::string>;
 
-// The program that writes down how it was started (tests/recordargs.cpp).
-constexpr char Recorder[] = RECORDARGS_PATH;
+// The program that writes down how it was started (tests/tools/recorder.cpp).
+constexpr char Recorder[] = RECORDER_PATH;
 
 struct Record
 {
@@ -131,15 +132,14 @@ std::string describe(const std::vector<Child> &children)
     return text;
 }
 
-// Runs the event loop, where finished children are reaped, until done holds
-// or the deadline has passed.
+// Waits until done holds or the deadline has passed. The starter's own
+// thread reaps the children meanwhile.
 bool spinUntil(const std::function<bool()> &done, std::chrono::seconds deadline = std::chrono::seconds(20))
 {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
         ::usleep(1000);
     }
     return true;
@@ -252,13 +252,13 @@ protected:
         return path;
     }
 
-    // Starts argv with RECORDARGS_OUT set, and waits for the record.
+    // Starts argv with RECORDER_OUT set, and waits for the record.
     std::optional<Record> startRecorded(const Argv &argv, const std::string &workingDir = std::string())
     {
         const std::string out = root + "/record-" + std::to_string(++m_records);
         bool started = false;
         {
-            EnvironmentGuard target("RECORDARGS_OUT", out);
+            EnvironmentGuard target("RECORDER_OUT", out);
             started = starter.Start(argv, workingDir);
         }
         EXPECT_TRUE(started);
@@ -424,10 +424,12 @@ TEST_F(SpawnedChild, HasDefaultSignalHandling)
     sigaddset(&blocked, SIGTERM);
     sigset_t previousMask;
     ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
-    struct sigaction ignore {};
+    struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction previousUsr2 {};
-    struct sigaction previousHup {};
+    struct sigaction previousUsr2
+    {
+    };
+    struct sigaction previousHup = {};
     ::sigaction(SIGUSR2, &ignore, &previousUsr2);
     ::sigaction(SIGHUP, &ignore, &previousHup);
 
@@ -469,7 +471,7 @@ TEST_P(StartFails, AndLeavesNoChild)
     makeFile("plain", 0644);
     makeDir("work");
     const std::string out = root + "/record";
-    const EnvironmentGuard target("RECORDARGS_OUT", out);
+    const EnvironmentGuard target("RECORDER_OUT", out);
 
     EXPECT_FALSE(starter.Start(expand(GetParam().argv), expand(GetParam().workingDir)));
 
@@ -579,7 +581,7 @@ TEST_P(PathDoesNotFind, ProbeOutsideAbsoluteEntries)
 {
     const EnvironmentGuard path("PATH", expand(GetParam().path));
     const std::string out = root + "/record";
-    const EnvironmentGuard target("RECORDARGS_OUT", out);
+    const EnvironmentGuard target("RECORDER_OUT", out);
 
     EXPECT_EQ(SpawnStarter::FindOnPath(Probe), std::string());
     EXPECT_FALSE(starter.Start({Probe, "a b"}));
@@ -658,7 +660,7 @@ TEST_P(StartAside, MakesTheFirstStartThatWorks)
 {
     const AsideRow &row = GetParam();
     const std::string out = root + "/record";
-    EnvironmentGuard target("RECORDARGS_OUT", out);
+    EnvironmentGuard target("RECORDER_OUT", out);
     starter.StartAside(expand(row.argv), expand(row.workingDir), expand(row.fallbacks));
 
     if (row.received.empty()) {
@@ -710,7 +712,7 @@ TEST_F(SpawnedChild, StartsHandedOverAreMadeWhenTheStarterEnds)
 {
     const std::string out = root + "/record";
     {
-        EnvironmentGuard target("RECORDARGS_OUT", out);
+        EnvironmentGuard target("RECORDER_OUT", out);
         SpawnStarter ending;
         ending.StartAside({Recorder, "last"});
     }
@@ -722,12 +724,96 @@ TEST_F(SpawnedChild, StartsHandedOverAreMadeWhenTheStarterEnds)
     ::waitpid(-1, nullptr, 0);
 }
 
-} // namespace
+// Faults in the starter's own thread ---------------------------------------------
 
-int main(int argc, char **argv)
+// A start that throws, or a poll that fails, in the thread that makes the
+// starts: neither may end the program, nor leave the window blocked at the
+// start after the most the starter lets wait, nor leave a child unreaped.
+struct ThreadFaultRow
 {
-    testing::InitGoogleTest(&argc, argv);
-    // The starter reaps its children from the event loop.
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const char *name;
+    // The program of the starts handed over during the fault.
+    std::string program;
+    // During the fault, poll fails: no process may hold a descriptor.
+    bool noDescriptors;
+};
+
+void PrintTo(const ThreadFaultRow &row, std::ostream *os)
+{
+    *os << row.name;
 }
+
+class ThreadFault : public testing::TestWithParam<ThreadFaultRow>
+{
+protected:
+    // Whether the starter holds a process descriptor.
+    static bool watchesAChild()
+    {
+        bool found = false;
+        if (DIR *fds = ::opendir("/proc/self/fd")) {
+            while (const dirent *entry = ::readdir(fds)) {
+                char target[64] = {};
+                const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+                if (::readlink(path.c_str(), target, sizeof target - 1) > 0
+                    && std::string_view(target) == "anon_inode:[pidfd]")
+                    found = true;
+            }
+            ::closedir(fds);
+        }
+        return found;
+    }
+
+    // Runs in a process of its own, and ends it: 0 when the starter still
+    // makes starts and reaps its children after the fault.
+    [[noreturn]] static void handOverDuringFault(const ThreadFaultRow &row, const std::string &root)
+    {
+        // A starter blocked for ever ends the process here.
+        ::alarm(30);
+        SpawnStarter starter([](const Argv &argv, const std::string &workingDir) {
+            if (argv.front() == "throws")
+                throw std::bad_alloc();
+            return SpawnStarter::Spawn(argv, workingDir);
+        });
+        // A child that runs through the fault, and must be reaped after it.
+        if (!starter.Start({"/bin/sleep", "0.5"}) || !spinUntil(watchesAChild))
+            ::_exit(10);
+
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        if (row.noDescriptors) {
+            rlimit none = limit;
+            none.rlim_cur = 0;
+            ::setrlimit(RLIMIT_NOFILE, &none);
+        }
+        // Twice as many as the starter lets wait at once.
+        for (int i = 0; i < 32; ++i)
+            starter.StartAside({row.program});
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+
+        const std::string out = root + "/after-the-fault";
+        ::setenv("RECORDER_OUT", out.c_str(), 1);
+        starter.StartAside({Recorder, "after"});
+        if (!spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }))
+            ::_exit(11);
+        if (!spinUntil([] { return childrenOfThisProcess().empty(); }))
+            ::_exit(12);
+        ::_exit(0);
+    }
+};
+
+TEST_P(ThreadFault, LeavesTheStarterServing)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = local(dir.path());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(handOverDuringFault(GetParam(), root), testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Aside, ThreadFault,
+    testing::Values(
+        ThreadFaultRow{"AStartThatThrows", "throws", false},
+        ThreadFaultRow{"APollThatFails", "/bin/true", true}),
+    rowName<ThreadFaultRow>);
+
+} // namespace

@@ -40,7 +40,8 @@ class LocalNamesAre : public testing::TestWithParam<UriRow>
 
 TEST_P(LocalNamesAre, DecodedInOrder)
 {
-    EXPECT_EQ(LocalNamesFromUriList(std::string_view(GetParam().uriList).substr(0, GetParam().length)), GetParam().names);
+    EXPECT_EQ(LocalNamesFromUriList(std::string_view(GetParam().uriList).substr(0, GetParam().length)),
+              GetParam().names);
 }
 
 INSTANTIATE_TEST_SUITE_P(urilist, LocalNamesAre,

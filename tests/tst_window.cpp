@@ -1,5 +1,4 @@
-#include "actions/clipboardsink.h"
-#include "actions/processstarter.h"
+#include "tests/fakes.h"
 #include "ui/errorreport.h"
 #include "ui/help.h"
 #include "ui/pelmoru.h"
@@ -23,30 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct StartRecord
-{
-    std::vector<std::string> argv;
-    std::string workingDir;
-};
-
-class RecordingStarter : public ProcessStarter
-{
-public:
-    bool Start(const std::vector<std::string> &argv, const std::string &workingDir) override
-    {
-        starts.push_back({argv, workingDir});
-        return true;
-    }
-    std::vector<StartRecord> starts;
-};
-
-class RecordingClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -392,9 +367,11 @@ void TestWindow::registration_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("an extension records both keys above the end marker")
-        << QStringLiteral("txt") << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n/usr/bin/ed it\r\ntxt\r\n/usr/bin/ed it\r\nDATA END\r\n");
+        << QStringLiteral("txt")
+        << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n/usr/bin/ed it\r\ntxt\r\n/usr/bin/ed it\r\nDATA END\r\n");
     QTest::newRow("digits give two identical keys")
-        << QStringLiteral("123") << QByteArray("nomal\r\n177\r\n322\r\n123\r\n/usr/bin/ed it\r\n123\r\n/usr/bin/ed it\r\nDATA END\r\n");
+        << QStringLiteral("123")
+        << QByteArray("nomal\r\n177\r\n322\r\n123\r\n/usr/bin/ed it\r\n123\r\n/usr/bin/ed it\r\nDATA END\r\n");
     QTest::newRow("an empty extension records nothing")
         << QString() << QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n");
 }
@@ -460,7 +437,8 @@ void TestWindow::dropInEachMode_data()
     QTest::newRow("EXE opens the last of three") << 0 << QStringList{a, a, c} << 1 << QString();
     QTest::newRow("CLIP copies the one name") << 1 << QStringList{a} << 0 << a;
     QTest::newRow("CLIP copies the last of three") << 1 << QStringList{c, c, a} << 0 << a;
-    QTest::newRow("DOS opens a terminal in the folder") << 2 << QStringList{QStringLiteral("/tmp/x.txt")} << 1 << QString();
+    QTest::newRow("DOS opens a terminal in the folder")
+        << 2 << QStringList{QStringLiteral("/tmp/x.txt")} << 1 << QString();
 }
 
 void TestWindow::dropInEachMode()

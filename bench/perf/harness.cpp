@@ -21,7 +21,7 @@
 #include "benchresults.h"
 #include "mapwatch.h"
 #include "measure.h"
-#include "xdnddropper.h"
+#include "xdndclient.h"
 
 #include <X11/Xlib.h>
 
@@ -352,7 +352,7 @@ public:
         : m_path(path)
     {
         ::unlink(path.c_str());
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.size() >= sizeof address.sun_path)
             throw std::runtime_error("the socket path is too long: " + path);
@@ -377,7 +377,7 @@ public:
             const std::int64_t now = monotonicNs();
             if (now >= deadline)
                 throw std::runtime_error("the associated program did not start for " + name);
-            pollfd fd {m_fd, POLLIN, 0};
+            pollfd fd{m_fd, POLLIN, 0};
             if (::poll(&fd, 1, int((deadline - now) / 1000000) + 1) <= 0)
                 continue;
             char message[4200];
@@ -433,13 +433,15 @@ double rssMiB(pid_t pid)
 
 // Makes count drops, each of the URI list uriOf(i) gives; check throws when
 // a drop was not answered as it should be, after may wait for its effect.
-void dropSeries(pid_t pid, XdndDropper &dropper, int rootX, int rootY, int count, DropSeries &series,
+void dropSeries(pid_t pid, XdndClient &dropper, int rootX, int rootY, int count, DropSeries &series,
                 const std::function<std::string(int)> &uriOf,
-                const std::function<void(int, const XdndDropper::Drop &)> &after)
+                const std::function<void(int, const XdndClient::Drop &)> &after)
 {
     const long long cpuBefore = mainThreadCpuNs(pid);
     for (int i = 0; i < count; ++i) {
-        const XdndDropper::Drop drop = dropper.drop(uriOf(i), rootX, rootY);
+        const XdndClient::Drop drop = dropper.drop(uriOf(i), rootX, rootY, XdndClient::Refused::Drop, 5000);
+        if (!drop.answered())
+            throw std::runtime_error("the drop target did not answer drop " + std::to_string(i));
         series.finishedMs.push_back(drop.finishedMs);
         series.positionMs.push_back(drop.positionMs);
         series.fetches.push_back(drop.selectionRequests);
@@ -450,25 +452,26 @@ void dropSeries(pid_t pid, XdndDropper &dropper, int rootX, int rootY, int count
 }
 
 // EXE drops of dir/drop-N.prf, waiting for each start of the recorder.
-void execDrops(pid_t pid, XdndDropper &dropper, int rootX, int rootY, const std::string &dir, int count,
+void execDrops(pid_t pid, XdndClient &dropper, int rootX, int rootY, const std::string &dir, int count,
                DropSeries &series)
 {
     StampSocket stamps(dir + "/stamps.sock");
     const auto nameOf = [&dir](int i) { return dir + "/drop-" + std::to_string(i) + ".prf"; };
-    dropSeries(pid, dropper, rootX, rootY, count, series, [&](int i) { return fileUri(nameOf(i)); },
-               [&](int i, const XdndDropper::Drop &drop) {
-                   if (!drop.accepted || !drop.finishedAccepted)
-                       throw std::runtime_error("pelmoru refused the drop of " + nameOf(i));
-                   series.execMs.push_back(msBetween(drop.dropSentNs, stamps.waitFor(nameOf(i), 5000)));
-               });
+    dropSeries(
+        pid, dropper, rootX, rootY, count, series, [&](int i) { return fileUri(nameOf(i)); },
+        [&](int i, const XdndClient::Drop &drop) {
+            if (!drop.accepted() || !drop.finishedAccepted())
+                throw std::runtime_error("pelmoru refused the drop of " + nameOf(i));
+            series.execMs.push_back(msBetween(drop.dropSentNs, stamps.waitFor(nameOf(i), 5000)));
+        });
 }
 
 void clickAt(int rootX, int rootY)
 {
     // No --sync: it waits for a motion that never comes when the pointer is
     // already there. The first CLIP drop checks that the click took.
-    const std::string command = "xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY)
-        + " sleep 0.2 click 1";
+    const std::string command
+        = "xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY) + " sleep 0.2 click 1";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("xdotool could not click the CLIP tab");
     sleepMs(300);
@@ -478,6 +481,9 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
 {
     MapWatcher watcher(display);
     DropResult result;
+    // The recorder, started by pelmoru for each EXE drop, reports its start
+    // to the stamps.sock beside the dropped file.
+    ::setenv("RECORDER_STAMPS", "1", 1);
     // A point of the page area: the whole window takes drops.
     constexpr int DropX = 60;
     constexpr int DropY = 50;
@@ -485,11 +491,11 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     constexpr int ClipTabX = 53;
     constexpr int ClipTabY = 15;
 
-    const auto withPelmoru = [&](const std::string &dir, const std::function<void(pid_t, XdndDropper &)> &work) {
+    const auto withPelmoru = [&](const std::string &dir, const std::function<void(pid_t, XdndClient &)> &work) {
         const MapWatcher::Started started = watcher.start({build.name, build.path, {}, dir}, setup.log);
         try {
             sleepMs(1000);
-            XdndDropper dropper(started.client);
+            XdndClient dropper(started.client);
             work(started.pid, dropper);
         } catch (...) {
             killProgram(started.pid);
@@ -502,22 +508,23 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     // EXE tab with the small table: drop to exec and the round trip; then
     // drops that pelmoru turns down (a URI that names no local file), which
     // cost what the toolkit and one look at the data cost, and nothing more.
-    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndDropper &dropper) {
+    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndClient &dropper) {
         int rootX = 0;
         int rootY = 0;
         dropper.rootPosition(DropX, DropY, rootX, rootY);
         execDrops(pid, dropper, rootX, rootY, setup.dropsSmall, options.execDrops, result.execSmall);
-        dropSeries(pid, dropper, rootX, rootY, options.refusedDrops, result.refused,
-                   [](int i) { return "http://localhost/drop-" + std::to_string(i) + ".prf\r\n"; },
-                   [](int, const XdndDropper::Drop &drop) {
-                       if (drop.accepted || drop.finishedAccepted)
-                           throw std::runtime_error("pelmoru took a drop that names no local file");
-                   });
+        dropSeries(
+            pid, dropper, rootX, rootY, options.refusedDrops, result.refused,
+            [](int i) { return "http://localhost/drop-" + std::to_string(i) + ".prf\r\n"; },
+            [](int, const XdndClient::Drop &drop) {
+                if (drop.accepted() || drop.finishedAccepted())
+                    throw std::runtime_error("pelmoru took a drop that names no local file");
+            });
         progress(build.name + ": EXE and refused drops done");
     });
 
     // EXE tab with the large table: every drop scans all of it.
-    withPelmoru(setup.dropsLarge, [&](pid_t pid, XdndDropper &dropper) {
+    withPelmoru(setup.dropsLarge, [&](pid_t pid, XdndClient &dropper) {
         int rootX = 0;
         int rootY = 0;
         dropper.rootPosition(DropX, DropY, rootX, rootY);
@@ -526,7 +533,7 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     });
 
     // CLIP tab: memory once shown, then as the drops go on.
-    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndDropper &dropper) {
+    withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndClient &dropper) {
         result.rssShownMiB = rssMiB(pid);
         int rootX = 0;
         int rootY = 0;
@@ -534,18 +541,18 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
         clickAt(rootX, rootY);
         dropper.rootPosition(DropX, DropY, rootX, rootY);
         const auto nameOf = [&setup](int i) { return setup.dropsSmall + "/clip-" + std::to_string(i) + ".txt"; };
-        dropSeries(pid, dropper, rootX, rootY, options.clipDrops, result.clip,
-                   [&](int i) { return fileUri(nameOf(i)); },
-                   [&](int i, const XdndDropper::Drop &drop) {
-                       if (!drop.accepted || !drop.finishedAccepted)
-                           throw std::runtime_error("pelmoru refused a drop on the CLIP tab");
-                       if (i == 0 && dropper.clipboardText() != nameOf(i) + "\r\n")
-                           throw std::runtime_error("the first drop did not reach the clipboard: is the CLIP tab "
-                                                    "showing?");
-                       const int made = i + 1;
-                       if (made == 100 || made == 1000 || made % 2500 == 0 || made == options.clipDrops)
-                           result.rssAfterDrops.emplace_back(made, rssMiB(pid));
-                   });
+        dropSeries(
+            pid, dropper, rootX, rootY, options.clipDrops, result.clip, [&](int i) { return fileUri(nameOf(i)); },
+            [&](int i, const XdndClient::Drop &drop) {
+                if (!drop.accepted() || !drop.finishedAccepted())
+                    throw std::runtime_error("pelmoru refused a drop on the CLIP tab");
+                if (i == 0 && dropper.clipboardText() != nameOf(i) + "\r\n")
+                    throw std::runtime_error("the first drop did not reach the clipboard: is the CLIP tab "
+                                             "showing?");
+                const int made = i + 1;
+                if (made == 100 || made == 1000 || made % 2500 == 0 || made == options.clipDrops)
+                    result.rssAfterDrops.emplace_back(made, rssMiB(pid));
+            });
         sleepMs(1000);
         result.rssSettledMiB = rssMiB(pid);
         result.clipboardHoldsLast
@@ -664,8 +671,8 @@ int run(const Options &options)
                 const double ratio = medianOf(memory.rssMiB.at(label)) / medianOf(memory.rssMiB.at(BareQt));
                 rows.push_back({"2", "VmRSS once shown (MiB), " + std::string(fileText(small)) + buildText(build),
                                 spreadText(memory.rssMiB.at(label), 1), spreadText(memory.rssMiB.at(BareQt), 1),
-                                spreadText(memory.rssMiB.at(BareXlib), 1), ratioText(ratio),
-                                small ? "≤ 1.1×" : "", small ? verdictText(ratio <= 1.1) : ""});
+                                spreadText(memory.rssMiB.at(BareXlib), 1), ratioText(ratio), small ? "≤ 1.1×" : "",
+                                small ? verdictText(ratio <= 1.1) : ""});
                 rows.push_back({"2", "… of it anonymous / file-backed (MiB)", split(label), split(BareQt),
                                 split(BareXlib), "", "", ""});
             }
@@ -698,8 +705,9 @@ int run(const Options &options)
                 trail += (trail.empty() ? "" : ", ") + thousands(made) + ": " + fixed(mib, 1);
             const double last = drops.rssAfterDrops.empty() ? drops.rssShownMiB : drops.rssAfterDrops.back().second;
             const double growth = (last / drops.rssShownMiB - 1) * 100;
-            rows.push_back({"2", "VmRSS (MiB) once shown → after " + thousands(options.clipDrops)
-                                     + " CLIP drops" + tag + "; after N drops: " + trail,
+            rows.push_back({"2",
+                            "VmRSS (MiB) once shown → after " + thousands(options.clipDrops) + " CLIP drops" + tag
+                                + "; after N drops: " + trail,
                             fixed(drops.rssShownMiB, 1) + " → " + fixed(last, 1) + " (" + (growth >= 0 ? "+" : "")
                                 + fixed(growth, 2) + " %)",
                             "", "", "", "≤ +1 %", verdictText(growth <= 1.0)});
@@ -721,16 +729,17 @@ int run(const Options &options)
                 for (const double ms : series.finishedMs)
                     overFrame += ms > 16.0 ? 1 : 0;
                 rows.push_back({"3", "window blocked per drop, at most: XdndDrop → XdndFinished (ms), " + what + tag,
-                                spreadText(series.finishedMs, 2) + "; over 16 ms: " + std::to_string(overFrame), "",
-                                "", "", judged ? "≤ 1 ms, max ≤ 16 ms" : "",
+                                spreadText(series.finishedMs, 2) + "; over 16 ms: " + std::to_string(overFrame), "", "",
+                                "", judged ? "≤ 1 ms, max ≤ 16 ms" : "",
                                 judged ? verdictText(spread.median <= 1.0 && spread.max <= 16.0) : ""});
             };
             blocked(drops.execSmall, execSmall, true);
             blocked(drops.execLarge, execLarge, true);
             blocked(drops.clip, clip, true);
             blocked(drops.refused, refused, false);
-            rows.push_back({"3", "window thread's CPU time per drop, Enter + Position + Drop (ms), EXE 1 / EXE "
-                                     + large + " / CLIP / refused" + tag,
+            rows.push_back({"3",
+                            "window thread's CPU time per drop, Enter + Position + Drop (ms), EXE 1 / EXE " + large
+                                + " / CLIP / refused" + tag,
                             fixed(drops.execSmall.threadCpuMsPerDrop, 3) + " / "
                                 + fixed(drops.execLarge.threadCpuMsPerDrop, 3) + " / "
                                 + fixed(drops.clip.threadCpuMsPerDrop, 3) + " / "
@@ -754,12 +763,12 @@ int run(const Options &options)
                         "", "", "", "", ""});
         if (figure.medianMs.count > 0) {
             rows.push_back({"5", "… the median / the largest of its own samples (ms)",
-                            fixed(figure.medianMs.median, 3) + " / " + fixed(figure.maxMs.median, 3), "", "", "",
-                            "", ""});
+                            fixed(figure.medianMs.median, 3) + " / " + fixed(figure.maxMs.median, 3), "", "", "", "",
+                            ""});
         }
     }
 
-    utsname system {};
+    utsname system{};
     ::uname(&system);
     const char *displayName = std::getenv("DISPLAY");
     std::cout << "\n## pelmoru beside its peers\n\n"
@@ -768,8 +777,9 @@ int run(const Options &options)
               << " at the end. Display " << (displayName != nullptr ? displayName : "?") << ": "
               << commandOutput("dpkg-query -W -f='Xvfb ${Version}' xvfb 2>/dev/null") << ", "
               << commandOutput("openbox --version 2>/dev/null | head -n1") << ". Qt " << qtVersion() << ".\n"
-              << "Start-up: " << options.rounds << " interleaved rounds after one uncounted round. Memory and idle: "
-              << options.idleRounds << " rounds of " << options.idleSeconds
+              << "Start-up: " << options.rounds
+              << " interleaved rounds after one uncounted round. Memory and idle: " << options.idleRounds
+              << " rounds of " << options.idleSeconds
               << " s. Figures: median (min–max); ratios are of medians from the same run.\n\n";
     printTable(rows);
     XCloseDisplay(display);

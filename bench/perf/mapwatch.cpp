@@ -71,7 +71,7 @@ MapWatcher::Started MapWatcher::start(const Program &program, const std::string 
         throw std::runtime_error("cannot start " + program.path + ": " + std::strerror(errno));
 
     const std::int64_t deadline = begin + std::int64_t(timeoutMs) * 1000000;
-    pollfd fd {ConnectionNumber(m_display), POLLIN, 0};
+    pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
     while (true) {
         while (XPending(m_display) > 0) {
             XEvent event;

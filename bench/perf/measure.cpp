@@ -23,7 +23,7 @@ extern char **environ;
 
 std::int64_t monotonicNs()
 {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
@@ -49,7 +49,7 @@ Spread spreadOf(std::vector<double> values)
 
 pid_t spawnProgram(const Program &program, const std::string &logPath)
 {
-    std::vector<std::string> argv {program.path};
+    std::vector<std::string> argv{program.path};
     argv.insert(argv.end(), program.args.begin(), program.args.end());
     std::vector<char *> argp;
     for (std::string &arg : argv)

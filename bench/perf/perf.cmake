@@ -20,18 +20,14 @@ target_link_libraries(perf_bare_qt_japanese PRIVATE Qt6::Widgets)
 add_executable(perf_bare_xlib ${pelmoru_perf_dir}/bare_xlib.cpp)
 target_link_libraries(perf_bare_xlib PRIVATE X11::X11)
 
-# The associated program of the drop measurements: it reports when it ran.
-add_executable(perf_recorder ${pelmoru_perf_dir}/recorder.cpp)
-if(NOT PELMORU_SANITIZE)
-  target_link_options(perf_recorder PRIVATE -static)
-endif()
-
 add_executable(perf_harness
   ${pelmoru_perf_dir}/harness.cpp
   ${pelmoru_perf_dir}/benchresults.h ${pelmoru_perf_dir}/benchresults.cpp
   ${pelmoru_perf_dir}/measure.h ${pelmoru_perf_dir}/measure.cpp
   ${pelmoru_perf_dir}/mapwatch.h ${pelmoru_perf_dir}/mapwatch.cpp
-  ${pelmoru_perf_dir}/xdnddropper.h ${pelmoru_perf_dir}/xdnddropper.cpp
 )
-target_link_libraries(perf_harness PRIVATE X11::X11 Qt6::Core)
-target_include_directories(perf_harness PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(perf_harness PRIVATE pelmoru_xdnd X11::X11 Qt6::Core)
+target_include_directories(perf_harness PRIVATE ${PROJECT_SOURCE_DIR})
+# The associated program of the drop measurements is the recorder: it
+# reports when it ran.
+add_dependencies(perf_harness pelmoru_recorder)

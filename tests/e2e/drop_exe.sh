@@ -41,8 +41,7 @@ check "no command inside the name ran" test -z "$(find "$E2E_TMP" -name 'PWNED*'
 
 # No association for ".bin": the dropped file is started on its own.
 tool="$files/a tool.bin"
-printf '#!/bin/bash\n. "%s/record-call"\n' "$E2E_FAKES" >"$tool"
-chmod +x "$tool"
+cp "$E2E_RECORDER" "$tool"
 clear_records
 check_drop "an executable without an association" "$tool"
 check "the unassociated file starts once" wait_record 1

@@ -1,17 +1,20 @@
 # shellcheck shell=bash
-# Shared by the end-to-end drivers: an X server of their own (Xvfb) with the
-# openbox window manager, the real pelmoru, a drag source in another process
-# driven by xdotool, stand-in programs first on PATH, and PASS/FAIL lines.
+# Shared by the end-to-end drivers: an X server of their own (Xvfb) with a
+# window manager (E2E_WM: openbox unless set; xfwm4 and fluxbox work too), the
+# real pelmoru, a drag source in another process driven by xdotool, stand-in
+# programs first on PATH, and PASS/FAIL lines.
 #
-# A driver is called as: driver.sh PELMORU DRAGSOURCE
+# A driver is called as: driver.sh PELMORU DRAGSOURCE [RECORDER]
 # and starts with:       . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"; e2e_init NAME "$@"
 #
-# The stand-ins in fakes/ are scripts: the argv[0] they record is the path the
-# kernel ran (pelmoru finds "xdg-open" on PATH and runs that file), and the
-# arguments after it are exactly those pelmoru gave.
+# The stand-ins in E2E_FAKES are the recorder (tests/tools/recorder.cpp) under
+# the names pelmoru starts. check_argv compares the path the kernel ran
+# (pelmoru finds "xdg-open" on PATH and runs that file) and the arguments
+# after it, exactly as pelmoru gave them.
 
 E2E_DIR=$(cd "${BASH_SOURCE[0]%/*}" && pwd -P)
-E2E_FAKES=$E2E_DIR/fakes
+# shellcheck source=../tools/xsession.sh
+. "$E2E_DIR/../tools/xsession.sh"
 E2E_FAILS=0
 E2E_PASSES=0
 E2E_PIDS=()
@@ -88,6 +91,7 @@ e2e_cleanup() {
         wait_until 2 e2e_gone "$pid" || kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
+    stop_x
     if [ -n "${E2E_TMP:-}" ]; then
         if [ "${E2E_KEEP:-0}" = 1 ]; then
             e2e_log "(files of this run kept in $E2E_TMP)"
@@ -110,18 +114,6 @@ e2e_spawn() {
     E2E_PIDS+=("$!")
 }
 
-# wait_until SECONDS COMMAND...: polls until the command succeeds, for at
-# most that many seconds of wall-clock time.
-wait_until() {
-    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
-    shift
-    while true; do
-        "$@" && return 0
-        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
 # A home of its own in E2E_TMP, so that nothing of the user's desktop takes
 # part, and no session bus: an address that leads nowhere, so that libdbus
 # neither autolaunches a bus on the display (one that would outlive the test)
@@ -136,19 +128,34 @@ e2e_private_session() {
     export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
 }
 
+# link_stand_ins DIR RECORDER NAME...: DIR holds the recorder under each name,
+# and comes first on PATH. Each start writes a record into RECORDER_RECORDS.
+link_stand_ins() {
+    local dir=$1 recorder=$2 name
+    shift 2
+    mkdir -p "$dir"
+    for name in "$@"; do
+        ln -sf "$recorder" "$dir/$name"
+    done
+    export PATH="$dir:$PATH"
+}
+
 e2e_init() {
     E2E_NAME=$1
     PELMORU=${2:-}
     DRAGSOURCE=${3:-}
+    # Beside pelmoru in the build tree when the driver is not given it.
+    E2E_RECORDER=${4:-${PELMORU%/app/*}/tests/tools/recorder}
+    local wm=${E2E_WM:-openbox}
 
     local tool missing=()
-    for tool in Xvfb openbox xdotool xclip xprop xdpyinfo xwininfo; do
+    for tool in Xvfb "$wm" xdotool xclip xprop xdpyinfo xwininfo; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     [ ${#missing[@]} -eq 0 ] ||
-        e2e_skip "needs ${missing[*]} (not installed; Debian: xvfb openbox xdotool xclip x11-utils)"
+        e2e_skip "needs ${missing[*]} (not installed; Debian: xvfb $wm xdotool xclip x11-utils)"
     if [ ! -x "$PELMORU" ]; then
-        e2e_log "usage: $0 PELMORU [DRAGSOURCE] (built executables)"
+        e2e_log "usage: $0 PELMORU [DRAGSOURCE [RECORDER]] (built executables)"
         exit 2
     fi
 
@@ -160,37 +167,22 @@ e2e_init() {
     e2e_private_session
 
     # The stand-ins come first on PATH; each writes a record per start.
-    export E2E_RECORDS=$E2E_TMP/records
+    export E2E_RECORDS=$E2E_TMP/records RECORDER_RECORDS=$E2E_TMP/records
     mkdir "$E2E_RECORDS"
-    export PATH="$E2E_FAKES:$PATH"
-
-    # The server picks a free display number itself and writes it to fd 3.
-    e2e_spawn Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 \
-        3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log"
-    if ! wait_until 20 test -s "$E2E_TMP/display"; then
-        cat "$E2E_TMP/xvfb.log"
-        e2e_log "FAIL: Xvfb did not start"
-        exit 1
-    fi
-    DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-    export DISPLAY
-    if ! wait_until 10 xdpyinfo >/dev/null 2>&1; then
-        e2e_log "FAIL: the X server at $DISPLAY does not answer"
-        exit 1
+    E2E_FAKES=$E2E_TMP/fakes
+    if [ -x "$E2E_RECORDER" ]; then
+        E2E_RECORDER=$(readlink -f "$E2E_RECORDER")
+        link_stand_ins "$E2E_FAKES" "$E2E_RECORDER" open-with xdg-open xclipboard x-terminal-emulator
     fi
 
-    e2e_spawn openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
-    if ! wait_until 10 e2e_wm_ready; then
-        cat "$E2E_TMP/openbox.log"
-        e2e_log "FAIL: openbox did not start"
+    if ! XSESSION_LOGS=$E2E_TMP start_x_with_wm "$wm" 2>&1; then
+        e2e_log "FAIL: no X server with $wm"
         exit 1
     fi
-    e2e_log "($E2E_NAME: X server $DISPLAY with openbox; files in $E2E_TMP)"
+    e2e_log "($E2E_NAME: X server $DISPLAY with $wm; files in $E2E_TMP)"
 }
 
-e2e_wm_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
+e2e_wm_ready() { xsession_wm_ready; }
 
 # --- the settings file -------------------------------------------------------
 
@@ -236,7 +228,7 @@ find_window() {
 }
 
 # Window geometry, into WX WY (the client area's top-left on the screen) and
-# FX FY (the top-left of openbox's frame around it).
+# FX FY (the top-left of the window manager's frame around it).
 window_geometry() {
     local info extents
     info=$(xwininfo -id "$WIN") || return 1
@@ -261,7 +253,7 @@ start_pelmoru() {
         fail "pelmoru's window appears (started in $dir)"
         e2e_finish
     fi
-    # Wait until openbox has framed and placed it.
+    # Wait until the window manager has framed and placed it.
     wait_until 5 e2e_framed
     window_geometry
 }
@@ -296,8 +288,8 @@ check_exit() {
     fi
 }
 
-# Closes pelmoru's window the way the user does: openbox's Alt+F4, which sends
-# WM_DELETE_WINDOW to the focused window.
+# Closes pelmoru's window the way the user does: the window manager's Alt+F4,
+# which sends WM_DELETE_WINDOW to the focused window.
 close_pelmoru() {
     timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
     xdotool key --clearmodifiers alt+F4
@@ -456,18 +448,18 @@ show_records() {
 }
 
 # check_argv DESCRIPTION ARG...: the newest record's argument vector is
-# exactly ARG... ($0 first), byte for byte.
+# exactly ARG..., byte for byte, with the path the kernel ran first.
 check_argv() {
     local what=$1
     shift
     local expected=$E2E_TMP/expected-argv
     printf '%s\0' "$@" >"$expected"
-    if [ -n "$RECORD" ] && cmp -s "$expected" "$RECORD/argv"; then
+    if [ -n "$RECORD" ] && cmp -s "$expected" "$RECORD/exec-argv"; then
         pass "$what"
     else
         fail "$what"
         e2e_dump "expected argv (NUL-separated)" "$expected"
-        if [ -n "$RECORD" ]; then e2e_dump "started with" "$RECORD/argv"; fi
+        if [ -n "$RECORD" ]; then e2e_dump "started with" "$RECORD/exec-argv"; fi
     fi
 }
 
@@ -488,7 +480,7 @@ check_record_file() {
 
 # --- window manager state ----------------------------------------------------
 
-# Whether openbox keeps the window above the others.
+# Whether the window manager keeps the window above the others.
 is_above() {
     find_window && xprop -id "$WIN" _NET_WM_STATE | grep -q '_NET_WM_STATE_ABOVE'
 }

@@ -1,6 +1,6 @@
 # Shared by the fault drivers. Builds on the end-to-end library (reporting,
 # waiting, finding and clicking pelmoru's window) and adds what faults need:
-# an X server on a display of :80 to :89, a compiled stand-in program for
+# an X server on a display of :80 to :89, the compiled recorder for
 # every start, drops made with xdndsend, reading pelmoru's error box, and
 # starting pelmoru under a wrapper (strace, setpriv) or on no display at all.
 #
@@ -24,7 +24,7 @@ faults_init() {
         e2e_skip "needs root (mounts, another user through setpriv)"
     fi
     local tool missing=()
-    for tool in Xvfb openbox xdotool xclip xprop xdpyinfo xwininfo strace setpriv unshare mount "$@"; do
+    for tool in Xvfb "${E2E_WM:-openbox}" xdotool xclip xprop xdpyinfo xwininfo strace setpriv unshare mount "$@"; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     [ ${#missing[@]} -eq 0 ] ||
@@ -48,15 +48,10 @@ faults_init() {
 
     # Every program pelmoru may start is the compiled recorder: a trace of
     # pelmoru's execve calls then holds no shell when all is well.
-    export FAULTS_RECORDS=$E2E_TMP/records
+    export FAULTS_RECORDS=$E2E_TMP/records RECORDER_RECORDS=$E2E_TMP/records
     mkdir "$FAULTS_RECORDS"
     FAULTS_FAKES=$E2E_TMP/fakes
-    mkdir "$FAULTS_FAKES"
-    local fake
-    for fake in xdg-open xclipboard x-terminal-emulator xterm; do
-        ln -s "$RECORDER" "$FAULTS_FAKES/$fake"
-    done
-    export PATH="$FAULTS_FAKES:$PATH"
+    link_stand_ins "$FAULTS_FAKES" "$RECORDER" xdg-open xclipboard x-terminal-emulator xterm
     # The end-to-end library's record helpers look here.
     E2E_RECORDS=$FAULTS_RECORDS
 }
@@ -83,57 +78,15 @@ faults_private_mounts() {
 
 # --- the X server ------------------------------------------------------------
 
-# Starts Xvfb on the first free display of :80 to :89, then openbox.
+# Starts Xvfb on the first free display of :80 to :89, then the window
+# manager (E2E_WM: openbox unless set).
 faults_start_x() {
-    local n xvfb i
-    for n in 80 81 82 83 84 85 86 87 88 89; do
-        faults_display_taken "$n" && continue
-        Xvfb ":$n" -nolisten tcp -noreset -screen 0 1024x768x24 >"$E2E_TMP/xvfb.log" 2>&1 &
-        xvfb=$!
-        # The server that holds the lock file is ours; a server that ends at
-        # once found the display taken by another.
-        for ((i = 0; i < 100; i++)); do
-            kill -0 "$xvfb" 2>/dev/null || break
-            if faults_x_up "$n" "$xvfb"; then
-                XVFB_PID=$xvfb
-                E2E_PIDS+=("$xvfb")
-                export DISPLAY=":$n"
-                break 2
-            fi
-            sleep 0.1
-        done
-        kill "$xvfb" 2>/dev/null
-        wait "$xvfb" 2>/dev/null
-    done
-    if [ -z "${XVFB_PID:-}" ]; then
-        cat "$E2E_TMP/xvfb.log"
-        e2e_log "FAIL: no X server could start on the displays :80 to :89"
+    local wm=${E2E_WM:-openbox}
+    if ! XSESSION_LOGS=$E2E_TMP start_x_with_wm "$wm" 80 89 2>&1; then
+        e2e_log "FAIL: no X server with $wm on the displays :80 to :89"
         exit 1
     fi
-    e2e_spawn openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
-    OPENBOX_PID=$!
-    if ! wait_until 10 e2e_wm_ready; then
-        cat "$E2E_TMP/openbox.log"
-        e2e_log "FAIL: openbox did not start"
-        exit 1
-    fi
-    e2e_log "($E2E_NAME: X server $DISPLAY with openbox; files in $E2E_TMP)"
-}
-
-# A display whose lock file names a live process is taken; a stale lock file
-# is Xvfb's own to clear.
-faults_display_taken() {
-    local pid
-    [ -e "/tmp/.X$1-lock" ] || return 1
-    pid=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
-}
-
-faults_x_up() {
-    local n=$1 pid=$2
-    kill -0 "$pid" 2>/dev/null || return 1
-    [ -e "/tmp/.X$n-lock" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock")" = "$pid" ] || return 1
-    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1
+    e2e_log "($E2E_NAME: X server $DISPLAY with $wm; files in $E2E_TMP)"
 }
 
 # --- pelmoru -----------------------------------------------------------------

@@ -9,35 +9,7 @@
 # the first free display of :80 to :89, so they can run in parallel, with
 # each other and with the same tests of another build.
 
-find_package(X11 COMPONENTS xcb)
-if(NOT X11_xcb_FOUND)
-  message(STATUS "pelmoru: no xcb headers, the fault tests are not built")
-  return()
-endif()
-
 set(pelmoru_faults_dir ${CMAKE_CURRENT_LIST_DIR})
-
-# The helpers run many thousand times and test nothing themselves: they are
-# built without the sanitizers, so that each start stays cheap.
-foreach(helper recorder xdndsend)
-  add_executable(faults_${helper} ${pelmoru_faults_dir}/${helper}.cpp)
-  set_target_properties(faults_${helper} PROPERTIES AUTOMOC OFF AUTORCC OFF)
-  if(PELMORU_SANITIZE)
-    target_compile_options(faults_${helper} PRIVATE -fno-sanitize=all)
-    target_link_options(faults_${helper} PRIVATE -fno-sanitize=all)
-  endif()
-endforeach()
-target_link_libraries(faults_xdndsend PRIVATE X11::xcb)
-# The recorder starts thousands of times: linked statically, it starts in a
-# fraction of the time, where the static C library is installed.
-include(CheckCXXSourceCompiles)
-set(CMAKE_REQUIRED_LINK_OPTIONS -static)
-check_cxx_source_compiles("#include <string>\nint main() { return int(std::string(\"x\").size()) - 1; }"
-  PELMORU_FAULTS_STATIC_LINK)
-unset(CMAKE_REQUIRED_LINK_OPTIONS)
-if(PELMORU_FAULTS_STATIC_LINK)
-  target_link_options(faults_recorder PRIVATE -static)
-endif()
 
 set(pelmoru_faults_sanitized 0)
 if(PELMORU_SANITIZE)
@@ -67,7 +39,7 @@ foreach(index RANGE 0 ${pelmoru_faults_last} 2)
   list(GET pelmoru_faults ${limit_index} limit)
   add_test(NAME faults_${script}
     COMMAND bash ${pelmoru_faults_dir}/${script}.sh
-      $<TARGET_FILE:pelmoru> $<TARGET_FILE:faults_recorder> $<TARGET_FILE:faults_xdndsend>)
+      $<TARGET_FILE:pelmoru> $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:pelmoru_xdndsend>)
   set_tests_properties(faults_${script} PROPERTIES
     LABELS faults
     SKIP_RETURN_CODE 77

@@ -17,9 +17,9 @@ printf '%s\r\n' nomal 200 300 TXT "$rec" txt "$rec" "DATA END" >"$work/pelmoru.d
 printf '%s\0' "$memo" >"$E2E_TMP/paths"
 
 # The recorder, started by each drop, only counts: one byte per start.
-export FAULTS_COUNT_FILE=$E2E_TMP/starts
-: >"$FAULTS_COUNT_FILE"
-started() { [ "$(stat -c %s "$FAULTS_COUNT_FILE")" -ge "$1" ]; }
+export RECORDER_COUNT_FILE=$E2E_TMP/starts
+: >"$RECORDER_COUNT_FILE"
+started() { [ "$(stat -c %s "$RECORDER_COUNT_FILE")" -ge "$1" ]; }
 
 # A sanitized build keeps freed memory aside for a while (its quarantine),
 # which would look like growth: there it is reused at once.
@@ -72,8 +72,8 @@ check "all $drops drops are taken and answered" \
     "$E2E_TMP/drops.out"
 total=$((warmup + drops))
 wait_until 30 started "$total"
-check "each drop started its program once ($total starts counted: $(stat -c %s "$FAULTS_COUNT_FILE"))" \
-    test "$(stat -c %s "$FAULTS_COUNT_FILE")" -eq "$total"
+check "each drop started its program once ($total starts counted: $(stat -c %s "$RECORDER_COUNT_FILE"))" \
+    test "$(stat -c %s "$RECORDER_COUNT_FILE")" -eq "$total"
 
 wait_until 10 no_children
 snapshot "after $((warmup + drops)) drops"
@@ -91,7 +91,7 @@ check "memory grows by less than $allowance KiB over $drops drops ($rss0 KiB bef
 
 # Still at work: one more drop, then the close saves.
 printf '%s\0' "$memo" >"$E2E_TMP/paths"
-: >"$FAULTS_COUNT_FILE"
+: >"$RECORDER_COUNT_FILE"
 drop_paths "$memo"
 check "a drop after them still starts its program" wait_until 10 started 1
 menu_on_top yes

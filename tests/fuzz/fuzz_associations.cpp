@@ -135,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     require(lines.Text() == joined(expected), "the record is not four lines above the last line");
     require(lines.Count() == n + 4, "the record did not add four lines");
     require(lines.Get(n - 1) == upper && lines.Get(n) == program && lines.Get(n + 1) == lower
-            && lines.Get(n + 2) == program && lines.Get(n + 3) == oldLast,
-        "the record's lines are out of order");
+                && lines.Get(n + 2) == program && lines.Get(n + 3) == oldLast,
+            "the record's lines are out of order");
 
     requireLookup(lines, ext);
     requireLookup(lines, upper);
@@ -144,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
 
     // Inside the table, the new record is the last match for its keys, unless
     // the program line itself reads as the key.
-    const bool markerLast = oldLast == "DATA END"
-        && std::find(old.begin(), old.begin() + (n - 1), "DATA END") == old.begin() + (n - 1);
+    const bool markerLast
+        = oldLast == "DATA END" && std::find(old.begin(), old.begin() + (n - 1), "DATA END") == old.begin() + (n - 1);
     // A program line that reads "DATA END" ends the scan there.
     if (markerLast && program != upper && program != lower && program != "DATA END") {
         require(FindProgram(lines, upper) == program, "the upper-case key does not find the new program");

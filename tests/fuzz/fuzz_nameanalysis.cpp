@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
 
     const std::string extension = ExtensionOf(name);
     require(extension == (length >= 3 ? cut.substr(std::size_t(length) - 3) : std::string()),
-        "the extension is not the last three bytes");
+            "the extension is not the last three bytes");
 
     // A name whose fourth byte from the end is "." is a file: its folder is
     // the name up to the last "/" before its final byte, or empty without one.
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     if (length >= 4 && cut[std::size_t(length) - 4] == '.') {
         const std::size_t slash = cut.rfind('/', std::size_t(length) - 2);
         require(folder == (slash == std::string::npos ? std::string() : cut.substr(0, slash + 1)),
-            "a file's folder is not the name up to its last /");
+                "a file's folder is not the name up to its last /");
     } else {
         require(folder == cut + "/", "a folder is not the name followed by /");
     }

@@ -90,8 +90,8 @@ std::string uriOf(const std::string &path, unsigned form)
 // Hosts that are not this machine, some of them close to "localhost".
 std::string_view remoteHost(unsigned form)
 {
-    static constexpr std::string_view hosts[] = {
-        "otherhost", "localhost.example.org", "localhostx", "xlocalhost", "127.0.0.1", "LOCALHOS"};
+    static constexpr std::string_view hosts[]
+        = {"otherhost", "localhost.example.org", "localhostx", "xlocalhost", "127.0.0.1", "LOCALHOS"};
     return hosts[form % std::size(hosts)];
 }
 

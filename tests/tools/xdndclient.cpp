@@ -1,31 +1,48 @@
-#include "xdnddropper.h"
-
-#include "measure.h"
+#include "xdndclient.h"
 
 #include <X11/Xatom.h>
 
 #include <poll.h>
+#include <time.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
 constexpr long XdndVersion = 5;
 
+// A target that goes away in the middle of a drop makes its requests fail:
+// the drop then goes unanswered, which the caller sees, rather than ending
+// the process as Xlib's own handler would.
+int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 } // namespace
 
-XdndDropper::XdndDropper(Window target)
+std::int64_t XdndClient::monotonicNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+XdndClient::XdndClient(Window target)
     : m_target(target)
 {
     m_display = XOpenDisplay(nullptr);
     if (m_display == nullptr)
         throw std::runtime_error("the drop source cannot open the display");
+    XSetErrorHandler(ignoreError);
 
     const auto atom = [this](const char *name) { return XInternAtom(m_display, name, False); };
     m_xdndAware = atom("XdndAware");
     m_xdndEnter = atom("XdndEnter");
     m_xdndPosition = atom("XdndPosition");
     m_xdndStatus = atom("XdndStatus");
+    m_xdndLeave = atom("XdndLeave");
     m_xdndDrop = atom("XdndDrop");
     m_xdndFinished = atom("XdndFinished");
     m_xdndSelection = atom("XdndSelection");
@@ -34,36 +51,40 @@ XdndDropper::XdndDropper(Window target)
     m_targets = atom("TARGETS");
     m_clipboard = atom("CLIPBOARD");
     m_utf8String = atom("UTF8_STRING");
-    m_transfer = atom("PELMORU_PERF_TRANSFER");
+    m_transfer = atom("PELMORU_XDND_TRANSFER");
 
     Atom type = None;
     int format = 0;
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    long version = 0;
     if (XGetWindowProperty(m_display, m_target, m_xdndAware, 0, 1, False, XA_ATOM, &type, &format, &items, &after,
                            &data)
             == Success
         && data != nullptr) {
         if (format == 32 && items == 1)
-            version = long(*reinterpret_cast<unsigned long *>(data));
+            m_version = std::min(XdndVersion, long(*reinterpret_cast<unsigned long *>(data)));
         XFree(data);
     }
-    if (version < XdndVersion) {
+    if (m_version <= 0) {
         XCloseDisplay(m_display);
-        throw std::runtime_error("the target window takes no XDND drops of version 5");
+        throw std::runtime_error("the target window carries no XdndAware");
     }
 
     // An unmapped window of our own: it owns the selection and gets the
-    // target's answers. A property change on it gives a server time to own
-    // the selection with, as the conventions ask.
+    // target's answers. XDND reads its XdndAware too, for its version. A
+    // property change on it gives a server time to own the selection with,
+    // as the conventions ask.
     m_source = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), -10, -10, 1, 1, 0, 0, 0);
+    const unsigned long version = XdndVersion;
+    XChangeProperty(m_display, m_source, m_xdndAware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&version), 1);
     XSelectInput(m_display, m_source, PropertyChangeMask);
     XChangeProperty(m_display, m_source, m_transfer, XA_STRING, 8, PropModeReplace, nullptr, 0);
     XEvent event;
     XWindowEvent(m_display, m_source, PropertyChangeMask, &event);
     m_time = event.xproperty.time;
+    m_timeTakenNs = monotonicNs();
     XSetSelectionOwner(m_display, m_xdndSelection, m_source, m_time);
     if (XGetSelectionOwner(m_display, m_xdndSelection) != m_source) {
         XCloseDisplay(m_display);
@@ -71,21 +92,27 @@ XdndDropper::XdndDropper(Window target)
     }
 }
 
-XdndDropper::~XdndDropper()
+XdndClient::~XdndClient()
 {
     XDestroyWindow(m_display, m_source);
     XCloseDisplay(m_display);
 }
 
-void XdndDropper::rootPosition(int x, int y, int &rootX, int &rootY)
+void XdndClient::rootPosition(int x, int y, int &rootX, int &rootY)
 {
     Window child = 0;
-    XTranslateCoordinates(m_display, m_target, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child);
+    if (!XTranslateCoordinates(m_display, m_target, DefaultRootWindow(m_display), x, y, &rootX, &rootY, &child))
+        throw std::runtime_error("the drop target's window is gone");
 }
 
-void XdndDropper::sendToTarget(Atom type, long l0, long l1, long l2, long l3, long l4)
+Time XdndClient::serverTime() const
 {
-    XEvent event {};
+    return m_time + Time((monotonicNs() - m_timeTakenNs) / 1000000);
+}
+
+void XdndClient::sendToTarget(Atom type, long l0, long l1, long l2, long l3, long l4)
+{
+    XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = m_target;
     event.xclient.message_type = type;
@@ -96,11 +123,12 @@ void XdndDropper::sendToTarget(Atom type, long l0, long l1, long l2, long l3, lo
     event.xclient.data.l[3] = l3;
     event.xclient.data.l[4] = l4;
     XSendEvent(m_display, m_target, False, NoEventMask, &event);
+    XFlush(m_display);
 }
 
-bool XdndDropper::nextEvent(XEvent &event, std::int64_t deadlineNs)
+bool XdndClient::nextEvent(XEvent &event, std::int64_t deadlineNs)
 {
-    pollfd fd {ConnectionNumber(m_display), POLLIN, 0};
+    pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
     while (XPending(m_display) == 0) {
         const std::int64_t now = monotonicNs();
         if (now >= deadlineNs)
@@ -111,9 +139,9 @@ bool XdndDropper::nextEvent(XEvent &event, std::int64_t deadlineNs)
     return true;
 }
 
-void XdndDropper::serveSelectionRequest(const XSelectionRequestEvent &request)
+void XdndClient::serveSelectionRequest(const XSelectionRequestEvent &request)
 {
-    XEvent reply {};
+    XEvent reply{};
     reply.xselection.type = SelectionNotify;
     reply.xselection.requestor = request.requestor;
     reply.xselection.selection = request.selection;
@@ -138,48 +166,56 @@ void XdndDropper::serveSelectionRequest(const XSelectionRequestEvent &request)
     XFlush(m_display);
 }
 
-XEvent XdndDropper::waitForClientMessage(Atom type, std::int64_t deadlineNs, int &selectionRequests)
+// Waits for a client message of the type from the target, serving the
+// target's requests for the data meanwhile.
+std::optional<XEvent> XdndClient::waitForClientMessage(Atom type, std::int64_t deadlineNs, int &selectionRequests)
 {
     XEvent event;
     while (nextEvent(event, deadlineNs)) {
         if (event.type == SelectionRequest) {
             ++selectionRequests;
             serveSelectionRequest(event.xselectionrequest);
-        } else if (event.type == ClientMessage && event.xclient.message_type == type) {
+        } else if (event.type == ClientMessage && event.xclient.message_type == type
+                   && Window(event.xclient.data.l[0]) == m_target) {
             return event;
         }
     }
-    char *name = XGetAtomName(m_display, type);
-    const std::string message = std::string("no ") + name + " from the drop target";
-    XFree(name);
-    throw std::runtime_error(message);
+    return std::nullopt;
 }
 
-XdndDropper::Drop XdndDropper::drop(const std::string &uriList, int rootX, int rootY, int timeoutMs)
+XdndClient::Drop XdndClient::drop(const std::string &uriList, int rootX, int rootY, Refused refused, int timeoutMs)
 {
     m_uriList = uriList;
     Drop result;
-    const std::int64_t deadline = monotonicNs() + std::int64_t(timeoutMs) * 1000000;
+    const std::int64_t timeoutNs = std::int64_t(timeoutMs) * 1000000;
 
-    sendToTarget(m_xdndEnter, long(m_source), XdndVersion << 24, long(m_uriListType), 0, 0);
-    sendToTarget(m_xdndPosition, long(m_source), 0, (long(rootX) << 16) | long(rootY), long(m_time),
+    sendToTarget(m_xdndEnter, long(m_source), m_version << 24, long(m_uriListType), 0, 0);
+    sendToTarget(m_xdndPosition, long(m_source), 0, (long(rootX) << 16) | long(rootY & 0xffff), long(serverTime()),
                  long(m_xdndActionCopy));
     const std::int64_t positionSent = monotonicNs();
-    XFlush(m_display);
-    const XEvent status = waitForClientMessage(m_xdndStatus, deadline, result.selectionRequests);
-    result.positionMs = msBetween(positionSent, monotonicNs());
-    result.accepted = (status.xclient.data.l[1] & 1) != 0;
+    const std::optional<XEvent> status
+        = waitForClientMessage(m_xdndStatus, positionSent + timeoutNs, result.selectionRequests);
+    result.positionMs = double(monotonicNs() - positionSent) / 1e6;
+    if (!status)
+        return result;
+    result.status = (status->xclient.data.l[1] & 1) != 0;
 
-    sendToTarget(m_xdndDrop, long(m_source), 0, long(m_time), 0, 0);
+    if (!*result.status && refused == Refused::Leave) {
+        sendToTarget(m_xdndLeave, long(m_source), 0, 0, 0, 0);
+        return result;
+    }
+    sendToTarget(m_xdndDrop, long(m_source), 0, long(serverTime()), 0, 0);
+    result.dropped = true;
     result.dropSentNs = monotonicNs();
-    XFlush(m_display);
-    const XEvent finished = waitForClientMessage(m_xdndFinished, deadline, result.selectionRequests);
-    result.finishedMs = msBetween(result.dropSentNs, monotonicNs());
-    result.finishedAccepted = (finished.xclient.data.l[1] & 1) != 0;
+    const std::optional<XEvent> finished
+        = waitForClientMessage(m_xdndFinished, result.dropSentNs + timeoutNs, result.selectionRequests);
+    result.finishedMs = double(monotonicNs() - result.dropSentNs) / 1e6;
+    if (finished)
+        result.finished = (finished->xclient.data.l[1] & 1) != 0;
     return result;
 }
 
-std::string XdndDropper::clipboardText(int timeoutMs)
+std::string XdndClient::clipboardText(int timeoutMs)
 {
     if (XGetSelectionOwner(m_display, m_clipboard) == None)
         return std::string();
@@ -201,8 +237,8 @@ std::string XdndDropper::clipboardText(int timeoutMs)
         unsigned long after = 0;
         unsigned char *data = nullptr;
         std::string text;
-        if (XGetWindowProperty(m_display, m_source, m_transfer, 0, 65536, True, AnyPropertyType, &type, &format,
-                               &items, &after, &data)
+        if (XGetWindowProperty(m_display, m_source, m_transfer, 0, 65536, True, AnyPropertyType, &type, &format, &items,
+                               &after, &data)
                 == Success
             && data != nullptr) {
             if (format == 8)
