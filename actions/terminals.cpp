@@ -86,7 +86,7 @@ std::vector<std::string> argumentsFor(const Terminal &terminal, const std::strin
     return argv;
 }
 
-// The terminals to look for, in order, on the desktops named.
+// The terminals to look for, in order, on the desktops named; xterm last.
 std::vector<std::string_view> candidates(std::string_view currentDesktop)
 {
     std::vector<std::string_view> programs(std::begin(SystemChoice), std::end(SystemChoice));
@@ -106,6 +106,7 @@ std::vector<std::string_view> candidates(std::string_view currentDesktop)
         currentDesktop.remove_prefix(colon + 1);
     }
     programs.insert(programs.end(), std::begin(Common), std::end(Common));
+    programs.push_back(StandIns::TerminalFallback);
     return programs;
 }
 

@@ -2,6 +2,7 @@
 pelmoru_core_test(test_nameanalysis)
 pelmoru_core_test(test_urilist)
 pelmoru_core_test(test_dropactions)
+pelmoru_core_test(test_terminals)
 
 # A stand-in program that writes down its arguments, directory, session,
 # descriptors and signal state.
