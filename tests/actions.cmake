@@ -15,3 +15,18 @@ target_link_libraries(test_spawnstarter PRIVATE pelmoru_actions Qt6::Core GTest:
 target_compile_definitions(test_spawnstarter PRIVATE RECORDARGS_PATH="$<TARGET_FILE:recordargs>")
 add_dependencies(test_spawnstarter recordargs)
 gtest_discover_tests(test_spawnstarter TEST_PREFIX "spawnstarter." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+
+# The file manager asked over D-Bus: a stand-in service on a private bus of
+# dbus-run-session, and the fall-back where no bus can be reached.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+add_executable(fakefilemanager fakefilemanager.cpp)
+target_link_libraries(fakefilemanager PRIVATE Qt6::DBus)
+
+add_executable(test_filemanager test_filemanager.cpp)
+target_link_libraries(test_filemanager PRIVATE pelmoru_actions Qt6::DBus GTest::gtest)
+target_compile_definitions(test_filemanager PRIVATE FAKEFILEMANAGER_PATH="$<TARGET_FILE:fakefilemanager>")
+add_dependencies(test_filemanager fakefilemanager)
+add_test(NAME filemanager.on_bus
+  COMMAND dbus-run-session -- $<TARGET_FILE:test_filemanager> --gtest_filter=*OnBus*)
+add_test(NAME filemanager.no_bus COMMAND test_filemanager --gtest_filter=*NoBus*)
+set_tests_properties(filemanager.on_bus filemanager.no_bus PROPERTIES LABELS core)
