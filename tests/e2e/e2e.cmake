@@ -16,3 +16,9 @@ foreach(script drop_exe register clip_dos dos_terminals dos_real_terminals butto
     SKIP_RETURN_CODE 77
     TIMEOUT 150)
 endforeach()
+
+# The Explorer button with a stand-in file manager on a private session bus.
+add_test(NAME e2e_explorer_dbus
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/explorer_dbus.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
+    $<TARGET_FILE:fakefilemanager>)
+set_tests_properties(e2e_explorer_dbus PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 150)
