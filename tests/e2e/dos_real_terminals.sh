@@ -62,6 +62,7 @@ end_terminals() {
     wait_until 5 e2e_none_below_pelmoru || for pid in $pids; do kill -KILL "$pid" 2>/dev/null; done
 }
 
+# shellcheck disable=SC2317 # called through wait_until
 e2e_none_below_pelmoru() { [ -z "$(pgrep -P "$PELMORU_PID")" ]; }
 
 for terminal in "${installed[@]}"; do
