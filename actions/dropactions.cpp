@@ -1,13 +1,17 @@
 #include "actions/dropactions.h"
 
 #include "actions/clipboardsink.h"
+#include "actions/filemanager.h"
 #include "actions/nameanalysis.h"
 #include "actions/processstarter.h"
+#include "actions/spawnstarter.h"
 #include "actions/standins.h"
+#include "actions/terminals.h"
 #include "actions/urilist.h"
 #include "settings/associations.h"
 #include "settings/settings.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 DropActions::DropActions(Settings &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir)
@@ -55,7 +59,11 @@ void DropActions::RunAssociatedProgram()
 
 void DropActions::RunExplorer()
 {
-    m_starter.StartAside({StandIns::FileManager, m_startDir});
+    // The file manager of the session shows the folder where one is running.
+    AskFileManager(m_startDir, [&starter = m_starter, folder = m_startDir](bool shown) {
+        if (!shown)
+            starter.StartAside({StandIns::FileManager, folder});
+    });
 }
 
 void DropActions::RunClipboardViewer()
@@ -69,7 +77,16 @@ void DropActions::OpenDosPrompt()
     struct stat st {};
     if (folder.empty() || ::stat(TrimmedFolder(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
-    m_starter.StartAside({StandIns::Terminal}, folder, {StandIns::TerminalFallback});
+    const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::vector<std::string> terminal = TerminalFor(
+        [](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); },
+        desktop != nullptr ? desktop : "", TrimmedFolder(folder));
+    // A terminal that takes no option can give way to xterm when it does not
+    // start after all.
+    std::vector<std::string> fallbacks;
+    if (terminal.size() == 1 && terminal.front() != StandIns::TerminalFallback)
+        fallbacks.push_back(StandIns::TerminalFallback);
+    m_starter.StartAside(terminal, folder, fallbacks);
 }
 
 void DropActions::PrepareAssociations()

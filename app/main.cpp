@@ -68,6 +68,15 @@ bool displayReachable(const std::vector<char *> &args)
     return reachable;
 }
 
+// On Wayland, which the user chose, the window's place and the on-top
+// setting are the compositor's: say so once.
+void noteWayland()
+{
+    if (TApplication::platformName().startsWith(QLatin1String("wayland")))
+        std::fprintf(stderr, "pelmoru: on Wayland the compositor decides where the window goes and whether it "
+                             "stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +91,7 @@ int main(int argc, char **argv)
     TApplication app(count, args.data());
     TApplication::setApplicationName(QStringLiteral("pelmoru"));
     TApplication::setDesktopFileName(QStringLiteral("io.github.pelmoru.Pelmoru"));
+    noteWayland();
 
     SpawnStarter starter;
     QtClipboard clipboard;

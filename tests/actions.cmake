@@ -2,6 +2,7 @@
 pelmoru_core_test(test_nameanalysis)
 pelmoru_core_test(test_urilist)
 pelmoru_core_test(test_dropactions)
+pelmoru_core_test(test_terminals)
 
 # Real starts of the recorder, which writes down its arguments, directory,
 # session, descriptors and signal state.
@@ -10,3 +11,18 @@ target_link_libraries(test_spawnstarter PRIVATE pelmoru_actions GTest::gtest GTe
 target_compile_definitions(test_spawnstarter PRIVATE RECORDER_PATH="$<TARGET_FILE:pelmoru_recorder>")
 add_dependencies(test_spawnstarter pelmoru_recorder)
 gtest_discover_tests(test_spawnstarter TEST_PREFIX "spawnstarter." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+
+# The file manager asked over D-Bus: a stand-in service on a private bus of
+# dbus-run-session, and the fall-back where no bus can be reached.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+add_executable(fakefilemanager fakefilemanager.cpp)
+target_link_libraries(fakefilemanager PRIVATE Qt6::DBus)
+
+add_executable(test_filemanager test_filemanager.cpp)
+target_link_libraries(test_filemanager PRIVATE pelmoru_actions Qt6::DBus GTest::gtest)
+target_compile_definitions(test_filemanager PRIVATE FAKEFILEMANAGER_PATH="$<TARGET_FILE:fakefilemanager>")
+add_dependencies(test_filemanager fakefilemanager)
+add_test(NAME filemanager.on_bus
+  COMMAND dbus-run-session -- $<TARGET_FILE:test_filemanager> --gtest_filter=*OnBus*)
+add_test(NAME filemanager.no_bus COMMAND test_filemanager --gtest_filter=*NoBus*)
+set_tests_properties(filemanager.on_bus filemanager.no_bus PROPERTIES LABELS core)

@@ -8,7 +8,8 @@ add_executable(e2e_dragsource ${CMAKE_CURRENT_LIST_DIR}/dragsource.cpp)
 set_target_properties(e2e_dragsource PROPERTIES OUTPUT_NAME dragsource)
 target_link_libraries(e2e_dragsource PRIVATE Qt6::Widgets)
 
-foreach(script drop_exe register clip_dos buttons ontop ontop_place position toolkit_options)
+foreach(script drop_exe register clip_dos dos_terminals dos_real_terminals buttons ontop ontop_place position
+               toolkit_options)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
       $<TARGET_FILE:pelmoru_recorder>)
@@ -17,3 +18,9 @@ foreach(script drop_exe register clip_dos buttons ontop ontop_place position too
     SKIP_RETURN_CODE 77
     TIMEOUT 150)
 endforeach()
+
+# The Explorer button with a stand-in file manager on a private session bus.
+add_test(NAME e2e_explorer_dbus
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/explorer_dbus.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
+    $<TARGET_FILE:fakefilemanager>)
+set_tests_properties(e2e_explorer_dbus PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 150)

@@ -1,0 +1,61 @@
+#include "actions/filemanager.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Whether libdbus would find a session bus without starting one: without an
+// address it falls back to the socket in XDG_RUNTIME_DIR, and after that to
+// launching a bus of its own for the X display, which pelmoru never wants.
+bool sessionBusKnown()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The folder's bytes as they are, so that a name that is not UTF-8 still
+// reaches the file manager.
+QString fileUri(const std::string &folder)
+{
+    return QString::fromLatin1("file://" + QByteArray::fromStdString(folder).toPercentEncoding("/"));
+}
+
+} // namespace
+
+void AskFileManager(const std::string &folder, std::function<void(bool shown)> then)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app == nullptr || !sessionBusKnown()) {
+        then(false);
+        return;
+    }
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        then(false);
+        return;
+    }
+
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowFolders"));
+    call << QStringList{fileUri(folder)} << QString();
+    // Only a file manager already running: one started now might answer too
+    // late, and then show the folder twice.
+    call.setAutoStartService(false);
+
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, FileManagerPatience), app);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [then = std::move(then)](QDBusPendingCallWatcher *answer) {
+                         answer->deleteLater();
+                         then(!answer->isError());
+                     });
+}

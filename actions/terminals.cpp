@@ -1,0 +1,123 @@
+#include "actions/terminals.h"
+
+#include "actions/standins.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// A terminal and the arguments that open it in a folder: "DIR" at the end of
+// an argument stands for the folder.
+struct Terminal
+{
+    std::string_view program;
+    std::array<std::string_view, 3> arguments;
+};
+
+// Each terminal's option as its manual gives it.
+constexpr Terminal Terminals[] = {
+    // The system's choice: a link to any terminal, so no option is safe.
+    {StandIns::Terminal, {}},
+    // Opens the user's preferred terminal in its own working directory.
+    {"xdg-terminal-exec", {}},
+    // The desktops' own.
+    {"kgx", {"--working-directory=DIR"}},
+    {"gnome-terminal", {"--working-directory=DIR"}},
+    {"ptyxis", {"--new-window", "--working-directory=DIR"}},
+    {"konsole", {"--workdir", "DIR"}},
+    {"xfce4-terminal", {"--working-directory=DIR"}},
+    {"mate-terminal", {"--working-directory=DIR"}},
+    {"qterminal", {"--workdir", "DIR"}},
+    {"lxterminal", {"--working-directory=DIR"}},
+    // Common ones, on any desktop.
+    {"kitty", {"--directory", "DIR"}},
+    {"alacritty", {"--working-directory", "DIR"}},
+    {"foot", {"--working-directory=DIR"}},
+    {"wezterm", {"start", "--cwd", "DIR"}},
+    {"tilix", {"--working-directory=DIR"}},
+    {"terminator", {"--working-directory=DIR"}},
+    {"urxvt", {"-cd", "DIR"}},
+    {StandIns::TerminalFallback, {}},
+};
+
+constexpr std::string_view SystemChoice[] = {StandIns::Terminal, "xdg-terminal-exec"};
+constexpr std::string_view Common[] = {"kitty", "alacritty", "foot", "wezterm", "tilix", "terminator", "urxvt"};
+
+// The terminals of a desktop, by its name in XDG_CURRENT_DESKTOP.
+struct Desktop
+{
+    std::string_view name;
+    std::array<std::string_view, 3> terminals;
+};
+
+constexpr Desktop Desktops[] = {
+    {"GNOME", {"kgx", "gnome-terminal", "ptyxis"}},
+    {"KDE", {"konsole"}},
+    {"XFCE", {"xfce4-terminal"}},
+    {"MATE", {"mate-terminal"}},
+    {"LXQt", {"qterminal"}},
+    {"LXDE", {"lxterminal"}},
+};
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
+}
+
+const Terminal &terminalNamed(std::string_view program)
+{
+    return *std::ranges::find(Terminals, program, &Terminal::program);
+}
+
+std::vector<std::string> argumentsFor(const Terminal &terminal, const std::string &folder)
+{
+    constexpr std::string_view Dir = "DIR";
+    std::vector<std::string> argv{std::string(terminal.program)};
+    for (const std::string_view argument : terminal.arguments) {
+        if (argument.empty())
+            break;
+        if (argument.ends_with(Dir))
+            argv.push_back(std::string(argument.substr(0, argument.size() - Dir.size())) + folder);
+        else
+            argv.emplace_back(argument);
+    }
+    return argv;
+}
+
+// The terminals to look for, in order, on the desktops named; xterm last.
+std::vector<std::string_view> candidates(std::string_view currentDesktop)
+{
+    std::vector<std::string_view> programs(std::begin(SystemChoice), std::end(SystemChoice));
+    while (true) {
+        const std::size_t colon = currentDesktop.find(':');
+        const std::string_view name = currentDesktop.substr(0, colon);
+        for (const Desktop &desktop : Desktops) {
+            if (!sameName(desktop.name, name))
+                continue;
+            for (const std::string_view program : desktop.terminals) {
+                if (!program.empty() && std::ranges::find(programs, program) == programs.end())
+                    programs.push_back(program);
+            }
+        }
+        if (colon == std::string_view::npos)
+            break;
+        currentDesktop.remove_prefix(colon + 1);
+    }
+    programs.insert(programs.end(), std::begin(Common), std::end(Common));
+    programs.push_back(StandIns::TerminalFallback);
+    return programs;
+}
+
+} // namespace
+
+std::vector<std::string> TerminalFor(const ProgramLookup &found, std::string_view currentDesktop,
+                                     const std::string &folder)
+{
+    for (const std::string_view program : candidates(currentDesktop)) {
+        if (found(std::string(program)))
+            return argumentsFor(terminalNamed(program), folder);
+    }
+    return argumentsFor(terminalNamed(StandIns::TerminalFallback), folder);
+}

@@ -1,0 +1,4 @@
+# pelmoru on Wayland, chosen by QT_QPA_PLATFORM=wayland, under a headless
+# weston. Skips (77) where weston or Qt's Wayland plugin cannot run.
+add_test(NAME wayland_native COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wayland_native.sh $<TARGET_FILE:pelmoru>)
+set_tests_properties(wayland_native PROPERTIES LABELS "e2e;wayland" SKIP_RETURN_CODE 77 TIMEOUT 120)

@@ -1,0 +1,113 @@
+#!/bin/bash
+# pelmoru runs natively on Wayland when the user sets QT_QPA_PLATFORM=wayland:
+# under a headless weston it shows its window, says once that the window's
+# place and the on-top setting are the compositor's, and saves pelmoru.dat
+# when SIGTERM ends it, with status 0. Skips (77) where weston or Qt's
+# Wayland plugin cannot run.
+# Called as: wayland_native.sh PELMORU
+set -u
+PELMORU=$(realpath "${1:?usage: wayland_native.sh PELMORU}")
+FAILS=0
+PASSES=0
+
+log() { printf '%s\n' "$*"; }
+pass() { PASSES=$((PASSES + 1)); log "PASS: $*"; }
+fail() { FAILS=$((FAILS + 1)); log "FAIL: $*"; }
+skip() { log "SKIP: wayland_native: $*"; exit 77; }
+check() {
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+command -v weston >/dev/null || skip "needs weston (Debian: weston)"
+
+TMP=$(mktemp -d /tmp/pelmoru-wayland.XXXXXX)
+PIDS=()
+cleanup() {
+    local i
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${PIDS[i]}" 2>/dev/null && wait "${PIDS[i]}" 2>/dev/null
+    done
+    if [ "$FAILS" -gt 0 ]; then log "(files of this run kept in $TMP)"; else rm -rf "$TMP"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# wait_until SECONDS COMMAND...: polls until the command succeeds.
+wait_until() {
+    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+    shift
+    until "$@"; do
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# A session of its own: no X display, no session bus, a runtime folder for
+# the compositor's socket.
+export HOME=$TMP/home XDG_RUNTIME_DIR=$TMP/run
+mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY XAUTHORITY SESSION_MANAGER QT_QPA_PLATFORMTHEME
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$TMP/no-session-bus LANG=C.UTF-8 LC_ALL=C.UTF-8
+export WAYLAND_DISPLAY=pelmoru-test
+
+weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 >"$TMP/weston.log" 2>&1 &
+PIDS+=("$!")
+if ! wait_until 20 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"; then
+    sed 's/^/  /' "$TMP/weston.log"
+    skip "weston cannot start here (log above)"
+fi
+
+# pelmoru's log shows the client's side of the protocol: its window is
+# showing once a buffer is attached after the toplevel got its title.
+shows() {
+    grep -A1000 'set_title("pelmoru")' "$1" | grep -q 'wl_surface@[0-9]*\.attach(wl_buffer'
+}
+
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+shows_or_ended() { shows "$1" || ended "$2"; }
+
+# run_pelmoru DIR: starts pelmoru in DIR, checks that it shows and says once
+# that it is on Wayland, then ends it with SIGTERM and checks its status.
+run_pelmoru() {
+    local dir=$1 log=$1.log pid status
+    (cd "$dir" && QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client exec "$PELMORU") >"$log" 2>&1 &
+    pid=$!
+    PIDS+=("$pid")
+    wait_until 30 shows_or_ended "$log" "$pid"
+    if ! shows "$log"; then
+        if grep -Eq 'Could not (find|load) the Qt platform plugin "wayland"' "$log"; then
+            skip "Qt's Wayland platform plugin is missing (Debian: qt6-wayland)"
+        fi
+        fail "pelmoru shows its window on Wayland (in $dir)"
+        grep -v '^\[' "$log" | sed 's/^/  /'
+        return 1
+    fi
+    pass "pelmoru shows its window on Wayland (in ${dir##*/})"
+    check "it says once that the compositor places the window and keeps it on top" \
+        test "$(grep -c '^pelmoru: on Wayland the compositor decides where the window goes and whether it stays on top' "$log")" = 1
+    kill -TERM "$pid"
+    if ! wait_until 20 ended "$pid"; then
+        fail "pelmoru ends at SIGTERM"
+        return 1
+    fi
+    wait "$pid"
+    status=$?
+    check "pelmoru ends with status 0 at SIGTERM (status $status)" test "$status" = 0
+}
+
+new=$TMP/new-folder
+mkdir "$new"
+if run_pelmoru "$new"; then
+    check "pelmoru.dat is written in the new folder" test -s "$new/pelmoru.dat"
+    check "it ends with the end marker" test "$(tail -n1 "$new/pelmoru.dat" | tr -d '\r')" = "DATA END"
+fi
+
+if [ "$FAILS" -gt 0 ]; then
+    log "wayland_native: $FAILS check(s) FAILED, $PASSES passed"
+    exit 1
+fi
+log "wayland_native: all $PASSES checks passed"
