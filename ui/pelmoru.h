@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class ClipboardSink;
@@ -43,6 +44,15 @@ public:
 
     // The drop road: the names of a text/uri-list act for the page showing.
     void WMDropFiles(const QByteArray &uriList);
+
+    // The road of the command line and of a later start: the page comes
+    // forward (none: the page showing stays), then the names of the
+    // text/uri-list, if any, act there as a drop.
+    void DropOnPage(std::optional<DropPage> page, const QByteArray &uriList);
+    // Shows the window, no longer minimized, above the others, with the focus.
+    void BringToFront();
+    // The paste keys: the clipboard's files act as a drop on the page showing.
+    void PasteFiles();
 
     void ApplyOnTopSetting();
     void RegisterAssociation();
@@ -86,6 +96,9 @@ protected:
 
 private:
     void buildControls();
+    void buildKeyboardAccess();
+    void popUpMenuFromKeyboard();
+    void stepPage(int step);
     void FormCreate();
     void FormShow();
     void BitBtn1Click();
