@@ -17,10 +17,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("CommandLine", text);
 }
 
-QString usage()
-{
-    return tr("使い方: pelmoru [--exe | --clip | --dos] [NAME...]");
-}
 
 // The toolkit's options that take a value, and those that take none.
 constexpr std::array<const char *, 16> ToolkitValueOptions = {
@@ -62,7 +58,7 @@ std::vector<std::string> positionalBytes(const std::vector<std::string> &argumen
 
 QString helpText()
 {
-    return usage() + QLatin1Char('\n') + QLatin1Char('\n')
+    return CommandLineUsage() + QLatin1Char('\n') + QLatin1Char('\n')
         + tr("ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
              "pelmoru が動いていればそのウィンドウに渡し、なければ起動します。")
         + QLatin1String("\n\n  --exe       ") + tr("EXE タブにドロップします (関連付けたプログラムで開く)")
@@ -89,6 +85,11 @@ bool startsWithFileScheme(std::string_view name)
 }
 
 } // namespace
+
+QString CommandLineUsage()
+{
+    return tr("使い方: pelmoru [--exe | --clip | --dos] [NAME...]");
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version)
 {
@@ -118,7 +119,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     CommandLine line;
     const auto error = [&line](const QString &text) {
         line.outcome = CommandLine::Outcome::Error;
-        line.text = text + QLatin1String("; ") + usage();
+        line.text = text + QLatin1String("; ") + CommandLineUsage();
         return line;
     };
     if (!parser.parse(texts)) {

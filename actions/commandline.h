@@ -22,6 +22,9 @@ struct CommandLine
     QString text;
 };
 
+// The one line of usage.
+QString CommandLineUsage();
+
 // Reads argv, argv[0] first. The toolkit's own options (-display, -platform,
 // -style, ...) are taken and left to the application object.
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version);

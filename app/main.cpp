@@ -149,7 +149,7 @@ int main(int argc, char **argv)
     try {
         request.uriList = UriListFromNames(line.names, CurrentStartDir());
     } catch (const UserError &error) {
-        say(stderr, QStringLiteral("pelmoru: ") + error.text() + QLatin1Char('\n'));
+        say(stderr, QStringLiteral("pelmoru: ") + error.text() + QLatin1String("; ") + CommandLineUsage() + QLatin1Char('\n'));
         return 2;
     }
 

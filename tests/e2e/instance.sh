@@ -80,8 +80,11 @@ check "the shown window has the focus" wait_until 5 sh -c "[ \"\$(xdotool getact
 # Another folder: a window of its own.
 start_pelmoru "$other"
 check "a start in another folder opens a second window" test "$(windows_showing)" = 2
-close_pelmoru
-check_exit "the other folder's pelmoru closes with status 0"
+# Both windows look alike: end this one by its process.
+kill -TERM "$PELMORU_PID"
+wait_pelmoru_exit
+check_exit "the other folder's pelmoru ends with status 0"
+check "the first pelmoru runs on" kill -0 "$first_pid"
 
 # A killed pelmoru leaves its socket behind; the next start replaces it.
 kill -KILL "$first_pid"
@@ -107,16 +110,16 @@ check "pelmoru runs on after malformed messages" kill -0 "$second_pid"
 printf 'keep' >"$E2E_TMP/keep"
 check "malformed messages left the clipboard alone" cmp -s "$E2E_TMP/keep" <(xclip -selection clipboard -o)
 
-message() { printf 'pelmoru-instance 1 clip %d\n%s' "${#1}" "$1"; }
-request=$(message "file://$files/a%20b.txt"$'\r\n')
+body="file://$files/a%20b.txt"$'\r\n'
+printf 'pelmoru-instance 1 clip %d\n%s' "${#body}" "$body" >"$E2E_TMP/request"
 # Let the other user reach the socket, to show that pelmoru itself refuses it.
 chmod 711 "$E2E_TMP" "$XDG_RUNTIME_DIR"
 chmod 777 "$socket"
-printf '%s' "$request" | setpriv --reuid=65534 --regid=65534 --clear-groups "$CLIENT" "$socket" >"$E2E_TMP/client.out" 2>&1
+setpriv --reuid=65534 --regid=65534 --clear-groups "$CLIENT" "$socket" <"$E2E_TMP/request" >"$E2E_TMP/client.out" 2>&1
 check "a request of another user is closed without an answer" grep -qx 'closed' "$E2E_TMP/client.out"
 [ "$(cat "$E2E_TMP/client.out")" = closed ] || sed 's/^/      /' "$E2E_TMP/client.out"
 check "another user's request left the clipboard alone" cmp -s "$E2E_TMP/keep" <(xclip -selection clipboard -o)
-printf '%s' "$request" | "$CLIENT" "$socket" >"$E2E_TMP/client.out" 2>&1
+"$CLIENT" "$socket" <"$E2E_TMP/request" >"$E2E_TMP/client.out" 2>&1
 check "the same request of this user is taken" grep -qx 'answer: ok' "$E2E_TMP/client.out"
 check_clipboard "this user's request copied the name" "$files/a b.txt"
 chmod 700 "$E2E_TMP" "$XDG_RUNTIME_DIR"
