@@ -98,3 +98,23 @@ std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
     }
     return names;
 }
+
+std::string FileUriOf(std::string_view path)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    uri.reserve(uri.size() + path.size());
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("/-._~").find(ch) != std::string_view::npos;
+        if (unreserved) {
+            uri += ch;
+        } else {
+            uri += '%';
+            uri += digits[c >> 4];
+            uri += digits[c & 0xf];
+        }
+    }
+    return uri;
+}

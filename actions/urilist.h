@@ -9,3 +9,7 @@
 // name count; their paths are percent-decoded straight to bytes. Every other
 // URI, and comment lines, are skipped.
 std::vector<std::string> LocalNamesFromUriList(std::string_view uriList);
+
+// The file: URI of a local path, every byte but the unreserved ones and "/"
+// percent-encoded: LocalNamesFromUriList gives back the same bytes.
+std::string FileUriOf(std::string_view path);

@@ -1,4 +1,8 @@
+#include "actions/commandline.h"
+#include "actions/instancechannel.h"
 #include "actions/spawnstarter.h"
+#include "settings/settingsfile.h"
+#include "settings/usererror.h"
 #include "ui/errorreport.h"
 #include "ui/pelmoru.h"
 #include "ui/qtclipboard.h"
@@ -6,8 +10,15 @@
 
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,6 +88,82 @@ void noteWayland()
                              "stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both\n");
 }
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("main", text);
+}
+
+void say(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// How long a start waits for the pelmoru of its folder to answer, while
+// that one is still coming up or busy.
+constexpr std::chrono::seconds HandOverPatience{10};
+
+// Gives the request to the pelmoru running for this folder. Returns the exit
+// status when this start ends here, and nothing once it holds the lock and
+// is to be that pelmoru itself.
+std::optional<int> handOver(const InstanceAddress &address, InstanceLock &lock, const std::string &message)
+{
+    const auto deadline = std::chrono::steady_clock::now() + HandOverPatience;
+    while (true) {
+        const HandOver result = message.size() > MaxInstanceMessage
+            ? HandOver::NoInstance
+            : HandToRunningInstance(address.socketPath, message, deadline);
+        if (result == HandOver::Delivered)
+            return 0;
+        if (result == HandOver::Refused) {
+            say(stderr, tr("pelmoru: このフォルダで動いている pelmoru が要求を受け付けません\n"));
+            return 1;
+        }
+        if (lock.TryTake())
+            return std::nullopt;
+        if (message.size() > MaxInstanceMessage) {
+            say(stderr, tr("pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません\n"));
+            return 1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            say(stderr, tr("pelmoru: このフォルダで動いている pelmoru が応答しません\n"));
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Starts listening for later starts once the window has painted, so that the
+// window shows as early as before.
+class ListenAfterPaint : public QObject
+{
+public:
+    ListenAfterPaint(QWidget *window, InstanceServer &server)
+        : QObject(window)
+        , m_server(server)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_server.Listen())
+                        say(stderr, tr("pelmoru: ほかの起動からの要求を受け付けられません\n"));
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    InstanceServer &m_server;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,12 +171,50 @@ int main(int argc, char **argv)
     std::vector<char *> args(argv, argv + argc);
     args.push_back(nullptr);
     preferX11(args);
+
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv, argv + argc), QStringLiteral(PELMORU_VERSION));
+    switch (line.outcome) {
+    case CommandLine::Outcome::Help:
+    case CommandLine::Outcome::Version:
+        say(stdout, line.text);
+        return 0;
+    case CommandLine::Outcome::Error:
+        say(stderr, QStringLiteral("pelmoru: ") + line.text + QLatin1Char('\n'));
+        return 2;
+    case CommandLine::Outcome::Run:
+        break;
+    }
+
+    // The names act as a drop of them would: they travel as a text/uri-list.
+    InstanceRequest request{line.page, std::string()};
+    try {
+        request.uriList = UriListFromNames(line.names, CurrentStartDir());
+    } catch (const UserError &error) {
+        say(stderr, QStringLiteral("pelmoru: ") + error.text() + QLatin1String("; ") + CommandLineUsage() + QLatin1Char('\n'));
+        return 2;
+    }
+
+    // One pelmoru per settings file: a start in a folder whose pelmoru runs
+    // hands its request over and ends.
+    std::unique_ptr<InstanceLock> lock;
+    std::string socketPath;
+    const std::string settingsPath = CanonicalSettingsPath(CurrentStartDir());
+    const std::string runtimeDir = PrivateRuntimeDir(std::getenv("XDG_RUNTIME_DIR"), ::geteuid());
+    if (!settingsPath.empty() && !runtimeDir.empty()) {
+        const InstanceAddress address = InstanceAddressFor(runtimeDir, settingsPath);
+        lock = std::make_unique<InstanceLock>(address.lockPath);
+        if (const std::optional<int> status = handOver(address, *lock, InstanceMessage(request)))
+            return *status;
+        socketPath = address.socketPath;
+    }
+
     if (!displayReachable(args))
         return 1;
 
     int count = int(args.size()) - 1;
     TApplication app(count, args.data());
     TApplication::setApplicationName(QStringLiteral("pelmoru"));
+    TApplication::setApplicationVersion(QStringLiteral(PELMORU_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("io.github.pelmoru.Pelmoru"));
     noteWayland();
 
@@ -97,6 +222,29 @@ int main(int argc, char **argv)
     QtClipboard clipboard;
     TForm1 form(starter, clipboard);
     SessionEnd sessionEnd(&form);
+
+    InstanceServer server(socketPath, [&form](const InstanceRequest &later) {
+        RunHandler([&form, &later] {
+            form.BringToFront();
+            form.DropOnPage(later.page, QByteArray::fromStdString(later.uriList));
+        });
+    });
+    if (lock != nullptr && lock->Held()) {
+        new ListenAfterPaint(&form, server);
+        // A closed window takes no more requests: a later start then waits
+        // for this run to end, and becomes the next one.
+        QObject::connect(&app, &QGuiApplication::lastWindowClosed, &form, [&server] { server.Close(); });
+    }
+
+    // The page asked for shows from the start; the names drop once the
+    // window is up.
+    form.DropOnPage(request.page, QByteArray());
     form.show();
+    if (!request.uriList.empty()) {
+        QMetaObject::invokeMethod(
+            &form,
+            [&form, &request] { RunHandler([&form, &request] { form.WMDropFiles(QByteArray::fromStdString(request.uriList)); }); },
+            Qt::QueuedConnection);
+    }
     return TApplication::exec();
 }

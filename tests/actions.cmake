@@ -26,3 +26,11 @@ add_test(NAME filemanager.on_bus
   COMMAND dbus-run-session -- $<TARGET_FILE:test_filemanager> --gtest_filter=*OnBus*)
 add_test(NAME filemanager.no_bus COMMAND test_filemanager --gtest_filter=*NoBus*)
 set_tests_properties(filemanager.on_bus filemanager.no_bus PROPERTIES LABELS core)
+
+# The command line, a paste's clipboard formats, and the channel between
+# starts in one folder (its own main(): the server needs an event loop).
+pelmoru_core_test(test_commandline)
+pelmoru_core_test(test_pastednames)
+add_executable(test_instancechannel test_instancechannel.cpp)
+target_link_libraries(test_instancechannel PRIVATE pelmoru_actions Qt6::Core GTest::gtest)
+gtest_discover_tests(test_instancechannel TEST_PREFIX "instancechannel." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)

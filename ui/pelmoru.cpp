@@ -1,5 +1,6 @@
 #include "ui/pelmoru.h"
 
+#include "actions/pastednames.h"
 #include "actions/urilist.h"
 #include "settings/associations.h"
 #include "settings/settingsfile.h"
@@ -9,9 +10,11 @@
 #include "ui/errorreport.h"
 #include "ui/help.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QValidator>
@@ -165,6 +169,40 @@ bool takeAsCopy(QDropEvent *event)
     return true;
 }
 
+// Calls back when a widget is shown or hidden.
+class VisibilityWatch : public QObject
+{
+public:
+    VisibilityWatch(QWidget *widget, std::function<void(bool shown)> changed)
+        : QObject(widget)
+        , m_changed(std::move(changed))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            m_changed(event->type() == QEvent::Show);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> m_changed;
+};
+
+QByteArray offeredData(const QMimeData &mime, const QStringList &formats, const char *format)
+{
+    const QString name = QString::fromLatin1(format);
+    return formats.contains(name) ? mime.data(name) : QByteArray();
+}
+
+std::string_view bytesOf(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+}
+
 } // namespace
 
 TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *parent)
@@ -184,6 +222,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     setFixedSize(108, 86);
     move(322, 177);
     buildControls();
+    buildKeyboardAccess();
     RunHandler([this] { FormCreate(); });
 }
 
@@ -569,4 +608,107 @@ void TForm1::paintEvent(QPaintEvent *event)
     pen.setWidth(4);
     painter.setPen(pen);
     painter.drawRect(rect().adjusted(2, 2, -2, -2));
+}
+
+void TForm1::buildKeyboardAccess()
+{
+    const auto shortcut = [this](const QList<QKeySequence> &keys, const std::function<void()> &action) {
+        auto *keysShortcut = new QShortcut(this);
+        keysShortcut->setKeys(keys);
+        connect(keysShortcut, &QShortcut::activated, this, [action] { RunHandler(action); });
+    };
+    // The extension field keeps its own paste: a line edit claims the keys
+    // while it has the focus.
+    shortcut(QKeySequence::keyBindings(QKeySequence::Paste), [this] { PasteFiles(); });
+    shortcut({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, [this] { popUpMenuFromKeyboard(); });
+    shortcut({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, [this] { stepPage(1); });
+    shortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+             [this] { stepPage(-1); });
+    // Window managers close on Alt+F4 themselves; where none does, the key
+    // closes the same way.
+    shortcut({QKeySequence(Qt::ALT | Qt::Key_F4)}, [this] { close(); });
+
+    // The panel covers the EXE page's buttons: the Tab key passes them by
+    // while it is open.
+    new VisibilityWatch(panel, [this](bool shown) {
+        for (QPushButton *covered : {BitBtn1, BitBtn3})
+            covered->setFocusPolicy(shown ? Qt::NoFocus : Qt::StrongFocus);
+    });
+
+    setAccessibleName(QString::fromLatin1(AppTitle));
+    PageControl1->setAccessibleName(tr("モード"));
+    TabSheet1->setAccessibleName(tr("EXE: 関連付けたプログラムで開く"));
+    TabSheet2->setAccessibleName(tr("CLIP: パスをクリップボードにコピー"));
+    TabSheet3->setAccessibleName(tr("DOS: フォルダで端末を開く"));
+    Image3->setAccessibleName(tr("EXE の絵"));
+    Image3->setAccessibleDescription(tr("ドロップしたファイルを関連付けたプログラムで開きます"));
+    Image2->setAccessibleName(tr("CLIP の絵"));
+    Image2->setAccessibleDescription(tr("ドロップしたファイルのパスをクリップボードにコピーします"));
+    Image1->setAccessibleName(tr("DOS の絵"));
+    Image1->setAccessibleDescription(
+        tr("ドロップしたファイルのフォルダで端末を開きます。クリックすると起動したフォルダを開きます"));
+    for (QPushButton *explorer : {BitBtn1, BitBtn4, BitBtn5}) {
+        explorer->setAccessibleName(tr("Explorer"));
+        explorer->setAccessibleDescription(tr("起動したフォルダをファイルマネージャで開きます"));
+    }
+    BitBtn7->setAccessibleName(tr("Viewer"));
+    BitBtn7->setAccessibleDescription(tr("クリップボードビューアを起動します"));
+    BitBtn3->setAccessibleName(tr("設定"));
+    BitBtn3->setAccessibleDescription(tr("拡張子にプログラムを関連付けます"));
+    panel->setAccessibleName(tr("関連付けの設定"));
+    Label1->setAccessibleName(tr("拡張子"));
+    Edit2->setAccessibleName(tr("拡張子"));
+    Edit2->setAccessibleDescription(tr("3 文字までの拡張子を入力して、プログラムをドロップします"));
+    BitBtn2->setAccessibleName(tr("戻る"));
+    BitBtn2->setAccessibleDescription(tr("関連付けをせずに閉じます"));
+    PopupMenu1->setAccessibleName(tr("メニュー"));
+}
+
+void TForm1::popUpMenuFromKeyboard()
+{
+    // Below the control that has the focus, as a right click there would.
+    QWidget *focus = focusWidget();
+    if (focus == nullptr || !focus->isVisible())
+        focus = PageControl1;
+    PopupMenu1->popup(focus->mapToGlobal(QPoint(0, focus->height())));
+}
+
+void TForm1::stepPage(int step)
+{
+    const int count = PageControl1->count();
+    PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + count) % count);
+}
+
+void TForm1::DropOnPage(std::optional<DropPage> page, const QByteArray &uriList)
+{
+    if (page) {
+        QWidget *sheet = *page == DropPage::Clip ? TabSheet2 : *page == DropPage::Dos ? TabSheet3 : TabSheet1;
+        PageControl1->setCurrentWidget(sheet);
+    }
+    if (!uriList.isEmpty())
+        WMDropFiles(uriList);
+}
+
+void TForm1::BringToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::PasteFiles()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (mime == nullptr)
+        return;
+    // Only the formats offered are fetched, each one a round trip to the
+    // clipboard's owner.
+    const QStringList formats = mime->formats();
+    const QByteArray uriList = offeredData(*mime, formats, UriListFormat);
+    const QByteArray copiedFiles = uriList.isEmpty() ? offeredData(*mime, formats, GnomeCopiedFilesFormat) : QByteArray();
+    const QByteArray text = uriList.isEmpty() && copiedFiles.isEmpty() && mime->hasText() ? mime->text().toUtf8() : QByteArray();
+    const std::string pasted = PastedUriList(bytesOf(uriList), bytesOf(copiedFiles), bytesOf(text));
+    if (!pasted.empty())
+        WMDropFiles(QByteArray::fromStdString(pasted));
 }

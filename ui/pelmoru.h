@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class ClipboardSink;
@@ -50,6 +51,15 @@ public:
     // the last one is registered instead.
     void ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen);
     DropPage ShowingPage() const;
+
+    // The road of the command line and of a later start: the page comes
+    // forward (none: the page showing stays), then the names of the
+    // text/uri-list, if any, act there as a drop.
+    void DropOnPage(std::optional<DropPage> page, const QByteArray &uriList);
+    // Shows the window, no longer minimized, above the others, with the focus.
+    void BringToFront();
+    // The paste keys: the clipboard's files act as a drop on the page showing.
+    void PasteFiles();
 
     void ApplyOnTopSetting();
     void RegisterAssociation();
@@ -98,6 +108,9 @@ private:
     void buildDosPage();
     void buildMenu();
     void connectHandlers();
+    void buildKeyboardAccess();
+    void popUpMenuFromKeyboard();
+    void stepPage(int step);
     void FormCreate();
     void FormShow();
     void BitBtn1Click();

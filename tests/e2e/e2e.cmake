@@ -24,3 +24,20 @@ add_test(NAME e2e_explorer_dbus
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/explorer_dbus.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
     $<TARGET_FILE:fakefilemanager>)
 set_tests_properties(e2e_explorer_dbus PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 150)
+
+# A start in a folder whose pelmoru runs hands its names over; the channel is
+# also spoken to by a bare client, as a stranger or another user would.
+# The command line, the paste keys and the keyboard.
+add_executable(e2e_instanceclient ${CMAKE_CURRENT_LIST_DIR}/instanceclient.cpp)
+set_target_properties(e2e_instanceclient PROPERTIES OUTPUT_NAME instanceclient)
+target_link_libraries(e2e_instanceclient PRIVATE Qt6::Network)
+
+foreach(script instance cli paste keys)
+  add_test(NAME e2e_${script}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
+      $<TARGET_FILE:e2e_instanceclient>)
+  set_tests_properties(e2e_${script} PROPERTIES
+    LABELS e2e
+    SKIP_RETURN_CODE 77
+    TIMEOUT 150)
+endforeach()

@@ -1,0 +1,212 @@
+#include "actions/commandline.h"
+
+#include "actions/urilist.h"
+#include "settings/usererror.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CommandLine", text);
+}
+
+
+// The toolkit's options that take a value, and those that take none.
+constexpr std::array<const char *, 16> ToolkitValueOptions = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name", "visual", "style",
+    "stylesheet", "title"};
+constexpr std::array<const char *, 5> ToolkitFlagOptions = {"reverse", "widgetcount", "sync", "nograb", "dograb"};
+
+bool takesValue(std::string_view option)
+{
+    for (const char *name : ToolkitValueOptions) {
+        if (option == name)
+            return true;
+    }
+    return false;
+}
+
+// The names among the arguments, as the parser sees them: whatever is not an
+// option, or the value of one, and everything after "--".
+std::vector<std::string> positionalBytes(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> names;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            names.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else {
+            std::string_view option(argument);
+            option.remove_prefix(option.substr(0, 2) == "--" ? 2 : 1);
+            if (option.find('=') == std::string_view::npos && takesValue(option))
+                ++i;
+        }
+    }
+    return names;
+}
+
+QString helpText()
+{
+    return CommandLineUsage() + QLatin1Char('\n') + QLatin1Char('\n')
+        + tr("ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
+             "pelmoru が動いていればそのウィンドウに渡し、なければ起動します。")
+        + QLatin1String("\n\n  --exe       ") + tr("EXE タブにドロップします (関連付けたプログラムで開く)")
+        + QLatin1String("\n  --clip      ") + tr("CLIP タブにドロップします (パスをクリップボードにコピー)")
+        + QLatin1String("\n  --dos       ") + tr("DOS タブにドロップします (そのフォルダで端末を開く)")
+        + QLatin1String("\n  -h, --help     ") + tr("このヘルプを表示します")
+        + QLatin1String("\n  -v, --version  ") + tr("バージョンを表示します")
+        + QLatin1String("\n  NAME        ") + tr("ファイルかフォルダのパス、または file: URI")
+        + QLatin1Char('\n') + QLatin1Char('\n')
+        + tr("タブを指定しないときは表示中のタブにドロップします。")
+        + QLatin1Char('\n');
+}
+
+bool startsWithFileScheme(std::string_view name)
+{
+    static constexpr std::string_view scheme = "file:";
+    if (name.size() < scheme.size())
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if ((name[i] | 0x20) != scheme[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString CommandLineUsage()
+{
+    return tr("使い方: pelmoru [--exe | --clip | --dos] [NAME...]");
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
+    const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption exe(QStringLiteral("exe"));
+    const QCommandLineOption clip(QStringLiteral("clip"));
+    const QCommandLineOption dos(QStringLiteral("dos"));
+    parser.addOptions({help, versionOption, exe, clip, dos});
+    for (const char *name : ToolkitValueOptions) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : ToolkitFlagOptions) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    QStringList texts;
+    for (const std::string &argument : arguments)
+        texts << QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
+
+    CommandLine line;
+    const auto error = [&line](const QString &text) {
+        line.outcome = CommandLine::Outcome::Error;
+        line.text = text + QLatin1String("; ") + CommandLineUsage();
+        return line;
+    };
+    if (!parser.parse(texts)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return error(unknown.isEmpty() ? parser.errorText() : tr("不明なオプション '%1'").arg(unknown.constFirst()));
+    }
+    if (parser.isSet(help)) {
+        line.outcome = CommandLine::Outcome::Help;
+        line.text = helpText();
+        return line;
+    }
+    if (parser.isSet(versionOption)) {
+        line.outcome = CommandLine::Outcome::Version;
+        line.text = QStringLiteral("pelmoru %1\n").arg(version);
+        return line;
+    }
+    if (int(parser.isSet(exe)) + int(parser.isSet(clip)) + int(parser.isSet(dos)) > 1)
+        return error(tr("--exe, --clip, --dos はどれか一つだけ指定できます"));
+    if (parser.isSet(exe))
+        line.page = DropPage::Exe;
+    else if (parser.isSet(clip))
+        line.page = DropPage::Clip;
+    else if (parser.isSet(dos))
+        line.page = DropPage::Dos;
+
+    line.names = positionalBytes(arguments);
+    if (line.names.size() != std::size_t(parser.positionalArguments().size()))
+        return error(tr("コマンドラインを読めません"));
+    return line;
+}
+
+std::string AbsoluteName(const std::string &name, const std::string &callerDir)
+{
+    std::vector<std::string_view> parts;
+    const auto split = [](std::string_view path, auto take) {
+        while (!path.empty()) {
+            const std::size_t slash = path.find('/');
+            const std::string_view part = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            if (!part.empty() && part != ".")
+                take(part);
+        }
+    };
+    if (name.empty() || name.front() != '/')
+        split(callerDir, [&parts](std::string_view part) {
+            if (part != "..")
+                parts.push_back(part);
+            else if (!parts.empty())
+                parts.pop_back();
+        });
+    std::size_t fromName = 0;
+    split(name, [&parts, &fromName](std::string_view part) {
+        if (part == ".." && fromName == 0) {
+            if (!parts.empty())
+                parts.pop_back();
+            return;
+        }
+        parts.push_back(part);
+        ++fromName;
+    });
+    std::string path;
+    for (const std::string_view part : parts) {
+        path += '/';
+        path += part;
+    }
+    return path.empty() ? std::string("/") : path;
+}
+
+std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir)
+{
+    std::string uriList;
+    for (const std::string &name : names) {
+        std::string path;
+        if (name.empty())
+            throw UserError(tr("空の名前はファイルを指していません"));
+        if (startsWithFileScheme(name)) {
+            const std::vector<std::string> local = LocalNamesFromUriList(name);
+            if (local.size() != 1 || name.find_first_of("\r\n") != std::string::npos)
+                throw UserError(tr("'%1' はこのコンピュータのファイルを指していません").arg(displayText(name)));
+            path = local.front();
+        } else {
+            if (name.front() != '/' && (callerDir.empty() || callerDir.front() != '/'))
+                throw UserError(tr("作業フォルダの名前がわからないので '%1' を探せません").arg(displayText(name)));
+            path = AbsoluteName(name, callerDir);
+        }
+        uriList += FileUriOf(path);
+        uriList += "\r\n";
+    }
+    return uriList;
+}

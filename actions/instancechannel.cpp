@@ -1,0 +1,401 @@
+#include "actions/instancechannel.h"
+
+#include "settings/settingsfile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVariant>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view Magic = "pelmoru-instance";
+constexpr std::string_view Version = "1";
+// The header line is never longer, with its line break.
+constexpr std::size_t MaxHeader = 64;
+// "pelmoru-" and 32 hexadecimal digits.
+constexpr std::size_t KeyLength = 40;
+constexpr std::string_view SocketSuffix = ".socket";
+constexpr std::string_view LockSuffix = ".lock";
+
+std::string_view pageWord(const std::optional<DropPage> &page)
+{
+    if (!page)
+        return "showing";
+    switch (*page) {
+    case DropPage::Exe:
+        return "exe";
+    case DropPage::Clip:
+        return "clip";
+    case DropPage::Dos:
+        return "dos";
+    }
+    return "showing";
+}
+
+bool pageOfWord(std::string_view word, std::optional<DropPage> &page)
+{
+    for (const std::optional<DropPage> candidate :
+         {std::optional<DropPage>(), std::optional(DropPage::Exe), std::optional(DropPage::Clip), std::optional(DropPage::Dos)}) {
+        if (word == pageWord(candidate)) {
+            page = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A length in plain decimal: digits only, no sign, no leading zero.
+bool lengthOfWord(std::string_view word, std::size_t &length)
+{
+    if (word.empty() || word.size() > 8 || (word.size() > 1 && word.front() == '0'))
+        return false;
+    length = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+        length = length * 10 + std::size_t(c - '0');
+    }
+    return true;
+}
+
+bool uriListByte(char c)
+{
+    return c == '\r' || c == '\n' || (c > ' ' && c <= '~');
+}
+
+// The header's words, split at single blanks; false when there are not four.
+bool headerWords(std::string_view header, std::string_view (&words)[4])
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t blank = header.find(' ');
+        if ((i < 3) == (blank == std::string_view::npos))
+            return false;
+        words[i] = header.substr(0, blank);
+        if (words[i].empty())
+            return false;
+        header = i < 3 ? header.substr(blank + 1) : std::string_view();
+    }
+    return true;
+}
+
+// An open folder that is this user's and 0700; with repair, a folder of
+// this user's with other modes is made 0700.
+bool privateDir(const std::string &dir, uid_t uid, bool repair)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid;
+    if (ok && (st.st_mode & 07777) != 0700)
+        ok = repair && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool fitsSocketAddress(const std::string &dir)
+{
+    return dir.size() + 1 + KeyLength + SocketSuffix.size() < sizeof(sockaddr_un::sun_path);
+}
+
+int remainingMs(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() <= 0 ? 0 : int(std::min<long long>(left.count(), INT_MAX));
+}
+
+// Waits for the socket to be ready for events; false at the deadline.
+bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
+{
+    while (true) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, remainingMs(deadline));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// The user on the other end of a local connection is this process's user.
+bool fromThisUser(qintptr fd)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
+        && credentials.uid == ::geteuid();
+}
+
+const char DroppedProperty[] = "pelmoruDropped";
+
+} // namespace
+
+std::string InstanceMessage(const InstanceRequest &request)
+{
+    std::string message(Magic);
+    message += ' ';
+    message += Version;
+    message += ' ';
+    message += pageWord(request.page);
+    message += ' ';
+    message += std::to_string(request.uriList.size());
+    message += '\n';
+    message += request.uriList;
+    return message;
+}
+
+MessageState ParseInstanceMessage(std::string_view bytes, InstanceRequest &request)
+{
+    if (bytes.size() > MaxInstanceMessage)
+        return MessageState::Malformed;
+    // A foreign sender is turned away at its first bytes.
+    const std::size_t known = std::min(bytes.size(), Magic.size() + 1);
+    if (bytes.substr(0, known) != (std::string(Magic) + ' ').substr(0, known))
+        return MessageState::Malformed;
+    const std::size_t lineEnd = bytes.find('\n');
+    if (lineEnd == std::string_view::npos)
+        return bytes.size() < MaxHeader ? MessageState::Incomplete : MessageState::Malformed;
+    if (lineEnd + 1 > MaxHeader)
+        return MessageState::Malformed;
+
+    std::string_view words[4];
+    std::optional<DropPage> page;
+    std::size_t length = 0;
+    if (!headerWords(bytes.substr(0, lineEnd), words) || words[1] != Version || !pageOfWord(words[2], page)
+        || !lengthOfWord(words[3], length) || length > MaxInstanceMessage - (lineEnd + 1))
+        return MessageState::Malformed;
+
+    const std::string_view body = bytes.substr(lineEnd + 1);
+    if (body.size() > length || !std::all_of(body.begin(), body.end(), uriListByte))
+        return MessageState::Malformed;
+    if (body.size() < length)
+        return MessageState::Incomplete;
+    request.page = page;
+    request.uriList.assign(body);
+    return MessageState::Complete;
+}
+
+std::string CanonicalSettingsPath(const std::string &startDir)
+{
+    char *resolved = ::realpath(startDir.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::string();
+    const std::string path = SettingsPathFor(resolved);
+    std::free(resolved);
+    return path;
+}
+
+std::string PrivateRuntimeDir(const char *xdgRuntimeDir, uid_t uid, const std::string &tmpDir)
+{
+    if (xdgRuntimeDir != nullptr && xdgRuntimeDir[0] == '/') {
+        const std::string dir(xdgRuntimeDir);
+        if (fitsSocketAddress(dir) && privateDir(dir, uid, false))
+            return dir;
+    }
+    const std::string dir = tmpDir + "/pelmoru-" + std::to_string(uid);
+    if (!fitsSocketAddress(dir))
+        return std::string();
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    return privateDir(dir, uid, true) ? dir : std::string();
+}
+
+InstanceAddress InstanceAddressFor(const std::string &runtimeDir, std::string_view canonicalSettingsPath)
+{
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArrayView(canonicalSettingsPath.data(), qsizetype(canonicalSettingsPath.size())), QCryptographicHash::Sha256);
+    const std::string stem = runtimeDir + "/pelmoru-" + hash.toHex().left(KeyLength - 8).toStdString();
+    return {stem + std::string(SocketSuffix), stem + std::string(LockSuffix)};
+}
+
+InstanceLock::InstanceLock(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool InstanceLock::TryTake()
+{
+    if (m_fd >= 0)
+        return true;
+    // Close-on-exec: a started program must not keep the lock after pelmoru.
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+HandOver HandToRunningInstance(const std::string &socketPath, std::string_view message,
+                               std::chrono::steady_clock::time_point deadline)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path)
+        return HandOver::NoInstance;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return HandOver::NoInstance;
+    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        // A full queue is a pelmoru that is there but busy.
+        return errno == EAGAIN ? HandOver::NoAnswer : HandOver::NoInstance;
+    }
+
+    while (!message.empty()) {
+        const ssize_t sent = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            message.remove_prefix(std::size_t(sent));
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, deadline))
+                return HandOver::NoAnswer;
+        } else {
+            return HandOver::NoAnswer;
+        }
+    }
+
+    std::string answer;
+    char buffer[16];
+    while (answer.find('\n') == std::string::npos && answer.size() < 16) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            answer.append(buffer, std::size_t(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else if (got < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLIN, deadline))
+                return HandOver::NoAnswer;
+        } else {
+            break;
+        }
+    }
+    if (answer == "ok\n")
+        return HandOver::Delivered;
+    if (answer == "error\n")
+        return HandOver::Refused;
+    return HandOver::NoAnswer;
+}
+
+InstanceServer::InstanceServer(std::string socketPath, Handler handler)
+    : m_socketPath(std::move(socketPath))
+    , m_handler(std::move(handler))
+{
+}
+
+InstanceServer::~InstanceServer()
+{
+    Close();
+}
+
+bool InstanceServer::Listen()
+{
+    const QString name = QFile::decodeName(QByteArray::fromStdString(m_socketPath));
+    if (QFile::encodeName(name).toStdString() != m_socketPath)
+        return false;
+    Close();
+    // Whoever holds the lock owns the address: a socket file there now was
+    // left by an instance that ended without removing it.
+    ::unlink(m_socketPath.c_str());
+    m_server = new QLocalServer;
+    m_server->setMaxPendingConnections(MaxConnections);
+    QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] { takeConnection(); });
+    if (!m_server->listen(name)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void InstanceServer::Close()
+{
+    if (m_server == nullptr)
+        return;
+    // The connections go with the server, without calling back here.
+    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>())
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
+    m_connections = 0;
+}
+
+void InstanceServer::takeConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (m_connections >= MaxConnections || !fromThisUser(socket->socketDescriptor())) {
+            socket->setProperty(DroppedProperty, true);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_connections;
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { read(socket); });
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] { drop(socket); });
+        QTimer::singleShot(m_timeout, socket, [this, socket] { drop(socket); });
+        if (socket->bytesAvailable() > 0)
+            read(socket);
+    }
+}
+
+void InstanceServer::read(QLocalSocket *socket)
+{
+    QByteArray received = socket->property("pelmoruReceived").toByteArray();
+    received += socket->read(qint64(MaxInstanceMessage) + 1 - received.size());
+    InstanceRequest request;
+    const MessageState state = ParseInstanceMessage(std::string_view(received.constData(), std::size_t(received.size())), request);
+    if (state == MessageState::Incomplete) {
+        socket->setProperty("pelmoruReceived", received);
+        return;
+    }
+    socket->setProperty("pelmoruReceived", QVariant());
+    QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
+    socket->write(state == MessageState::Complete ? "ok\n" : "error\n");
+    socket->disconnectFromServer();
+    if (state == MessageState::Complete) {
+        // The request runs on its own turn of the event loop: whatever it
+        // shows, the connections are never held up by it.
+        QMetaObject::invokeMethod(m_server, [handler = m_handler, request] { handler(request); }, Qt::QueuedConnection);
+    }
+}
+
+void InstanceServer::drop(QLocalSocket *socket)
+{
+    if (socket->property(DroppedProperty).toBool())
+        return;
+    socket->setProperty(DroppedProperty, true);
+    --m_connections;
+    socket->abort();
+    socket->deleteLater();
+}

@@ -1,0 +1,62 @@
+#include "actions/pastednames.h"
+
+#include "actions/urilist.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace {
+
+// The lines of a text, without their line ends; no empty last line.
+std::vector<std::string_view> linesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string fromGnomeCopiedFiles(std::string_view text)
+{
+    const std::size_t end = text.find('\n');
+    std::string_view verb = text.substr(0, end);
+    if (!verb.empty() && verb.back() == '\r')
+        verb.remove_suffix(1);
+    if ((verb != "copy" && verb != "cut") || end == std::string_view::npos)
+        return std::string();
+    return std::string(text.substr(end + 1));
+}
+
+std::string fromPlainText(std::string_view text)
+{
+    std::string uriList;
+    for (const std::string_view line : linesOf(text)) {
+        struct stat st {};
+        const std::string path(line);
+        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)
+            return std::string();
+        uriList += FileUriOf(path);
+        uriList += "\r\n";
+    }
+    return uriList;
+}
+
+} // namespace
+
+std::string PastedUriList(std::string_view uriList, std::string_view gnomeCopiedFiles, std::string_view text)
+{
+    std::string list = !uriList.empty() ? std::string(uriList)
+        : !gnomeCopiedFiles.empty()     ? fromGnomeCopiedFiles(gnomeCopiedFiles)
+                                        : fromPlainText(text);
+    // A list without a local name drops nothing.
+    if (LocalNamesFromUriList(list).empty())
+        list.clear();
+    return list;
+}

@@ -1,0 +1,28 @@
+#!/bin/bash
+# manpage.sh PAGE BUILD_DIR: the page formats without warnings, names every
+# option, and is installed into man1 with the desktop file that starts
+# pelmoru with the names given to it.
+page=$1 build=$2
+command -v man >/dev/null || { echo "SKIP: needs man (Debian: man-db groff-base)"; exit 77; }
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man --warnings reports: $warnings"
+
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+for word in --exe --clip --dos --help --version pelmoru.dat XDG_RUNTIME_DIR DISPLAY "EXIT STATUS" ENVIRONMENT; do
+    grep -qF -- "$word" <<<"$text" || fail "the page does not mention $word"
+done
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+if cmake --install "$build" --prefix "$prefix" >/dev/null; then
+    [ -f "$prefix/share/man/man1/pelmoru.1" ] || fail "cmake --install puts no share/man/man1/pelmoru.1"
+    grep -qx 'Exec=pelmoru %F' "$prefix/share/applications/io.github.pelmoru.Pelmoru.desktop" ||
+        fail "the installed desktop file does not start pelmoru with the files (Exec=pelmoru %F)"
+else
+    fail "cmake --install"
+fi
+[ "$fails" -eq 0 ] && echo "man_page: all checks passed"
+[ "$fails" -eq 0 ]
