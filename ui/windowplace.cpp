@@ -39,7 +39,7 @@ QRect DeviceGeometry(const ScreenScale &screen)
         return logical;
     // The toolkit rounds the device size to the logical one; of the device
     // sizes that round to it, take the smallest.
-    const auto device = [&](int length) { return int(qCeil((length - 0.5) * screen.factor)); };
+    const auto device = [&](int length) { return std::max(0, int(qCeil((length - 0.5) * screen.factor))); };
     return {logical.topLeft(), QSize(device(logical.width()), device(logical.height()))};
 }
 

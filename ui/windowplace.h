@@ -18,8 +18,9 @@ struct ScreenScale
     qreal factor = 1;
 };
 
-// The screen's geometry in device pixels. Where the toolkit rounded the size
-// the screen may be a pixel larger, never smaller.
+// The screen's geometry in device pixels. The toolkit gives the size rounded
+// to logical pixels, so this may be smaller than the screen by less than the
+// scale factor, never larger.
 QRect DeviceGeometry(const ScreenScale &screen);
 
 // Converts a place on the screen between the two kinds of pixels, rounding
