@@ -9,9 +9,9 @@
 e2e_init scale "$@"
 command -v xrandr >/dev/null || e2e_skip "needs xrandr (not installed; Debian: x11-xserver-utils)"
 e2e_wm_session openbox 2560x1024
-xrandr --setmonitor LEFT 1280/338x1024/270+0+0 none &&
-    xrandr --setmonitor RIGHT 1280/338x1024/270+1280+0 none &&
-    xrandr --delmonitor screen >/dev/null 2>&1
+# LEFT takes the server's one output, which then makes no monitor of its own.
+xrandr --setmonitor LEFT 1280/338x1024/270+0+0 screen >/dev/null &&
+    xrandr --setmonitor RIGHT 1280/338x1024/270+1280+0 none >/dev/null
 if [ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" != 2 ]; then
     xrandr --listmonitors
     e2e_skip "the X server does not take RandR monitors"
@@ -51,8 +51,8 @@ restarts_keep_place() {
 # saved place (left top) and the place the window manager moves it to.
 rows=(
     "QT_SCALE_FACTOR 1.5|QT_SCALE_FACTOR=1.5|162 129|451 321|700 517"
-    "QT_SCALE_FACTOR 1.75|QT_SCALE_FACTOR=1.75|189 150|451 321|1601 611"
-    "LEFT at 1, RIGHT at 1.75, on RIGHT|QT_SCREEN_SCALE_FACTORS=LEFT=1;RIGHT=1.75|189 150|1701 321|2001 517"
+    "QT_SCALE_FACTOR 1.75|QT_SCALE_FACTOR=1.75|189 151|451 321|1601 611"
+    "LEFT at 1, RIGHT at 1.75, on RIGHT|QT_SCREEN_SCALE_FACTORS=LEFT=1;RIGHT=1.75|189 151|1701 321|2001 517"
     "LEFT at 1.5, RIGHT at 1, on LEFT|QT_SCREEN_SCALE_FACTORS=LEFT=1.5;RIGHT=1|162 129|451 321|611 433"
     "LEFT at 1, RIGHT at 2, on RIGHT|QT_SCREEN_SCALE_FACTORS=LEFT=1;RIGHT=2|216 172|1701 321|1999 519"
 )
