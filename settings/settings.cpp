@@ -69,8 +69,15 @@ bool Settings::Save(int top, int left)
     Complete();
     if (!m_readable)
         return false;
-    m_lines.Put(TopLine, std::to_string(top));
-    m_lines.Put(LeftLine, std::to_string(left));
+    const std::string oldTop(m_lines.Get(TopLine));
+    try {
+        m_lines.Put(TopLine, std::to_string(top));
+        m_lines.Put(LeftLine, std::to_string(left));
+    } catch (const UserError &) {
+        // A table at the size limit keeps its old place rather than stay
+        // unsaved: the old lines fit, since they were there.
+        m_lines.Put(TopLine, oldTop);
+    }
     m_lines.SaveToFile(m_path);
     return true;
 }

@@ -50,9 +50,10 @@ public:
     // Whether the file was read, and so may be replaced by a save.
     bool Readable() const { return m_readable; }
 
-    // Records the window's place and writes the file. Returns false, and
-    // writes nothing, for a file that could not be read; throws UserError
-    // when the save fails.
+    // Records the window's place and writes the file (a table at the size
+    // limit, with no room for a longer place, keeps its old one). Returns
+    // false, and writes nothing, for a file that could not be read; throws
+    // UserError when the save fails.
     bool Save(int top, int left);
 
 private:

@@ -3,7 +3,7 @@
 #include "actions/dropactions.h"
 #include "actions/filemanager.h"
 #include "actions/processstarter.h"
-#include "settings/settingslines.h"
+#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -234,7 +234,7 @@ TEST_P(OnBusExplorer, StartsXdgOpenOnlyWithoutAnAnswer)
 {
     if (GetParam().mode != nullptr)
         startFileManager(GetParam().mode);
-    SettingsLines settings;
+    Settings settings{"/nonexistent/pelmoru.dat"};
     RecordingStarter starter;
     NoClipboard clipboard;
     DropActions actions(settings, starter, clipboard, "/home/user/my tools");
@@ -284,7 +284,7 @@ TEST_P(NoBus, FallsBackAtOnce)
     EXPECT_EQ(answer.shown, false);
     EXPECT_TRUE(answer.beforeReturn);
 
-    SettingsLines settings;
+    Settings settings{"/nonexistent/pelmoru.dat"};
     RecordingStarter starter;
     NoClipboard clipboard;
     DropActions actions(settings, starter, clipboard, "/home/user");

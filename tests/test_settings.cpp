@@ -175,4 +175,17 @@ TEST_F(SettingsLife, AFirstRunSavesTheShippedLayoutAtThePlaceGiven)
     EXPECT_EQ(readBytes(path()), "nomal\r\n-5\r\n2147483647\r\nDATA END\r\n");
 }
 
+TEST_F(SettingsLife, ATableAtTheSizeLimitSavesWithItsOldPlace)
+{
+    // One long line fills the text up to the limit exactly.
+    const std::string head = "nomal\r\n1\r\n2\r\n";
+    const std::string tail = "\r\nDATA END\r\n";
+    const std::string table = head + std::string(SettingsLines::MaxTextBytes - head.size() - tail.size(), 'x') + tail;
+    writeBytes(path(), table);
+    Settings settings(path());
+    settings.Load();
+    ASSERT_TRUE(settings.Save(1000, 2000));
+    EXPECT_EQ(readBytes(path()), table);
+}
+
 } // namespace

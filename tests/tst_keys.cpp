@@ -330,7 +330,7 @@ void TestKeys::pasteWithThePanelOpenRegisters()
     press(Qt::Key_V, Qt::ControlModifier);
     QVERIFY(form->panel->isHidden());
     QVERIFY(m_starter->starts.empty());
-    QVERIFY(QByteArray::fromStdString(form->SettingsLines.Text())
+    QVERIFY(QByteArray::fromStdString(form->Settings.Lines().Text())
                 .endsWith("MD\r\n/usr/bin/mdview\r\nmd\r\n/usr/bin/mdview\r\nDATA END\r\n"));
 }
 

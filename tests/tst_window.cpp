@@ -97,6 +97,8 @@ private slots:
     void closeRequestedWhileTheReportIsUpSaves_data();
     void closeRequestedWhileTheReportIsUpSaves();
     void dropReturnsToTheSourceBeforeItActs();
+    void closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow_data();
+    void closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow();
 
     void popupMenuOpensOnlyOverThePages_data();
     void popupMenuOpensOnlyOverThePages();
@@ -183,6 +185,16 @@ void TestWindow::startUp_data()
     QTest::newRow("a bad left keeps the top already applied")
         << QByteArray("ontop\r\n40\r\n60 \r\nDATA END\r\n") << true << QPoint(322, 40)
         << QStringLiteral("'60 ' は整数ではありません.");
+    // The offscreen screen is 800 x 800; the window 108 x 86.
+    QTest::newRow("a place beyond the right edge comes wholly onto the screen")
+        << QByteArray("nomal\r\n40\r\n5000\r\nDATA END\r\n") << false << QPoint(692, 40) << QString();
+    QTest::newRow("a left beyond X's 16 bits comes wholly onto the screen")
+        << QByteArray("nomal\r\n40\r\n70000\r\nDATA END\r\n") << false << QPoint(692, 40) << QString();
+    QTest::newRow("a place above and left of the screen comes to its corner")
+        << QByteArray("nomal\r\n$80000000\r\n-90\r\nDATA END\r\n") << false << QPoint(0, 0) << QString();
+    QTest::newRow("a top below the screen and a bad left: the top comes onto the screen")
+        << QByteArray("ontop\r\n9000\r\nx\r\nDATA END\r\n") << true << QPoint(322, 714)
+        << QStringLiteral("'x' は整数ではありません.");
 }
 
 void TestWindow::startUp()
@@ -626,6 +638,31 @@ void TestWindow::dropReturnsToTheSourceBeforeItActs()
     QVERIFY(form->panel->isHidden());
     QVERIFY(m_starter->starts.empty());
     QVERIFY(m_clipboard->texts.empty());
+}
+
+void TestWindow::closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximized") << Qt::WindowMaximized;
+    QTest::newRow("full-screen") << Qt::WindowFullScreen;
+}
+
+void TestWindow::closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow()
+{
+    QFETCH(Qt::WindowState, state);
+    writeFile(settingsPath(), "nomal\r\n177\r\n322\r\nDATA END\r\n");
+    TForm1 *form = makeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->move(60, 40);
+    // The window has kept its place long enough for it to count.
+    if (const auto *noted = form->findChild<QTimer *>(QStringLiteral("normalPlaceTimer")))
+        QTRY_VERIFY(!noted->isActive());
+
+    form->setWindowState(state);
+    QTRY_COMPARE(form->windowState(), state);
+    QTRY_COMPARE(form->pos(), QPoint(0, 0));
+    QVERIFY(form->close());
+    QCOMPARE(readFile(settingsPath()), QByteArray("nomal\r\n40\r\n60\r\nDATA END\r\n"));
 }
 
 void TestWindow::popupMenuOpensOnlyOverThePages_data()

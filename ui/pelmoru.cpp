@@ -9,6 +9,8 @@
 #include "ui/appfont.h"
 #include "ui/errorreport.h"
 #include "ui/help.h"
+#include "ui/windowplace.h"
+#include "ui/x11frame.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -23,10 +25,12 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QValidator>
 #include <QWindow>
 
@@ -203,6 +207,33 @@ std::string_view bytesOf(const QByteArray &bytes)
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
+QList<ScreenScale> screenScales()
+{
+    QList<ScreenScale> scales;
+    for (const QScreen *screen : QGuiApplication::screens())
+        scales.append({screen->geometry(), screen->devicePixelRatio()});
+    return scales;
+}
+
+// The screen a place in device pixels is on, or the nearest one.
+ScreenScale screenAtDevice(QPoint place, const QList<ScreenScale> &screens)
+{
+    QList<QRect> devices;
+    for (const ScreenScale &screen : screens)
+        devices.append(DeviceGeometry(screen));
+    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), devices);
+    return at < 0 ? ScreenScale{} : screens[at];
+}
+
+ScreenScale screenAtLogical(QPoint place, const QList<ScreenScale> &screens)
+{
+    QList<QRect> logicals;
+    for (const ScreenScale &screen : screens)
+        logicals.append(screen.logical);
+    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), logicals);
+    return at < 0 ? ScreenScale{} : screens[at];
+}
+
 } // namespace
 
 TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *parent)
@@ -338,10 +369,112 @@ void TForm1::FormCreate()
 {
     Settings.Load();
     ApplyOnTopSetting();
-    const int top = Settings.Top();
-    move(x(), top);
-    const int left = Settings.Left();
-    move(left, top);
+    // Lines 1 and 2 are the frame's top and left in device pixels. A bad
+    // top leaves the designed place; a bad left keeps the top read.
+    QPoint place = framePlace();
+    const auto placeOnScreen = qScopeGuard([&] { placeWindow(place); });
+    place.setY(Settings.Top());
+    place.setX(Settings.Left());
+}
+
+// Puts the window at a place in device pixels, or, when no screen would show
+// any of it there (a screen since unplugged, a place beyond the screen's
+// edge), wholly on the screen nearest to it.
+void TForm1::placeWindow(QPoint place)
+{
+    m_startPlace = place;
+    const QList<ScreenScale> screens = screenScales();
+    const QPoint visible = VisiblePlace(place, size(), screens);
+    m_normalPlace = visible;
+    m_fitFramePending = visible != place;
+    m_startPlacePending = true;
+    move(ToLogicalPixels(visible, screenAtDevice(visible, screens)));
+}
+
+// The frame's top-left corner in device pixels: the X server's, or,
+// without one, the toolkit's converted.
+QPoint TForm1::framePlace() const
+{
+    if (const std::optional<X11Frame> frame = X11FrameOf(this))
+        return frame->geometry.topLeft();
+    const QList<ScreenScale> screens = screenScales();
+    return ToDevicePixels(pos(), screenAtLogical(pos(), screens));
+}
+
+// The place a close writes: the frame's, or the last normal one of a window
+// the window manager has maximized or made full-screen. On Wayland the
+// compositor places the window and never says where: the place read at
+// start is kept.
+QPoint TForm1::placeToSave() const
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return m_startPlace;
+    return maximizedOrFullScreen() ? m_normalPlace : framePlace();
+}
+
+bool TForm1::maximizedOrFullScreen() const
+{
+    if (const std::optional<X11Frame> frame = X11FrameOf(this))
+        return frame->maximizedOrFullScreen;
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+// The place is noted once the window has kept it for a moment: a window
+// manager may move the window before it says that the window is now
+// maximized or full-screen, and such a move is not the user's.
+void TForm1::noteNormalPlaceSoon()
+{
+    if (!isVisible())
+        return;
+    if (m_normalPlaceTimer == nullptr) {
+        m_normalPlaceTimer = new QTimer(this);
+        m_normalPlaceTimer->setObjectName(QStringLiteral("normalPlaceTimer"));
+        m_normalPlaceTimer->setSingleShot(true);
+        m_normalPlaceTimer->setInterval(200);
+        connect(m_normalPlaceTimer, &QTimer::timeout, this, &TForm1::noteNormalPlace);
+    }
+    m_normalPlaceTimer->start();
+}
+
+void TForm1::noteNormalPlace()
+{
+    if (isVisible() && !maximizedOrFullScreen())
+        m_normalPlace = framePlace();
+}
+
+// A place chosen to bring the window onto a screen counted on the client
+// area alone; once the window manager has framed the window, the frame is
+// brought wholly onto that screen.
+void TForm1::fitFrameOnScreen()
+{
+    const std::optional<X11Frame> frame = X11FrameOf(this);
+    if (!frame || !frame->framed)
+        return;
+    m_fitFramePending = false;
+    QList<QRect> devices;
+    for (const ScreenScale &screen : screenScales())
+        devices.append(DeviceGeometry(screen));
+    const qsizetype at = NearestScreen(frame->geometry, devices);
+    if (at < 0)
+        return;
+    const QPoint fitted = WhollyOn(frame->geometry, devices[at]);
+    if (fitted != frame->geometry.topLeft() && X11MoveFrame(this, fitted))
+        m_normalPlace = fitted;
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_fitFramePending && isVisible())
+        fitFrameOnScreen();
+    noteNormalPlaceSoon();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        noteNormalPlaceSoon();
 }
 
 // What start-up leaves until the window has painted: the rest of a large
@@ -362,6 +495,13 @@ Tdlg2 *TForm1::HelpDialog()
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The toolkit can place the window only to the device pixel its logical
+    // pixels round to; the X server is given the exact place before the
+    // window is first mapped.
+    if (m_startPlacePending && !event->spontaneous()) {
+        m_startPlacePending = false;
+        X11MoveFrame(this, m_normalPlace);
+    }
     FormShow();
 }
 
@@ -480,7 +620,8 @@ bool TForm1::saveForClose(QString &error)
         error = failure.text();
     }
     try {
-        Settings.Save(y(), x());
+        const QPoint place = placeToSave();
+        Settings.Save(place.y(), place.x());
     } catch (const UserError &failure) {
         error = failure.text();
         return false;

@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class Tdlg2;
 
 // The main window: three drop pages, their buttons, the EXE page's settings
@@ -93,6 +94,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -126,6 +129,13 @@ private:
     void showDropWelcome(bool welcome);
     bool saveForClose(QString &error);
     void reportCloseFailure(const QString &error);
+    void placeWindow(QPoint place);
+    QPoint framePlace() const;
+    QPoint placeToSave() const;
+    bool maximizedOrFullScreen() const;
+    void noteNormalPlaceSoon();
+    void noteNormalPlace();
+    void fitFrameOnScreen();
     void finishStartUp();
 
     Tdlg2 *m_helpDialog = nullptr;
@@ -138,6 +148,16 @@ private:
     bool m_closeAgain = false;
     bool m_dropWelcome = false;
     bool m_dragCarriesNames = false;
+    // The frame's top-left corner in device pixels, when the window was last
+    // neither maximized nor full-screen: the place a close saves.
+    QPoint m_normalPlace;
+    // The place read at start.
+    QPoint m_startPlace;
+    // The start place, still to be given to the X server exactly.
+    bool m_startPlacePending = false;
+    // A place moved onto a screen, to be fitted again once the frame is known.
+    bool m_fitFramePending = false;
+    QTimer *m_normalPlaceTimer = nullptr;
 };
 
 // The main window of the running program.

@@ -41,3 +41,22 @@ foreach(script instance cli paste keys)
     SKIP_RETURN_CODE 77
     TIMEOUT 150)
 endforeach()
+
+# The window's place under each window manager, which the test starts itself
+# on a screen of its own; the scale factors; places off every screen.
+foreach(wm openbox xfwm4 fluxbox)
+  add_test(NAME e2e_wm_${wm}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wm.sh ${wm} $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>)
+  set_tests_properties(e2e_wm_${wm} PROPERTIES
+    LABELS e2e
+    SKIP_RETURN_CODE 77
+    TIMEOUT 300)
+endforeach()
+foreach(script scale offscreen)
+  add_test(NAME e2e_${script}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>)
+  set_tests_properties(e2e_${script} PROPERTIES
+    LABELS e2e
+    SKIP_RETURN_CODE 77
+    TIMEOUT 300)
+endforeach()

@@ -106,6 +106,16 @@ if run_pelmoru "$new"; then
     check "it ends with the end marker" test "$(tail -n1 "$new/pelmoru.dat" | tr -d '\r')" = "DATA END"
 fi
 
+# The compositor never says where the window is: the place in the file is
+# kept as it was.
+kept=$TMP/kept-place
+mkdir "$kept"
+printf '%s\r\n' ontop 200 300 "DATA END" >"$kept/pelmoru.dat"
+if run_pelmoru "$kept"; then
+    printf '%s\r\n' ontop 200 300 "DATA END" >"$TMP/expected.dat"
+    check "the saved place is kept as it was read" cmp -s "$TMP/expected.dat" "$kept/pelmoru.dat"
+fi
+
 if [ "$FAILS" -gt 0 ]; then
     log "wayland_native: $FAILS check(s) FAILED, $PASSES passed"
     exit 1

@@ -1,0 +1,103 @@
+#include "ui/windowplace.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Far beyond any screen, and small enough that a rectangle placed there
+// cannot overflow: a farther place is taken as this far.
+constexpr int Farthest = 1 << 24;
+
+QPoint withinReach(QPoint place)
+{
+    return {std::clamp(place.x(), -Farthest, Farthest), std::clamp(place.y(), -Farthest, Farthest)};
+}
+
+QSize scaled(QSize size, qreal factor)
+{
+    return size * factor;
+}
+
+// How far apart two rectangles are, squared; 0 when they overlap.
+std::int64_t distanceSquared(const QRect &a, const QRect &b)
+{
+    const std::int64_t dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
+    const std::int64_t dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+QRect DeviceGeometry(const ScreenScale &screen)
+{
+    const QRect &logical = screen.logical;
+    if (screen.factor == 1)
+        return logical;
+    // The toolkit rounds the device size to the logical one; of the device
+    // sizes that round to it, take the smallest.
+    const auto device = [&](int length) { return std::max(0, int(qCeil((length - 0.5) * screen.factor))); };
+    return {logical.topLeft(), QSize(device(logical.width()), device(logical.height()))};
+}
+
+QPoint ToDevicePixels(QPoint logical, const ScreenScale &screen)
+{
+    const QPoint origin = screen.logical.topLeft();
+    return (withinReach(logical) - origin) * screen.factor + origin;
+}
+
+QPoint ToLogicalPixels(QPoint device, const ScreenScale &screen)
+{
+    const QPoint origin = screen.logical.topLeft();
+    return (withinReach(device) - origin) / screen.factor + origin;
+}
+
+qsizetype NearestScreen(const QRect &window, const QList<QRect> &screens)
+{
+    qsizetype nearest = -1;
+    std::int64_t nearestDistance = std::numeric_limits<std::int64_t>::max();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const std::int64_t distance = distanceSquared(window, screens[i]);
+        if (distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+QPoint VisiblePlace(QPoint place, QSize size, const QList<ScreenScale> &screens)
+{
+    const QPoint reachable = withinReach(place);
+    QList<QRect> windows;
+    QList<QRect> devices;
+    for (const ScreenScale &screen : screens) {
+        windows.append(QRect(reachable, scaled(size, screen.factor)));
+        devices.append(DeviceGeometry(screen));
+        if (windows.last().intersects(devices.last()))
+            return place;
+    }
+    // The window as each screen would show it, nearest first.
+    qsizetype nearest = -1;
+    std::int64_t nearestDistance = std::numeric_limits<std::int64_t>::max();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const std::int64_t distance = distanceSquared(windows[i], devices[i]);
+        if (distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest < 0 ? place : WhollyOn(windows[nearest], devices[nearest]);
+}
+
+QPoint WhollyOn(const QRect &window, const QRect &screen)
+{
+    const auto within = [](int at, int length, int from, int room) {
+        return std::max(from, std::min(at, from + room - length));
+    };
+    return {within(window.x(), window.width(), screen.x(), screen.width()),
+            within(window.y(), window.height(), screen.y(), screen.height())};
+}

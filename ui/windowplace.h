@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where the window may stand, worked out on plain numbers. Places are the
+// top-left corner of the window's frame. Device pixels are the X screen's
+// own; logical pixels are the toolkit's, which a scale factor makes larger.
+
+// One screen as the toolkit describes it: its logical geometry, whose
+// top-left corner is also its place in device pixels, and its scale factor
+// (device pixels per logical pixel).
+struct ScreenScale
+{
+    QRect logical;
+    qreal factor = 1;
+};
+
+// The screen's geometry in device pixels. The toolkit gives the size rounded
+// to logical pixels, so this may be smaller than the screen by less than the
+// scale factor, never larger.
+QRect DeviceGeometry(const ScreenScale &screen);
+
+// Converts a place on the screen between the two kinds of pixels, rounding
+// as the toolkit does.
+QPoint ToDevicePixels(QPoint logical, const ScreenScale &screen);
+QPoint ToLogicalPixels(QPoint device, const ScreenScale &screen);
+
+// The screen whose device geometry is nearest to the rectangle (one it
+// overlaps first), or -1 when there is none.
+qsizetype NearestScreen(const QRect &window, const QList<QRect> &screens);
+
+// A place where a window of the given logical size shows: the place itself
+// when some of the window is on a screen, otherwise the nearest place where
+// the window lies wholly on the nearest screen.
+QPoint VisiblePlace(QPoint place, QSize size, const QList<ScreenScale> &screens);
+
+// The nearest place where a rectangle lies wholly on the screen (at its
+// left or top edge when it is larger).
+QPoint WhollyOn(const QRect &window, const QRect &screen);

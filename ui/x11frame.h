@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+// The window's frame as the X server has it, in the server's own (device)
+// pixels, which the toolkit's logical pixels can only round to when a scale
+// factor is set. Each answers nothing when the window has no X window (yet),
+// or the X server does not answer.
+
+struct X11Frame
+{
+    // The frame's geometry: the client area widened by the window manager's
+    // frame extents.
+    QRect geometry;
+    // Whether a window manager frames the window yet.
+    bool framed = false;
+    // Whether the window manager shows it maximized (either way) or
+    // full-screen.
+    bool maximizedOrFullScreen = false;
+};
+
+std::optional<X11Frame> X11FrameOf(const QWidget *window);
+
+// Asks for the frame's top-left corner at the place. Before the window is
+// first shown the window manager takes the place as it is; afterwards the
+// window's north-west gravity makes it the frame's place.
+bool X11MoveFrame(const QWidget *window, QPoint place);
