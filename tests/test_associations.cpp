@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(associations, RecordAssociationRefuses,
 std::string tableOf(std::size_t size)
 {
     std::string text = Head;
-    const std::string filler = record("ZZZ", "/usr/bin/zz", "zzz");
+    const std::string filler = record("ZZZ", "/usr/bin/" + std::string(1000, 'z'), "zzz");
     while (text.size() + filler.size() + Marker.size() <= size)
         text += filler;
     text.insert(text.size() - 2, size - text.size() - Marker.size(), 'z');

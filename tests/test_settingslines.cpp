@@ -174,14 +174,15 @@ INSTANTIATE_TEST_SUITE_P(settingslines, LineInsert,
 
 // --- Growth past the size limit --------------------------------------------
 
-// A text of exactly size bytes: lines of ten bytes, broken by CR LF, and the
-// last one cut to fit.
+// A text of exactly size bytes: two lines "/usr/bin", then lines of 1 KiB
+// broken by CR LF, and the last one cut to fit.
 std::string textOf(std::size_t size)
 {
-    std::string text;
+    std::string text = "/usr/bin\r\n/usr/bin\r\n";
+    const std::string line = std::string(1022, 'x') + "\r\n";
     text.reserve(size);
-    while (text.size() + 10 <= size)
-        text += "/usr/bin\r\n";
+    while (text.size() + line.size() <= size)
+        text += line;
     text.append(size - text.size(), 'x');
     return text;
 }
@@ -195,11 +196,22 @@ struct GrowthCase
     Growth edit;
     int index;
     std::string line;
+    std::size_t longLine = 0; // when set, the line is that many bytes instead
 };
 
 void PrintTo(const GrowthCase &row, std::ostream *os)
 {
     *os << row.name;
+}
+
+// Puts or inserts the row's line.
+void grow(SettingsLines &lines, const GrowthCase &row)
+{
+    const std::string line = row.longLine > 0 ? std::string(row.longLine, 'p') : row.line;
+    if (row.edit == Growth::Put)
+        lines.Put(row.index, line);
+    else
+        lines.Insert(row.index, line);
 }
 
 class GrowthWithinTheLimit : public ::testing::TestWithParam<GrowthCase>
@@ -210,9 +222,7 @@ TEST_P(GrowthWithinTheLimit, IsMade)
 {
     const GrowthCase &row = GetParam();
     SettingsLines lines = linesOf(textOf(row.size));
-    EXPECT_EQ(errorOf([&] {
-        row.edit == Growth::Put ? lines.Put(row.index, row.line) : lines.Insert(row.index, row.line);
-    }), "(no error)");
+    EXPECT_EQ(errorOf([&] { grow(lines, row); }), "(no error)");
     EXPECT_LE(lines.Text().size(), Limit);
     EXPECT_EQ(errorOf([&] { linesOf(lines.Text()); }), "(no error)");
 }
@@ -237,9 +247,7 @@ TEST_P(GrowthPastTheLimit, IsRefusedAndTheListKept)
     SettingsLines lines = linesOf(before);
     const int count = lines.Count();
     const std::uint64_t revision = lines.Revision();
-    EXPECT_EQ(errorOf([&] {
-        row.edit == Growth::Put ? lines.Put(row.index, row.line) : lines.Insert(row.index, row.line);
-    }), TooLarge);
+    EXPECT_EQ(errorOf([&] { grow(lines, row); }), TooLarge);
     EXPECT_EQ(lines.Count(), count);
     EXPECT_EQ(lines.Revision(), revision);
     EXPECT_TRUE(lines.Text() == before);
@@ -249,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(settingslines, GrowthPastTheLimit,
     ::testing::Values(
         GrowthCase{"a_put_one_byte_past_the_limit", Limit - 3, Growth::Put, 0, "/usr/bin/vim"},
         GrowthCase{"a_put_into_a_full_text", Limit, Growth::Put, 1, "/usr/sbin/x"},
-        GrowthCase{"a_put_far_past_the_limit", 100, Growth::Put, 0, std::string(Limit, 'p')},
+        GrowthCase{"a_put_far_past_the_limit", 100, Growth::Put, 0, "", Limit},
         GrowthCase{"an_insert_one_byte_past_the_limit", Limit - 5, Growth::Insert, 1, "abcd"},
         GrowthCase{"an_empty_line_inserted_one_byte_below_the_limit", Limit - 1, Growth::Insert, 0, ""},
         GrowthCase{"an_insert_into_a_full_text", Limit, Growth::Insert, 0, ""}),
