@@ -803,6 +803,11 @@ protected:
 
 TEST_P(ThreadFault, LeavesTheStarterServing)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks open descriptors (a pipe to probe memory).
+    if (GetParam().noDescriptors)
+        GTEST_SKIP() << "a process without descriptors cannot run the sanitizers";
+#endif
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string root = local(dir.path());

@@ -19,7 +19,8 @@
 //                        "pid", "sid", "sigblk" and "sigign" (the masks from
 //                        /proc/self/status)
 //   RECORDER_RECORDS     one folder in this folder per start, named
-//                        "<CLOCK_REALTIME ns>-<pid>-<name>", holding
+//                        "<CLOCK_REALTIME ns>-<pid>" (the name may hold any
+//                        byte, a line break too), holding
 //                          name      the file name the kernel ran
 //                          argv      every argument, argv[0] first, each
 //                                    followed by a NUL byte
@@ -222,7 +223,7 @@ bool writeRecordFolder(const char *records, int argc, char **argv)
 
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::string final = std::string(records) + "/" + std::to_string(nanoseconds(now)) + "-" + pid + "-" + name;
+    const std::string final = std::string(records) + "/" + std::to_string(nanoseconds(now)) + "-" + pid;
     return std::rename(partial.c_str(), final.c_str()) == 0;
 }
 
