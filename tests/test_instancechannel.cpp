@@ -347,6 +347,15 @@ TEST(InstanceLock, StartedProgramsDoNotKeepIt)
     pid_t child = 0;
     const char *argv[] = {"sleep", "30", nullptr};
     ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char **>(argv), environ), 0);
+    // Until the child runs the program it holds what the parent held (a
+    // sanitizer's posix_spawn may fork first); from then on, only what is
+    // not closed on exec.
+    const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+    char target[4096];
+    ssize_t length;
+    while ((length = ::readlink(exe.c_str(), target, sizeof target)) > 0
+           && std::string_view(target, std::size_t(length)).find("sleep") == std::string_view::npos)
+        std::this_thread::sleep_for(1ms);
     holder.reset();
     InstanceLock next(path);
     EXPECT_TRUE(next.TryTake());

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -771,9 +772,13 @@ void TForm1::buildKeyboardAccess()
 
     // The panel covers the EXE page's buttons: the Tab key passes them by
     // while it is open.
-    new VisibilityWatch(panel, [this](bool shown) {
-        for (QPushButton *covered : {BitBtn1, BitBtn3})
-            covered->setFocusPolicy(shown ? Qt::NoFocus : Qt::StrongFocus);
+    // The panel is also hidden while the window is being destroyed: the
+    // watch holds the buttons, never the window.
+    new VisibilityWatch(panel, [covered = QList<QPointer<QPushButton>>{BitBtn1, BitBtn3}](bool shown) {
+        for (const QPointer<QPushButton> &button : covered) {
+            if (button != nullptr)
+                button->setFocusPolicy(shown ? Qt::NoFocus : Qt::StrongFocus);
+        }
     });
 
     setAccessibleName(QString::fromLatin1(AppTitle));

@@ -79,7 +79,7 @@ check "the shown window has the focus" wait_until 5 sh -c "[ \"\$(xdotool getact
 
 # Another folder: a window of its own.
 start_pelmoru "$other"
-check "a start in another folder opens a second window" test "$(windows_showing)" = 2
+check "a start in another folder opens a second window" wait_until 20 sh -c "[ \$(xdotool search --onlyvisible --name '^pelmoru\$' | wc -l) = 2 ]"
 # Both windows look alike: end this one by its process.
 kill -TERM "$PELMORU_PID"
 wait_pelmoru_exit
