@@ -1,5 +1,6 @@
 #include "actions/spawnstarter.h"
 #include "ui/errorreport.h"
+#include "ui/language.h"
 #include "ui/pelmoru.h"
 #include "ui/qtclipboard.h"
 #include "ui/sessionend.h"
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
 
     int count = int(args.size()) - 1;
     TApplication app(count, args.data());
+    InstallTranslators(app);
     TApplication::setApplicationName(QStringLiteral("pelmoru"));
     TApplication::setDesktopFileName(QStringLiteral("io.github.pelmoru.Pelmoru"));
 
