@@ -50,11 +50,11 @@
     </message>
     <message>
         <source>【制 作   者 名】 pelmoru 開発チーム</source>
-        <translation>[Author]        pelmoru development team</translation>
+        <translation>[Author]      pelmoru development team</translation>
     </message>
     <message>
         <source>【ｿﾌﾄｳｪｱ 種別】 フリーソフトウェア</source>
-        <translation>[Kind]            Free software</translation>
+        <translation>[Kind]           Free software</translation>
     </message>
     <message>
         <source>＊＊  はじめに  ＊＊</source>
