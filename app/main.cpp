@@ -4,6 +4,7 @@
 #include "settings/settingsfile.h"
 #include "settings/usererror.h"
 #include "ui/errorreport.h"
+#include "ui/language.h"
 #include "ui/pelmoru.h"
 #include "ui/qtclipboard.h"
 #include "ui/sessionend.h"
@@ -213,6 +214,7 @@ int main(int argc, char **argv)
 
     int count = int(args.size()) - 1;
     TApplication app(count, args.data());
+    InstallTranslators(app);
     TApplication::setApplicationName(QStringLiteral("pelmoru"));
     TApplication::setApplicationVersion(QStringLiteral(PELMORU_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("io.github.pelmoru.Pelmoru"));

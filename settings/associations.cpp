@@ -64,7 +64,7 @@ bool RecordAssociation(SettingsLines &lines, const QString &typedExtension, std:
     if (typedExtension.isEmpty() || program.empty())
         return false;
     if (program.find_first_of("\r\n") != std::string_view::npos)
-        throw UserError(QStringLiteral("改行を含むファイル名は登録できません"));
+        throw UserError(QCoreApplication::translate("UserError", "改行を含むファイル名は登録できません"));
     const int n = lines.Count();
     if (n == 0)
         return false;

@@ -26,22 +26,22 @@ QString fileName(const std::string &path)
 
 UserError cannotOpen(const std::string &path)
 {
-    return UserError(QStringLiteral("ﾌｧｲﾙ %1 は開けません").arg(displayText(path)));
+    return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は開けません").arg(displayText(path)));
 }
 
 UserError cannotCreate(const std::string &path)
 {
-    return UserError(QStringLiteral("ﾌｧｲﾙ %1 を作成できません").arg(displayText(path)));
+    return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 を作成できません").arg(displayText(path)));
 }
 
 UserError writeError()
 {
-    return UserError(QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ"));
+    return UserError(QCoreApplication::translate("UserError", "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"));
 }
 
 UserError tooLarge()
 {
-    return UserError(QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました"));
+    return UserError(QCoreApplication::translate("UserError", "文字列の大きさが ﾒﾓ の制限を越えました"));
 }
 
 // An existing file without any write permission is the user's way of

@@ -18,7 +18,7 @@ int HexDigitValue(char c)
 int StrToInt(std::string_view text)
 {
     const auto fail = [text] {
-        return UserError(QStringLiteral("'%1' は整数ではありません").arg(displayText(text)));
+        return UserError(QCoreApplication::translate("UserError", "'%1' は整数ではありません").arg(displayText(text)));
     };
 
     std::size_t i = 0;

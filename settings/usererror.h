@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <stdexcept>
@@ -26,5 +27,5 @@ inline QString displayText(std::string_view bytes)
 // The report of a file that exists but cannot be read.
 inline UserError CannotOpenError(std::string_view path)
 {
-    return UserError(QStringLiteral("ﾌｧｲﾙ %1 は開けません").arg(displayText(path)));
+    return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は開けません").arg(displayText(path)));
 }

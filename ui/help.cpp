@@ -13,7 +13,7 @@
 
 namespace {
 
-// The designed face first, then the Japanese faces a Linux desktop has.
+// A page's text: one line per paragraph.
 QString joinLines(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n'));
@@ -23,19 +23,19 @@ QString introText()
 {
     return joinLines({
         QString(),
-        QStringLiteral("【名　         称】 pelmoru"),
-        QStringLiteral("【登    録    名】 pelmoru"),
-        QStringLiteral("【制 作   者 名】 pelmoru 開発チーム"),
-        QStringLiteral("【ｿﾌﾄｳｪｱ 種別】 フリーソフトウェア"),
+        Tdlg2::tr("【名　         称】 pelmoru"),
+        Tdlg2::tr("【登    録    名】 pelmoru"),
+        Tdlg2::tr("【制 作   者 名】 pelmoru 開発チーム"),
+        Tdlg2::tr("【ｿﾌﾄｳｪｱ 種別】 フリーソフトウェア"),
         QString(),
-        QStringLiteral("＊＊  はじめに  ＊＊"),
-        QStringLiteral("・ドラッグ＆ドロップでいろいろなことをするプログラムです。"),
-        QStringLiteral("・モードは EXE、CLIP、DOS の３つです。"),
-        QStringLiteral("・モードはページのタブをクリックして切り替えます。"),
-        QStringLiteral("・ファイルマネージャと組み合わせて使うことを想定しているので、"
+        Tdlg2::tr("＊＊  はじめに  ＊＊"),
+        Tdlg2::tr("・ドラッグ＆ドロップでいろいろなことをするプログラムです。"),
+        Tdlg2::tr("・モードは EXE、CLIP、DOS の３つです。"),
+        Tdlg2::tr("・モードはページのタブをクリックして切り替えます。"),
+        Tdlg2::tr("・ファイルマネージャと組み合わせて使うことを想定しているので、"
                        "ファイルマネージャ（xdg-open）を開く「Explorer」ボタンを用意しています。"),
-        QStringLiteral("・終了するには、右クリックでメニューを出し「終了」をクリックします。"),
-        QStringLiteral("・「設定」メニューの「常に前面に表示する」で、常に最前面に表示します。"),
+        Tdlg2::tr("・終了するには、右クリックでメニューを出し「終了」をクリックします。"),
+        Tdlg2::tr("・「設定」メニューの「常に前面に表示する」で、常に最前面に表示します。"),
     });
 }
 
@@ -43,14 +43,14 @@ QString exeText()
 {
     return joinLines({
         QStringLiteral("pelmoru"),
-        QStringLiteral("＊＊  ＥＸＥ モードの説明  ＊＊"),
-        QStringLiteral("・ファイルをドロップすると、そのファイルの拡張子に関連付けたプログラムで"
+        Tdlg2::tr("＊＊  ＥＸＥ モードの説明  ＊＊"),
+        Tdlg2::tr("・ファイルをドロップすると、そのファイルの拡張子に関連付けたプログラムで"
                        "ファイルを実行します。"),
-        QStringLiteral("・この関連付けは pelmoru 独自のもので、システムの関連付けとは別です。"),
-        QStringLiteral("・関連付けるには「設定」ボタンをクリックし、拡張子を入力してから、"
+        Tdlg2::tr("・この関連付けは pelmoru 独自のもので、システムの関連付けとは別です。"),
+        Tdlg2::tr("・関連付けるには「設定」ボタンをクリックし、拡張子を入力してから、"
                        "関連付けるプログラムをドロップします。これで登録されます。"),
-        QStringLiteral("・「戻る」ボタンで元の表示に戻ります。"),
-        QStringLiteral("・ポップアップメニューの「終了」を選ぶと終了します。"),
+        Tdlg2::tr("・「戻る」ボタンで元の表示に戻ります。"),
+        Tdlg2::tr("・ポップアップメニューの「終了」を選ぶと終了します。"),
     });
 }
 
@@ -58,13 +58,13 @@ QString clipText()
 {
     return joinLines({
         QStringLiteral("pelmoru"),
-        QStringLiteral("＊＊  CLIP モードの説明  ＊＊"),
-        QStringLiteral("・ファイルをドロップすると、そのファイル名（フルパス）をクリップボードに"
+        Tdlg2::tr("＊＊  CLIP モードの説明  ＊＊"),
+        Tdlg2::tr("・ファイルをドロップすると、そのファイル名（フルパス）をクリップボードに"
                        "コピーします。"),
-        QStringLiteral("・「Viewer」ボタンでクリップボードビューア（xclipboard）を起動します。"),
-        QStringLiteral("・X11 では、コピーした名前が pelmoru の終了後もクリップボードに残るのは、"
+        Tdlg2::tr("・「Viewer」ボタンでクリップボードビューア（xclipboard）を起動します。"),
+        Tdlg2::tr("・X11 では、コピーした名前が pelmoru の終了後もクリップボードに残るのは、"
                        "クリップボードマネージャが動いているときだけです。"),
-        QStringLiteral("・ポップアップメニューの「終了」を選ぶと終了します。"),
+        Tdlg2::tr("・ポップアップメニューの「終了」を選ぶと終了します。"),
     });
 }
 
@@ -72,10 +72,10 @@ QString dosText()
 {
     return joinLines({
         QStringLiteral("pelmoru"),
-        QStringLiteral("＊＊  DOS モードの説明    ＊＊"),
-        QStringLiteral("・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリ"
+        Tdlg2::tr("＊＊  DOS モードの説明    ＊＊"),
+        Tdlg2::tr("・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリ"
                        "にして、端末（x-terminal-emulator、なければ xterm）を開きます。"),
-        QStringLiteral("・ポップアップメニューの「終了」を選ぶと終了します。"),
+        Tdlg2::tr("・ポップアップメニューの「終了」を選ぶと終了します。"),
     });
 }
 
@@ -104,7 +104,7 @@ Tdlg2::Tdlg2(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlg2"));
-    setWindowTitle(QStringLiteral("pelmoru HELP"));
+    setWindowTitle(tr("pelmoru HELP"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
@@ -126,10 +126,10 @@ Tdlg2::Tdlg2(QWidget *parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(16, 8, 417, 241);
-    TabSheet1 = addPage(PageControl1, "TabSheet1", QStringLiteral("はじめに"));
-    TabSheet2 = addPage(PageControl1, "TabSheet2", QStringLiteral("EXE モード"));
-    TabSheet3 = addPage(PageControl1, "TabSheet3", QStringLiteral("CLIP モード"));
-    TabSheet4 = addPage(PageControl1, "TabSheet4", QStringLiteral("DOS モード"));
+    TabSheet1 = addPage(PageControl1, "TabSheet1", tr("はじめに"));
+    TabSheet2 = addPage(PageControl1, "TabSheet2", tr("EXE モード"));
+    TabSheet3 = addPage(PageControl1, "TabSheet3", tr("CLIP モード"));
+    TabSheet4 = addPage(PageControl1, "TabSheet4", tr("DOS モード"));
     Memo4 = addMemo(TabSheet1, "Memo4", introText());
     Memo1 = addMemo(TabSheet2, "Memo1", exeText());
     Memo2 = addMemo(TabSheet3, "Memo2", clipText());

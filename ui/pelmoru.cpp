@@ -289,7 +289,7 @@ void TForm1::buildExePage()
     TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"));
     Image3 = picture(TabSheet1, "Image3", QStringLiteral(":/icons/exe.png"), false);
     BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
-    BitBtn3 = button(TabSheet1, "BitBtn3", QStringLiteral("設定"), 40, 32, 49, 17);
+    BitBtn3 = button(TabSheet1, "BitBtn3", tr("設定", "opens the registration panel"), 40, 32, 49, 17);
 
     // The settings panel: an extension typed here gets the next dropped
     // program.
@@ -298,13 +298,13 @@ void TForm1::buildExePage()
     panel->setFrameShadow(QFrame::Raised);
     panel->setAutoFillBackground(true);
     panel->hide();
-    Label1 = place(new QLabel(QStringLiteral("拡張子"), panel), "Label1", 0, 0, 36, 17);
+    Label1 = place(new QLabel(tr("拡張子"), panel), "Label1", 0, 0, 36, 17);
     Edit2 = place(new QLineEdit(panel), "Edit2", 8, 16, 33, 20);
     Edit2->setMaxLength(3);
     Edit2->setValidator(new LowerCaseValidator(Edit2));
     Edit2->setAcceptDrops(false);
     Edit2->setContextMenuPolicy(Qt::NoContextMenu);
-    BitBtn2 = button(panel, "BitBtn2", QStringLiteral("戻る"), 48, 16, 33, 17);
+    BitBtn2 = button(panel, "BitBtn2", tr("戻る"), 48, 16, 33, 17);
     setTabOrder(BitBtn1, BitBtn3);
     setTabOrder(BitBtn3, Edit2);
     setTabOrder(Edit2, BitBtn2);
@@ -332,18 +332,18 @@ void TForm1::buildMenu()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setFont(AppFont());
-    K1 = PopupMenu1->addMenu(QStringLiteral("設定"));
+    K1 = PopupMenu1->addMenu(tr("設定", "menu"));
     K1->setObjectName(QStringLiteral("K1"));
     K1->setFont(AppFont());
-    K3 = K1->addAction(QStringLiteral("常に前面に表示する"));
+    K3 = K1->addAction(tr("常に前面に表示する"));
     K3->setObjectName(QStringLiteral("K3"));
     K3->setCheckable(true);
-    K4 = K1->addAction(QStringLiteral("常に前面に表示しない"));
+    K4 = K1->addAction(tr("常に前面に表示しない"));
     K4->setObjectName(QStringLiteral("K4"));
     K4->setCheckable(true);
-    K2 = PopupMenu1->addAction(QStringLiteral("ヘルプ"));
+    K2 = PopupMenu1->addAction(tr("ヘルプ"));
     K2->setObjectName(QStringLiteral("K2"));
-    Exit1 = PopupMenu1->addAction(QStringLiteral("終了"));
+    Exit1 = PopupMenu1->addAction(tr("終了"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
 }
 

@@ -12,6 +12,6 @@ void QtClipboard::SetText(const std::string &text)
     const QByteArray bytes(text.data(), qsizetype(text.size()));
     const QString decoded = QString::fromUtf8(bytes);
     if (decoded.toUtf8() != bytes)
-        throw UserError(QStringLiteral("ﾌｧｲﾙ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません"));
+        throw UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません"));
     QGuiApplication::clipboard()->setText(decoded, QClipboard::Clipboard);
 }

@@ -1,0 +1,30 @@
+#include "ui/language.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+bool PrefersJapanese(const QStringList &uiLanguages)
+{
+    if (uiLanguages.isEmpty())
+        return true;
+    const QString &first = uiLanguages.first();
+    if (first == QLatin1String("C") || first == QLatin1String("POSIX"))
+        return true;
+    return QLocale(first).language() == QLocale::Japanese;
+}
+
+void InstallTranslators(QCoreApplication &app)
+{
+    const bool japanese = PrefersJapanese(QLocale::system().uiLanguages());
+    auto *toolkit = new QTranslator(&app);
+    if (toolkit->load(japanese ? QStringLiteral("qtbase_ja") : QStringLiteral("qtbase_en"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(toolkit);
+    if (japanese)
+        return;
+    auto *own = new QTranslator(&app);
+    if (own->load(QStringLiteral(":/i18n/pelmoru_en.qm")))
+        QCoreApplication::installTranslator(own);
+}
