@@ -12,11 +12,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CommandLine", text);
-}
-
 
 // The toolkit's options that take a value, and those that take none.
 constexpr std::array<const char *, 16> ToolkitValueOptions = {
@@ -59,16 +54,16 @@ std::vector<std::string> positionalBytes(const std::vector<std::string> &argumen
 QString helpText()
 {
     return CommandLineUsage() + QLatin1Char('\n') + QLatin1Char('\n')
-        + tr("ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
+        + QCoreApplication::translate("CommandLine", "ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
              "pelmoru が動いていればそのウィンドウに渡し、なければ起動します。")
-        + QLatin1String("\n\n  --exe       ") + tr("EXE タブにドロップします (関連付けたプログラムで開く)")
-        + QLatin1String("\n  --clip      ") + tr("CLIP タブにドロップします (パスをクリップボードにコピー)")
-        + QLatin1String("\n  --dos       ") + tr("DOS タブにドロップします (そのフォルダで端末を開く)")
-        + QLatin1String("\n  -h, --help     ") + tr("このヘルプを表示します")
-        + QLatin1String("\n  -v, --version  ") + tr("バージョンを表示します")
-        + QLatin1String("\n  NAME        ") + tr("ファイルかフォルダのパス、または file: URI")
+        + QLatin1String("\n\n  --exe       ") + QCoreApplication::translate("CommandLine", "EXE タブにドロップします (関連付けたプログラムで開く)")
+        + QLatin1String("\n  --clip      ") + QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)")
+        + QLatin1String("\n  --dos       ") + QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)")
+        + QLatin1String("\n  -h, --help     ") + QCoreApplication::translate("CommandLine", "このヘルプを表示します")
+        + QLatin1String("\n  -v, --version  ") + QCoreApplication::translate("CommandLine", "バージョンを表示します")
+        + QLatin1String("\n  NAME        ") + QCoreApplication::translate("CommandLine", "ファイルかフォルダのパス、または file: URI")
         + QLatin1Char('\n') + QLatin1Char('\n')
-        + tr("タブを指定しないときは表示中のタブにドロップします。")
+        + QCoreApplication::translate("CommandLine", "タブを指定しないときは表示中のタブにドロップします。")
         + QLatin1Char('\n');
 }
 
@@ -88,7 +83,7 @@ bool startsWithFileScheme(std::string_view name)
 
 QString CommandLineUsage()
 {
-    return tr("使い方: pelmoru [--exe | --clip | --dos] [NAME...]");
+    return QCoreApplication::translate("CommandLine", "使い方: pelmoru [--exe | --clip | --dos] [NAME...]");
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version)
@@ -124,7 +119,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     };
     if (!parser.parse(texts)) {
         const QStringList unknown = parser.unknownOptionNames();
-        return error(unknown.isEmpty() ? parser.errorText() : tr("不明なオプション '%1'").arg(unknown.constFirst()));
+        return error(unknown.isEmpty() ? parser.errorText() : QCoreApplication::translate("CommandLine", "不明なオプション '%1'").arg(unknown.constFirst()));
     }
     if (parser.isSet(help)) {
         line.outcome = CommandLine::Outcome::Help;
@@ -137,7 +132,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
         return line;
     }
     if (int(parser.isSet(exe)) + int(parser.isSet(clip)) + int(parser.isSet(dos)) > 1)
-        return error(tr("--exe, --clip, --dos はどれか一つだけ指定できます"));
+        return error(QCoreApplication::translate("CommandLine", "--exe, --clip, --dos はどれか一つだけ指定できます"));
     if (parser.isSet(exe))
         line.page = DropPage::Exe;
     else if (parser.isSet(clip))
@@ -147,7 +142,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
 
     line.names = positionalBytes(arguments);
     if (line.names.size() != std::size_t(parser.positionalArguments().size()))
-        return error(tr("コマンドラインを読めません"));
+        return error(QCoreApplication::translate("CommandLine", "コマンドラインを読めません"));
     return line;
 }
 
@@ -194,15 +189,15 @@ std::string UriListFromNames(const std::vector<std::string> &names, const std::s
     for (const std::string &name : names) {
         std::string path;
         if (name.empty())
-            throw UserError(tr("空の名前はファイルを指していません"));
+            throw UserError(QCoreApplication::translate("CommandLine", "空の名前はファイルを指していません"));
         if (startsWithFileScheme(name)) {
             const std::vector<std::string> local = LocalNamesFromUriList(name);
             if (local.size() != 1 || name.find_first_of("\r\n") != std::string::npos)
-                throw UserError(tr("'%1' はこのコンピュータのファイルを指していません").arg(displayText(name)));
+                throw UserError(QCoreApplication::translate("CommandLine", "'%1' はこのコンピュータのファイルを指していません").arg(displayText(name)));
             path = local.front();
         } else {
             if (name.front() != '/' && (callerDir.empty() || callerDir.front() != '/'))
-                throw UserError(tr("作業フォルダの名前がわからないので '%1' を探せません").arg(displayText(name)));
+                throw UserError(QCoreApplication::translate("CommandLine", "作業フォルダの名前がわからないので '%1' を探せません").arg(displayText(name)));
             path = AbsoluteName(name, callerDir);
         }
         uriList += FileUriOf(path);

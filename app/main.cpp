@@ -89,10 +89,34 @@ void noteWayland()
                              "stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both\n");
 }
 
-QString tr(const char *text)
+// Texts said before the window's application exists come in the user's
+// language too: an application of the core alone carries the translations
+// for them, made only when there is something to say.
+class EarlyWords
 {
-    return QCoreApplication::translate("main", text);
-}
+public:
+    EarlyWords(int argc, char **argv)
+        : m_argc(argc)
+        , m_argv(argv)
+    {
+    }
+
+    void Ready()
+    {
+        if (m_app != nullptr)
+            return;
+        m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
+        InstallTranslators(*m_app);
+    }
+
+    // The window's application takes over.
+    void Done() { m_app.reset(); }
+
+private:
+    int m_argc;
+    char **m_argv;
+    std::unique_ptr<QCoreApplication> m_app;
+};
 
 void say(FILE *stream, const QString &text)
 {
@@ -106,7 +130,8 @@ constexpr std::chrono::seconds HandOverPatience{10};
 // Gives the request to the pelmoru running for this folder. Returns the exit
 // status when this start ends here, and nothing once it holds the lock and
 // is to be that pelmoru itself.
-std::optional<int> handOver(const InstanceAddress &address, InstanceLock &lock, const std::string &message)
+std::optional<int> handOver(const InstanceAddress &address, InstanceLock &lock, const std::string &message,
+                            EarlyWords &words)
 {
     const auto deadline = std::chrono::steady_clock::now() + HandOverPatience;
     while (true) {
@@ -116,17 +141,20 @@ std::optional<int> handOver(const InstanceAddress &address, InstanceLock &lock, 
         if (result == HandOver::Delivered)
             return 0;
         if (result == HandOver::Refused) {
-            say(stderr, tr("pelmoru: このフォルダで動いている pelmoru が要求を受け付けません\n"));
+            words.Ready();
+            say(stderr, QCoreApplication::translate("main", "pelmoru: このフォルダで動いている pelmoru が要求を受け付けません\n"));
             return 1;
         }
         if (lock.TryTake())
             return std::nullopt;
         if (message.size() > MaxInstanceMessage) {
-            say(stderr, tr("pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません\n"));
+            words.Ready();
+            say(stderr, QCoreApplication::translate("main", "pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません\n"));
             return 1;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            say(stderr, tr("pelmoru: このフォルダで動いている pelmoru が応答しません\n"));
+            words.Ready();
+            say(stderr, QCoreApplication::translate("main", "pelmoru: このフォルダで動いている pelmoru が応答しません\n"));
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -154,7 +182,8 @@ protected:
                 this,
                 [this] {
                     if (!m_server.Listen())
-                        say(stderr, tr("pelmoru: ほかの起動からの要求を受け付けられません\n"));
+                        words.Ready();
+            say(stderr, QCoreApplication::translate("main", "pelmoru: ほかの起動からの要求を受け付けられません\n"));
                 },
                 Qt::QueuedConnection);
         }
@@ -173,7 +202,13 @@ int main(int argc, char **argv)
     args.push_back(nullptr);
     preferX11(args);
 
-    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv, argv + argc), QStringLiteral(PELMORU_VERSION));
+    EarlyWords words(argc, argv);
+    const std::vector<std::string> arguments(argv, argv + argc);
+    CommandLine line = ParseCommandLine(arguments, QStringLiteral(PELMORU_VERSION));
+    if (line.outcome != CommandLine::Outcome::Run) {
+        words.Ready();
+        line = ParseCommandLine(arguments, QStringLiteral(PELMORU_VERSION));
+    }
     switch (line.outcome) {
     case CommandLine::Outcome::Help:
     case CommandLine::Outcome::Version:
@@ -190,8 +225,13 @@ int main(int argc, char **argv)
     InstanceRequest request{line.page, std::string()};
     try {
         request.uriList = UriListFromNames(line.names, CurrentStartDir());
-    } catch (const UserError &error) {
-        say(stderr, QStringLiteral("pelmoru: ") + error.text() + QLatin1String("; ") + CommandLineUsage() + QLatin1Char('\n'));
+    } catch (const UserError &) {
+        words.Ready();
+        try {
+            UriListFromNames(line.names, CurrentStartDir());
+        } catch (const UserError &error) {
+            say(stderr, QStringLiteral("pelmoru: ") + error.text() + QLatin1String("; ") + CommandLineUsage() + QLatin1Char('\n'));
+        }
         return 2;
     }
 
@@ -204,11 +244,12 @@ int main(int argc, char **argv)
     if (!settingsPath.empty() && !runtimeDir.empty()) {
         const InstanceAddress address = InstanceAddressFor(runtimeDir, settingsPath);
         lock = std::make_unique<InstanceLock>(address.lockPath);
-        if (const std::optional<int> status = handOver(address, *lock, InstanceMessage(request)))
+        if (const std::optional<int> status = handOver(address, *lock, InstanceMessage(request), words))
             return *status;
         socketPath = address.socketPath;
     }
 
+    words.Done();
     if (!displayReachable(args))
         return 1;
 

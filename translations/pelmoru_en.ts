@@ -2,6 +2,71 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う
+pelmoru が動いていればそのウィンドウに渡し、なければ起動します。</source>
+        <translation>Acts as if the files or folders were dropped. If a pelmoru using this
+folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</translation>
+    </message>
+    <message>
+        <source>EXE タブにドロップします (関連付けたプログラムで開く)</source>
+        <translation>drop on EXE (open with the associated program)</translation>
+    </message>
+    <message>
+        <source>CLIP タブにドロップします (パスをクリップボードにコピー)</source>
+        <translation>drop on CLIP (copy the path to the clipboard)</translation>
+    </message>
+    <message>
+        <source>DOS タブにドロップします (そのフォルダで端末を開く)</source>
+        <translation>drop on DOS (open a terminal in the folder)</translation>
+    </message>
+    <message>
+        <source>このヘルプを表示します</source>
+        <translation>show this help</translation>
+    </message>
+    <message>
+        <source>バージョンを表示します</source>
+        <translation>show the version</translation>
+    </message>
+    <message>
+        <source>ファイルかフォルダのパス、または file: URI</source>
+        <translation>a path of a file or folder, or a file: URI</translation>
+    </message>
+    <message>
+        <source>タブを指定しないときは表示中のタブにドロップします。</source>
+        <translation>Without a tab option the names drop on the tab showing.</translation>
+    </message>
+    <message>
+        <source>使い方: pelmoru [--exe | --clip | --dos] [NAME...]</source>
+        <translation>Usage: pelmoru [--exe | --clip | --dos] [NAME...]</translation>
+    </message>
+    <message>
+        <source>不明なオプション &apos;%1&apos;</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--exe, --clip, --dos はどれか一つだけ指定できます</source>
+        <translation>give only one of --exe, --clip, --dos</translation>
+    </message>
+    <message>
+        <source>コマンドラインを読めません</source>
+        <translation>cannot read the command line</translation>
+    </message>
+    <message>
+        <source>空の名前はファイルを指していません</source>
+        <translation>an empty name names no file</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; はこのコンピュータのファイルを指していません</source>
+        <translation>&apos;%1&apos; names no file on this computer</translation>
+    </message>
+    <message>
+        <source>作業フォルダの名前がわからないので &apos;%1&apos; を探せません</source>
+        <translation>cannot find &apos;%1&apos;: the current folder has no name</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>設定</source>
@@ -36,6 +101,86 @@
     <message>
         <source>終了</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>モード</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>EXE: 関連付けたプログラムで開く</source>
+        <translation>EXE: open with the associated program</translation>
+    </message>
+    <message>
+        <source>CLIP: パスをクリップボードにコピー</source>
+        <translation>CLIP: copy the path to the clipboard</translation>
+    </message>
+    <message>
+        <source>DOS: フォルダで端末を開く</source>
+        <translation>DOS: open a terminal in the folder</translation>
+    </message>
+    <message>
+        <source>EXE の絵</source>
+        <translation>EXE picture</translation>
+    </message>
+    <message>
+        <source>ドロップしたファイルを関連付けたプログラムで開きます</source>
+        <translation>Opens the dropped file with the associated program</translation>
+    </message>
+    <message>
+        <source>CLIP の絵</source>
+        <translation>CLIP picture</translation>
+    </message>
+    <message>
+        <source>ドロップしたファイルのパスをクリップボードにコピーします</source>
+        <translation>Copies the dropped file&apos;s path to the clipboard</translation>
+    </message>
+    <message>
+        <source>DOS の絵</source>
+        <translation>DOS picture</translation>
+    </message>
+    <message>
+        <source>ドロップしたファイルのフォルダで端末を開きます。クリックすると起動したフォルダを開きます</source>
+        <translation>Opens a terminal in the dropped file&apos;s folder. Click to open the start folder</translation>
+    </message>
+    <message>
+        <source>Explorer</source>
+        <translation>Explorer</translation>
+    </message>
+    <message>
+        <source>起動したフォルダをファイルマネージャで開きます</source>
+        <translation>Opens the start folder in the file manager</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Viewer</translation>
+    </message>
+    <message>
+        <source>クリップボードビューアを起動します</source>
+        <translation>Starts the clipboard viewer</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>拡張子にプログラムを関連付けます</source>
+        <translation>Associates a program with an extension</translation>
+    </message>
+    <message>
+        <source>関連付けの設定</source>
+        <translation>Association settings</translation>
+    </message>
+    <message>
+        <source>3 文字までの拡張子を入力して、プログラムをドロップします</source>
+        <translation>Type an extension of up to 3 characters, then drop the program</translation>
+    </message>
+    <message>
+        <source>関連付けをせずに閉じます</source>
+        <translation>Closes without associating</translation>
+    </message>
+    <message>
+        <source>メニュー</source>
+        <translation>Menu</translation>
     </message>
 </context>
 <context>
@@ -152,6 +297,26 @@
         <source>DOS モード</source>
         <translation>DOS mode</translation>
     </message>
+    <message>
+        <source>・同じフォルダで２つ目を起動すると、新しいウィンドウは開かず、動いているウィンドウを前に出します。</source>
+        <translation>- A second start in the same folder opens no new window: it brings the running one forward.</translation>
+    </message>
+    <message>
+        <source>・Ctrl+V（Shift+Insert）で、ファイルマネージャでコピーしたファイルをドロップしたように扱います。</source>
+        <translation>- Ctrl+V (Shift+Insert) acts on files copied in the file manager as if they were dropped.</translation>
+    </message>
+    <message>
+        <source>・Ctrl+Tab、Ctrl+PgDn、Ctrl+PgUp でタブを切り替え、メニューキーか Shift+F10 でメニューを開きます。</source>
+        <translation>- Ctrl+Tab, Ctrl+PgDn and Ctrl+PgUp change tabs; the Menu key or Shift+F10 opens the menu.</translation>
+    </message>
+    <message>
+        <source>・コマンドライン: pelmoru [--exe | --clip | --dos] [名前...] で、名前をそのタブにドロップしたように扱います。</source>
+        <translation>- Command line: pelmoru [--exe | --clip | --dos] [NAME...] acts on the names as if they were dropped on that tab.</translation>
+    </message>
+    <message>
+        <source>・x-terminal-emulator がなければ、xdg-terminal-exec、デスクトップの端末（kgx、gnome-terminal、konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal など）、kitty、alacritty、foot、wezterm、tilix、terminator、urxvt の順に探し、最後に xterm を使います。</source>
+        <translation>- Without x-terminal-emulator, pelmoru looks for xdg-terminal-exec, the desktop's terminal (kgx, gnome-terminal, konsole, xfce4-terminal, mate-terminal, qterminal, lxterminal...), kitty, alacritty, foot, wezterm, tilix, terminator and urxvt in that order, and uses xterm last.</translation>
+    </message>
 </context>
 <context>
     <name>UserError</name>
@@ -182,6 +347,33 @@
     <message>
         <source>ﾌｧｲﾙ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません</source>
         <translation>Cannot copy the file name to the clipboard</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>pelmoru: このフォルダで動いている pelmoru が要求を受け付けません
+</source>
+        <translation>pelmoru: the pelmoru running in this folder does not accept the request
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません
+</source>
+        <translation>pelmoru: the names are too long to hand to the pelmoru running in this folder
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: このフォルダで動いている pelmoru が応答しません
+</source>
+        <translation>pelmoru: the pelmoru running in this folder does not answer
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: ほかの起動からの要求を受け付けられません
+</source>
+        <translation>pelmoru: cannot take requests from other starts
+</translation>
     </message>
 </context>
 </TS>

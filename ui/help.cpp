@@ -36,6 +36,10 @@ QString introText()
                        "ファイルマネージャ（xdg-open）を開く「Explorer」ボタンを用意しています。"),
         Tdlg2::tr("・終了するには、右クリックでメニューを出し「終了」をクリックします。"),
         Tdlg2::tr("・「設定」メニューの「常に前面に表示する」で、常に最前面に表示します。"),
+        Tdlg2::tr("・同じフォルダで２つ目を起動すると、新しいウィンドウは開かず、動いているウィンドウを前に出します。"),
+        Tdlg2::tr("・Ctrl+V（Shift+Insert）で、ファイルマネージャでコピーしたファイルをドロップしたように扱います。"),
+        Tdlg2::tr("・Ctrl+Tab、Ctrl+PgDn、Ctrl+PgUp でタブを切り替え、メニューキーか Shift+F10 でメニューを開きます。"),
+        Tdlg2::tr("・コマンドライン: pelmoru [--exe | --clip | --dos] [名前...] で、名前をそのタブにドロップしたように扱います。"),
     });
 }
 
@@ -75,6 +79,9 @@ QString dosText()
         Tdlg2::tr("＊＊  DOS モードの説明    ＊＊"),
         Tdlg2::tr("・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリ"
                        "にして、端末（x-terminal-emulator、なければ xterm）を開きます。"),
+        Tdlg2::tr("・x-terminal-emulator がなければ、xdg-terminal-exec、デスクトップの端末（kgx、gnome-terminal、"
+                  "konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal など）、kitty、alacritty、foot、"
+                  "wezterm、tilix、terminator、urxvt の順に探し、最後に xterm を使います。"),
         Tdlg2::tr("・ポップアップメニューの「終了」を選ぶと終了します。"),
     });
 }
