@@ -14,3 +14,8 @@ target_link_libraries(test_spawnstarter PRIVATE pelmoru_actions Qt6::Core GTest:
 target_compile_definitions(test_spawnstarter PRIVATE RECORDARGS_PATH="$<TARGET_FILE:recordargs>")
 add_dependencies(test_spawnstarter recordargs)
 gtest_discover_tests(test_spawnstarter TEST_PREFIX "spawnstarter." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+
+# The every-name path: clipboard forms and shell quoting (checked by a real
+# /bin/sh), grouping by program and the argument limit.
+pelmoru_core_test(test_pathforms)
+pelmoru_core_test(test_everyname)

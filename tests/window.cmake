@@ -1,1 +1,3 @@
 pelmoru_widget_test(tst_window)
+# The user's preferences in the menu, and the file that keeps them.
+pelmoru_widget_test(tst_preferences)
