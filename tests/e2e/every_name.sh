@@ -32,9 +32,9 @@ chmod +x "$tool"
 record_named() {
     RECORD=
     local r
-    for r in $(records); do
+    while IFS= read -r r; do
         [ "$(cat "$r/name")" = "$1" ] && RECORD=$r
-    done
+    done < <(records)
     [ -n "$RECORD" ]
 }
 
@@ -78,7 +78,7 @@ select_tab "$TAB_DOS"
 clear_records
 check_drop "names in two folders on the DOS page" "$a" "$files/sub dir" "$x" "$b"
 check "one terminal a folder" wait_record 2
-folders=$(for r in $(records); do cat "$r/cwd"; echo; done | sort)
+folders=$(records | while IFS= read -r r; do cat "$r/cwd"; echo; done | sort)
 check "the terminals run in the two folders" test "$folders" = "$(printf '%s\n' "$files" "$files/sub dir" | sort)"
 
 end_drag
