@@ -2,7 +2,9 @@
 
 #include "actions/clipboardsink.h"
 #include "actions/filemanager.h"
+#include "actions/namegroups.h"
 #include "actions/nameanalysis.h"
+#include "actions/pathforms.h"
 #include "actions/processstarter.h"
 #include "actions/spawnstarter.h"
 #include "actions/standins.h"
@@ -12,6 +14,8 @@
 #include "settings/settings.h"
 
 #include <cstdlib>
+#include <unordered_set>
+
 #include <sys/stat.h>
 
 DropActions::DropActions(Settings &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir)
@@ -30,6 +34,9 @@ bool DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool pane
         return false;
     for (const std::string &name : names)
         DroppedName = name;
+    IgnoredFolders = 0;
+    if (m_preferences.EveryName)
+        return ActOnEveryName(names, page, panelVisible, registerAssociation);
 
     switch (page) {
     case DropPage::Exe:
@@ -96,5 +103,73 @@ void DropActions::PrepareAssociations()
 
 void DropActions::CopyNameToClipboard()
 {
-    m_clipboard.SetText(DroppedName + "\r\n");
+    m_clipboard.SetText(ClipboardText({DroppedName}, m_preferences.Form));
+}
+
+void DropActions::SetPreferences(const Preferences &preferences)
+{
+    m_preferences = preferences;
+}
+
+bool DropActions::ActOnEveryName(const std::vector<std::string> &names, DropPage page, bool panelVisible,
+                                 const std::function<void()> &registerAssociation)
+{
+    switch (page) {
+    case DropPage::Exe:
+        if (panelVisible)
+            registerAssociation();
+        else
+            RunAssociatedPrograms(names);
+        break;
+    case DropPage::Clip:
+        CopyNamesToClipboard(names);
+        break;
+    case DropPage::Dos:
+        OpenDosPrompts(names);
+        break;
+    }
+    return true;
+}
+
+void DropActions::RunAssociatedPrograms(const std::vector<std::string> &names)
+{
+    const SettingsLines &lines = m_settings.Lines();
+    const std::vector<ProgramStart> starts
+        = GroupByProgram(names, [&](const std::string &name) { return m_programs.Find(lines, ExtensionOf(name)); });
+    const ArgumentRoom room = SystemArgumentRoom();
+    for (const ProgramStart &start : starts) {
+        if (start.program.empty()) {
+            m_starter.StartAside({start.names.front()});
+            continue;
+        }
+        for (const std::vector<std::string> &argv : SplitToFit(start.program, start.names, room))
+            m_starter.StartAside(argv);
+    }
+}
+
+void DropActions::CopyNamesToClipboard(const std::vector<std::string> &names)
+{
+    m_clipboard.SetText(ClipboardText(names, m_preferences.Form));
+}
+
+void DropActions::OpenDosPrompts(const std::vector<std::string> &names)
+{
+    // OpenDosPrompt opens each terminal, from a name in its folder.
+    const std::string last = DroppedName;
+    std::unordered_set<std::string> folders;
+    for (const std::string &name : names) {
+        const std::string folder = TrimmedFolder(FolderOf(name));
+        struct stat st {};
+        if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        if (!folders.insert(folder).second)
+            continue;
+        if (int(folders.size()) > MostTerminals) {
+            ++IgnoredFolders;
+            continue;
+        }
+        DroppedName = name;
+        OpenDosPrompt();
+    }
+    DroppedName = last;
 }

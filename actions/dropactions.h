@@ -1,10 +1,12 @@
 #pragma once
 
 #include "settings/associations.h"
+#include "settings/preferences.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ClipboardSink;
 class ProcessStarter;
@@ -48,10 +50,33 @@ public:
     // The last dropped name.
     std::string DroppedName;
 
+    // The preferences drops follow: whether every name acts, and the
+    // clipboard's form.
+    void SetPreferences(const Preferences &preferences);
+
+    // Every name of a drop acts for the page showing, in the order they
+    // came; the panel still registers only DroppedName.
+    bool ActOnEveryName(const std::vector<std::string> &names, DropPage page, bool panelVisible,
+                        const std::function<void()> &registerAssociation);
+    // Each program found for the names opens all of its names at once; a
+    // name without a program is started on its own.
+    void RunAssociatedPrograms(const std::vector<std::string> &names);
+    // Puts all the names on the clipboard, in the chosen form.
+    void CopyNamesToClipboard(const std::vector<std::string> &names);
+    // Opens a terminal in each folder of the names, once a folder, at most
+    // MostTerminals of them.
+    void OpenDosPrompts(const std::vector<std::string> &names);
+
+    static constexpr int MostTerminals = 8;
+    // The folders of the last drop left without a terminal, beyond
+    // MostTerminals.
+    int IgnoredFolders = 0;
+
 private:
     Settings &m_settings;
     ProcessStarter &m_starter;
     ClipboardSink &m_clipboard;
     std::string m_startDir;
     ProgramIndex m_programs;
+    Preferences m_preferences;
 };

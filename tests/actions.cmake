@@ -34,3 +34,8 @@ pelmoru_core_test(test_pastednames)
 add_executable(test_instancechannel test_instancechannel.cpp)
 target_link_libraries(test_instancechannel PRIVATE pelmoru_actions Qt6::Core GTest::gtest)
 gtest_discover_tests(test_instancechannel TEST_PREFIX "instancechannel." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+
+# The every-name path: clipboard forms and shell quoting (checked by a real
+# /bin/sh), grouping by program and the argument limit.
+pelmoru_core_test(test_pathforms)
+pelmoru_core_test(test_everyname)

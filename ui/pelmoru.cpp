@@ -13,6 +13,7 @@
 #include "ui/x11frame.h"
 
 #include <QClipboard>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -34,6 +35,8 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWindow>
+
+#include <cstdio>
 
 TForm1 *Form1 = nullptr;
 
@@ -244,6 +247,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     , StartDir(CurrentStartDir())
     , Settings(SettingsPathFor(StartDir))
     , Actions(Settings, starter, clipboard, StartDir)
+    , PreferencesFile(PreferencesPath())
 {
     Q_INIT_RESOURCE(resources);
     Form1 = this;
@@ -255,7 +259,9 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     move(322, 177);
     buildControls();
     buildKeyboardAccess();
+    buildPreferenceItems();
     RunHandler([this] { FormCreate(); });
+    loadPreferences();
 }
 
 TForm1::~TForm1()
@@ -364,6 +370,74 @@ void TForm1::connectHandlers()
     connect(Exit1, &QAction::triggered, this, handle(&TForm1::Exit1Click));
     connect(PageControl1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(PageControl1->mapToGlobal(pos)); });
+}
+
+// Below the 設定 submenu's other items: whether every dropped name acts, and
+// the clipboard's form.
+void TForm1::buildPreferenceItems()
+{
+    K1->addSeparator();
+    EveryName1 = K1->addAction(tr("ドロップしたすべてのファイルを処理する"));
+    EveryName1->setObjectName(QStringLiteral("EveryName1"));
+    EveryName1->setCheckable(true);
+    ClipForm1 = K1->addMenu(tr("クリップボードの形式"));
+    ClipForm1->setObjectName(QStringLiteral("ClipForm1"));
+    ClipForm1->setFont(AppFont());
+    ClipForms = new QActionGroup(ClipForm1);
+    ClipForms->setExclusive(true);
+    const auto form = [this](const char *name, const QString &caption, ClipboardForm value) {
+        QAction *item = ClipForm1->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        item->setData(int(value));
+        ClipForms->addAction(item);
+        return item;
+    };
+    ClipFormCrLf1 = form("ClipFormCrLf1", tr("パスと改行 (CR LF)"), ClipboardForm::PathAndCrLf);
+    ClipFormPath1 = form("ClipFormPath1", tr("パスのみ"), ClipboardForm::PathOnly);
+    ClipFormShell1 = form("ClipFormShell1", tr("シェル用に引用"), ClipboardForm::ShellQuoted);
+
+    connect(EveryName1, &QAction::triggered, this, [this](bool checked) {
+        ::Preferences preferences = m_preferences;
+        preferences.EveryName = checked;
+        changePreferences(preferences);
+    });
+    connect(ClipForms, &QActionGroup::triggered, this, [this](QAction *item) {
+        ::Preferences preferences = m_preferences;
+        preferences.Form = ClipboardForm(item->data().toInt());
+        changePreferences(preferences);
+    });
+}
+
+// A file that cannot be used leaves the defaults, and a line on stderr.
+void TForm1::loadPreferences()
+{
+    QString problem;
+    m_preferences = PreferencesFile.Load(&problem);
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "pelmoru: %s\n", qPrintable(problem));
+    Actions.SetPreferences(m_preferences);
+    showPreferences();
+}
+
+// Written at once: pelmoru.dat waits for the close, these never hold it up.
+void TForm1::changePreferences(const ::Preferences &preferences)
+{
+    if (preferences != m_preferences) {
+        m_preferences = preferences;
+        Actions.SetPreferences(m_preferences);
+        QString problem;
+        if (!PreferencesFile.Save(m_preferences, &problem))
+            std::fprintf(stderr, "pelmoru: %s\n", qPrintable(problem));
+    }
+    showPreferences();
+}
+
+void TForm1::showPreferences()
+{
+    EveryName1->setChecked(m_preferences.EveryName);
+    for (QAction *item : ClipForms->actions())
+        item->setChecked(ClipboardForm(item->data().toInt()) == m_preferences.Form);
 }
 
 void TForm1::FormCreate()

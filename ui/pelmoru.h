@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/dropactions.h"
+#include "settings/preferences.h"
 #include "settings/settings.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 class ClipboardSink;
 class ProcessStarter;
 class QAction;
+class QActionGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -91,6 +93,18 @@ public:
     QAction *K4 = nullptr;
     QAction *K2 = nullptr;
     QAction *Exit1 = nullptr;
+    // The user's preferences in the 設定 submenu.
+    QAction *EveryName1 = nullptr;
+    QMenu *ClipForm1 = nullptr;
+    QActionGroup *ClipForms = nullptr;
+    QAction *ClipFormCrLf1 = nullptr;
+    QAction *ClipFormPath1 = nullptr;
+    QAction *ClipFormShell1 = nullptr;
+
+    // The user's preferences, read when the window is made, and written
+    // whenever the menu changes them.
+    const ::Preferences &Preferences() const { return m_preferences; }
+    PreferencesStore PreferencesFile;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -137,6 +151,10 @@ private:
     void noteNormalPlace();
     void fitFrameOnScreen();
     void finishStartUp();
+    void buildPreferenceItems();
+    void loadPreferences();
+    void changePreferences(const ::Preferences &preferences);
+    void showPreferences();
 
     Tdlg2 *m_helpDialog = nullptr;
     bool m_startUpFinished = false;
@@ -158,6 +176,7 @@ private:
     // A place moved onto a screen, to be fitted again once the frame is known.
     bool m_fitFramePending = false;
     QTimer *m_normalPlaceTimer = nullptr;
+    ::Preferences m_preferences;
 };
 
 // The main window of the running program.

@@ -60,3 +60,13 @@ foreach(script scale offscreen)
     SKIP_RETURN_CODE 77
     TIMEOUT 300)
 endforeach()
+
+# The user's preferences: every dropped name, and the clipboard's forms.
+foreach(script every_name clip_forms)
+  add_test(NAME e2e_${script}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>)
+  set_tests_properties(e2e_${script} PROPERTIES
+    LABELS e2e
+    SKIP_RETURN_CODE 77
+    TIMEOUT 150)
+endforeach()

@@ -1,0 +1,144 @@
+#include "settings/preferences.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSettings>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+const QString EveryNameKey = QStringLiteral("drop/everyName");
+const QString FormKey = QStringLiteral("clipboard/form");
+
+// The forms as the file names them.
+const std::array<std::pair<ClipboardForm, QLatin1StringView>, 3> FormNames{{
+    {ClipboardForm::PathAndCrLf, QLatin1StringView("path-crlf")},
+    {ClipboardForm::PathOnly, QLatin1StringView("path")},
+    {ClipboardForm::ShellQuoted, QLatin1StringView("shell")},
+}};
+
+QString formName(ClipboardForm form)
+{
+    for (const auto &[value, name] : FormNames) {
+        if (value == form)
+            return name;
+    }
+    return FormNames.front().second;
+}
+
+// QSettings parses a file once a process while it stays unchanged, and
+// tells of a malformed one only then: the files found malformed, as they
+// were, are remembered for the reads that follow.
+struct FileState
+{
+    qint64 size = -1;
+    QDateTime modified;
+
+    bool operator==(const FileState &) const = default;
+};
+
+QHash<QString, FileState> &malformedFiles()
+{
+    static QHash<QString, FileState> files;
+    return files;
+}
+
+FileState stateOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? FileState{info.size(), info.lastModified()} : FileState{};
+}
+
+// Whether the file that settings read is malformed, now or as it was found
+// before.
+bool malformed(const QSettings &settings)
+{
+    const QString path = QFileInfo(settings.fileName()).absoluteFilePath();
+    if (settings.status() == QSettings::FormatError)
+        malformedFiles().insert(path, stateOf(path));
+    else if (malformedFiles().contains(path) && malformedFiles().value(path) != stateOf(path))
+        malformedFiles().remove(path);
+    return malformedFiles().contains(path);
+}
+
+void tell(QString *problem, const QString &text)
+{
+    if (problem != nullptr)
+        *problem = text;
+}
+
+} // namespace
+
+QString PreferencesPath()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/pelmoru/pelmoru.conf");
+}
+
+PreferencesStore::PreferencesStore(QString path)
+    : m_path(std::move(path))
+{
+}
+
+Preferences PreferencesStore::Load(QString *problem)
+{
+    const QString &path = m_path;
+    Preferences preferences;
+    const QSettings file(path, QSettings::IniFormat);
+    if (file.status() == QSettings::AccessError) {
+        tell(problem, QStringLiteral("cannot read %1: using the default preferences").arg(path));
+        return preferences;
+    }
+    if (malformed(file)) {
+        tell(problem, QStringLiteral("%1 is not an INI file: using the default preferences").arg(path));
+        return preferences;
+    }
+
+    QStringList unknown;
+    const QString everyName = file.value(EveryNameKey, QStringLiteral("false")).toString();
+    if (everyName == QLatin1String("true"))
+        preferences.EveryName = true;
+    else if (everyName != QLatin1String("false"))
+        unknown << EveryNameKey;
+
+    const QString form = file.value(FormKey, formName(preferences.Form)).toString();
+    bool known = false;
+    for (const auto &[value, name] : FormNames) {
+        if (form == name) {
+            preferences.Form = value;
+            known = true;
+        }
+    }
+    if (!known)
+        unknown << FormKey;
+
+    if (!unknown.isEmpty())
+        tell(problem, QStringLiteral("%1: unknown value of %2: using its default").arg(path, unknown.join(QStringLiteral(", "))));
+    return preferences;
+}
+
+bool PreferencesStore::Save(const Preferences &preferences, QString *problem)
+{
+    const QString &path = m_path;
+    // What could not be read or parsed would be lost: the file stays as the
+    // user left it.
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() == QSettings::AccessError || malformed(file)) {
+        tell(problem, QStringLiteral("cannot read %1: the preferences are not saved").arg(path));
+        return false;
+    }
+    file.setValue(EveryNameKey, preferences.EveryName ? QStringLiteral("true") : QStringLiteral("false"));
+    file.setValue(FormKey, formName(preferences.Form));
+    file.sync();
+    if (file.status() == QSettings::AccessError) {
+        tell(problem, QStringLiteral("cannot write %1: the preferences are not saved").arg(path));
+        return false;
+    }
+    return true;
+}

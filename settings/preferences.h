@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// How the CLIP page writes the dropped names on the clipboard.
+enum class ClipboardForm {
+    // Each name followed by CR LF.
+    PathAndCrLf,
+    // The names one a line, with no line end after the last.
+    PathOnly,
+    // Each name quoted for a POSIX shell, blanks between.
+    ShellQuoted,
+};
+
+// The user's own choices, kept apart from pelmoru.dat: they follow the user
+// from folder to folder.
+struct Preferences
+{
+    // Every dropped name acts, not only the last one.
+    bool EveryName = false;
+    ClipboardForm Form = ClipboardForm::PathAndCrLf;
+
+    bool operator==(const Preferences &) const = default;
+};
+
+// $XDG_CONFIG_HOME/pelmoru/pelmoru.conf; ~/.config stands in for a
+// XDG_CONFIG_HOME that is unset, empty or not absolute.
+QString PreferencesPath();
+
+// The INI file of the preferences.
+class PreferencesStore
+{
+public:
+    explicit PreferencesStore(QString path);
+
+    const QString &Path() const { return m_path; }
+
+    // Reads the preferences. A missing file gives the defaults. A file that
+    // cannot be read or parsed gives the defaults too, and a value that is
+    // not one of ours the default of that value; then problem gets one line
+    // to tell.
+    Preferences Load(QString *problem = nullptr);
+
+    // Writes the preferences into the file, keeping whatever else it holds,
+    // and makes its folder when needed. A file that could not be read or
+    // parsed is left alone. Returns false, problem telling why, when they
+    // could not be written.
+    bool Save(const Preferences &preferences, QString *problem = nullptr);
+
+private:
+    QString m_path;
+};

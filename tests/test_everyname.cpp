@@ -1,0 +1,378 @@
+#include "tests/testbytes.h"
+#include "tests/testrows.h"
+#include "actions/clipboardsink.h"
+#include "actions/dropactions.h"
+#include "actions/namegroups.h"
+#include "actions/processstarter.h"
+#include "actions/spawnstarter.h"
+#include "settings/associations.h"
+#include "settings/settings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Argv = std::vector<std::string>;
+using Names = std::vector<std::string>;
+
+struct StartCall
+{
+    Argv argv;
+    std::string workingDir;
+
+    bool operator==(const StartCall &other) const = default;
+};
+
+void PrintTo(const StartCall &call, std::ostream *os)
+{
+    *os << "{";
+    for (const std::string &arg : call.argv)
+        *os << escaped(arg) << " ";
+    *os << "in " << escaped(call.workingDir) << "}";
+}
+
+class RecordingStarter : public ProcessStarter
+{
+public:
+    bool Start(const Argv &argv, const std::string &workingDir) override
+    {
+        calls.push_back({argv, workingDir});
+        return true;
+    }
+
+    std::vector<StartCall> calls;
+};
+
+class RecordingClipboard : public ClipboardSink
+{
+public:
+    void SetText(const std::string &text) override { texts.push_back(text); }
+
+    std::vector<std::string> texts;
+};
+
+constexpr char Editor[] = "/usr/bin/editor";
+constexpr char Viewer[] = "/usr/bin/viewer";
+
+std::string uriListOf(const Names &names)
+{
+    std::string list;
+    for (const std::string &name : names)
+        list += "file://" + QByteArray::fromStdString(name).toPercentEncoding("/").toStdString() + "\r\n";
+    return list;
+}
+
+// Every name acts; .txt opens with the editor, .pdf with the viewer.
+class EveryNameFixture
+{
+public:
+    EveryNameFixture()
+    {
+        settings.Lines().SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
+        EXPECT_TRUE(RecordAssociation(settings.Lines(), QStringLiteral("txt"), Editor));
+        EXPECT_TRUE(RecordAssociation(settings.Lines(), QStringLiteral("pdf"), Viewer));
+        preferences.EveryName = true;
+        actions.SetPreferences(preferences);
+    }
+
+    bool drop(const Names &names, DropPage page, bool panelVisible = false)
+    {
+        return actions.WMDropFiles(uriListOf(names), page, panelVisible, [this] { registered.push_back(actions.DroppedName); });
+    }
+
+    Settings settings{"/nonexistent/pelmoru.dat"};
+    Preferences preferences;
+    RecordingStarter starter;
+    RecordingClipboard clipboard;
+    DropActions actions{settings, starter, clipboard, "/home/user"};
+    Names registered;
+};
+
+// EXE: one start a program ---------------------------------------------------------
+
+struct GroupRow
+{
+    const char *name;
+    Names dropped;
+    std::vector<Argv> starts;
+};
+
+void PrintTo(const GroupRow &row, std::ostream *os)
+{
+    *os << row.dropped.size() << " names";
+}
+
+class ExeEveryName : public testing::TestWithParam<GroupRow>, public EveryNameFixture
+{
+};
+
+TEST_P(ExeEveryName, StartsEachProgramOnceWithItsNames)
+{
+    const GroupRow &row = GetParam();
+
+    EXPECT_TRUE(drop(row.dropped, DropPage::Exe));
+
+    std::vector<StartCall> expected;
+    for (const Argv &argv : row.starts)
+        expected.push_back({argv, ""});
+    EXPECT_EQ(starter.calls, expected);
+    EXPECT_EQ(actions.DroppedName, row.dropped.back());
+    EXPECT_TRUE(clipboard.texts.empty());
+    EXPECT_TRUE(registered.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(everyname, ExeEveryName,
+    testing::Values(
+        GroupRow{"OneNameActsAsADropOfIt", {"/d/a.txt"}, {{Editor, "/d/a.txt"}}},
+        GroupRow{"OneProgramGetsAllNamesInOrder", {"/d/c.txt", "/d/a b.txt", "/e/b.txt"},
+                 {{Editor, "/d/c.txt", "/d/a b.txt", "/e/b.txt"}}},
+        GroupRow{"TwoProgramsInterleavedEachOnce", {"/d/a.txt", "/d/x.pdf", "/d/b.txt", "/d/y.pdf"},
+                 {{Editor, "/d/a.txt", "/d/b.txt"}, {Viewer, "/d/x.pdf", "/d/y.pdf"}}},
+        GroupRow{"UpperAndLowerCaseKeysOfOneProgramShareAStart", {"/D/A.TXT", "/d/a.txt"},
+                 {{Editor, "/D/A.TXT", "/d/a.txt"}}},
+        GroupRow{"NamesWithoutAssociationStartEachOnItsOwn", {"/d/a.bin", "/d/b.bin"}, {{"/d/a.bin"}, {"/d/b.bin"}}},
+        GroupRow{"StartsComeInTheOrderOfTheirFirstName", {"/d/a.bin", "/d/x.pdf", "/d/a.txt", "/d/b.bin", "/d/b.txt"},
+                 {{"/d/a.bin"}, {Viewer, "/d/x.pdf"}, {Editor, "/d/a.txt", "/d/b.txt"}, {"/d/b.bin"}}},
+        GroupRow{"FoldersFindNoProgramAndStartOnTheirOwn", {"/srv/doc", "/srv/src", "/srv/a.txt"},
+                 {{"/srv/doc"}, {"/srv/src"}, {Editor, "/srv/a.txt"}}},
+        GroupRow{"TheSameNameTwiceComesTwice", {"/d/a.txt", "/d/a.txt"}, {{Editor, "/d/a.txt", "/d/a.txt"}}},
+        GroupRow{"ShellCharactersStayOneArgumentEach", {"/d/$(id); x.txt", "/d/it's.txt"},
+                 {{Editor, "/d/$(id); x.txt", "/d/it's.txt"}}}),
+    rowName<GroupRow>);
+
+TEST(everyname, PanelStillRegistersOnlyTheLastName)
+{
+    EveryNameFixture fixture;
+    EXPECT_TRUE(fixture.drop({"/opt/one", "/opt/two"}, DropPage::Exe, true));
+    EXPECT_EQ(fixture.registered, Names{"/opt/two"});
+    EXPECT_TRUE(fixture.starter.calls.empty());
+}
+
+// EXE: the argument limit ----------------------------------------------------------
+
+struct SplitRow
+{
+    const char *name;
+    ArgumentRoom room;
+    Names names;
+    std::vector<Argv> starts;
+};
+
+void PrintTo(const SplitRow &row, std::ostream *os)
+{
+    *os << row.room.total << " in all, " << row.room.single << " each";
+}
+
+class SplitToFitGives : public testing::TestWithParam<SplitRow>
+{
+};
+
+TEST_P(SplitToFitGives, StartsInOrder)
+{
+    EXPECT_EQ(SplitToFit("p", GetParam().names, GetParam().room), GetParam().starts);
+}
+
+// "p" takes 2 + 8 bytes and the closing pointer 8; "a", "b" and "c" 10 each.
+INSTANTIATE_TEST_SUITE_P(everyname, SplitToFitGives,
+    testing::Values(
+        SplitRow{"AllFitOneStart", {1000, 100}, {"a", "b", "c"}, {{"p", "a", "b", "c"}}},
+        SplitRow{"ExactlyAtTheLimitStaysOneStart", {38, 100}, {"a", "b"}, {{"p", "a", "b"}}},
+        SplitRow{"OneByteOverSplits", {37, 100}, {"a", "b"}, {{"p", "a"}, {"p", "b"}}},
+        SplitRow{"SplitsKeepTheOrder", {48, 100}, {"a", "b", "c", "d", "e"}, {{"p", "a", "b", "c"}, {"p", "d", "e"}}},
+        SplitRow{"NoRoomStillOneNameAStart", {0, 100}, {"a", "b"}, {{"p", "a"}, {"p", "b"}}},
+        SplitRow{"LongestSingleArgumentFits", {1000, 4}, {"abc"}, {{"p", "abc"}}},
+        SplitRow{"NameTooLongForAnArgumentGoesAlone", {1000, 4}, {"ab", "abcd", "c"}, {{"p", "ab"}, {"p", "abcd"}, {"p", "c"}}},
+        SplitRow{"NoNamesNoStart", {1000, 100}, {}, {}}),
+    rowName<SplitRow>);
+
+// A real start of the program on every name: each start within the system's
+// limit, however large the environment.
+class SpawningStarter : public ProcessStarter
+{
+public:
+    bool Start(const Argv &argv, const std::string &workingDir) override
+    {
+        const bool started = real.Start(argv, workingDir);
+        calls.push_back({argv, workingDir});
+        failed += started ? 0 : 1;
+        return started;
+    }
+
+    SpawnStarter real;
+    std::vector<StartCall> calls;
+    int failed = 0;
+};
+
+class TenThousandNames : public testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(TenThousandNames, StartTheProgramAsFewTimesAsTheLimitAllows)
+{
+    // One variable may hold at most 128 KiB.
+    const std::string padding(64 * 1024, 'e');
+    for (std::size_t i = 0; i < GetParam() / padding.size(); ++i)
+        ASSERT_EQ(::setenv(("PELMORU_TEST_PADDING" + std::to_string(i)).c_str(), padding.c_str(), 1), 0);
+    Settings settings{"/nonexistent/pelmoru.dat"};
+    settings.Lines().SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
+    ASSERT_TRUE(RecordAssociation(settings.Lines(), QStringLiteral("txt"), "/bin/true"));
+    SpawningStarter starter;
+    RecordingClipboard clipboard;
+    DropActions actions{settings, starter, clipboard, "/"};
+    actions.SetPreferences(Preferences{true, ClipboardForm::PathAndCrLf});
+
+    // About 3 MiB of names, more than one start can take.
+    Names names;
+    std::size_t bytes = 0;
+    for (int i = 0; i < 10000; ++i) {
+        names.push_back("/srv/" + std::string(290, 'n') + "/" + std::to_string(i) + ".txt");
+        bytes += names.back().size() + 1 + sizeof(char *);
+    }
+    EXPECT_TRUE(actions.WMDropFiles(uriListOf(names), DropPage::Exe, false, [] {}));
+    for (std::size_t i = 0; i < GetParam() / padding.size(); ++i)
+        ::unsetenv(("PELMORU_TEST_PADDING" + std::to_string(i)).c_str());
+
+    EXPECT_EQ(starter.failed, 0);
+    Names given;
+    for (const StartCall &call : starter.calls) {
+        ASSERT_EQ(call.argv.front(), "/bin/true");
+        given.insert(given.end(), call.argv.begin() + 1, call.argv.end());
+    }
+    EXPECT_EQ(given, names);
+    // Split only where the limit requires: each start but the last is at
+    // least half full.
+    const ArgumentRoom room = SystemArgumentRoom();
+    EXPECT_GE(starter.calls.size(), 2u);
+    EXPECT_LE(starter.calls.size(), bytes / (room.total / 2) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(everyname, TenThousandNames, testing::Values(std::size_t(0), std::size_t(1024 * 1024)),
+                         [](const testing::TestParamInfo<std::size_t> &info) {
+                             return info.param == 0 ? std::string("UsualEnvironment") : std::string("EnvironmentOfOneMiB");
+                         });
+
+// CLIP --------------------------------------------------------------------------
+
+struct ClipRow
+{
+    const char *name;
+    bool everyName;
+    ClipboardForm form;
+    std::string text;
+};
+
+void PrintTo(const ClipRow &row, std::ostream *os)
+{
+    *os << (row.everyName ? "every name, " : "last name, ") << int(row.form);
+}
+
+class ClipGets : public testing::TestWithParam<ClipRow>, public EveryNameFixture
+{
+};
+
+TEST_P(ClipGets, TheNamesInTheChosenForm)
+{
+    actions.SetPreferences(Preferences{GetParam().everyName, GetParam().form});
+
+    EXPECT_TRUE(drop({"/d/a b.txt", "/d/it's", "/e/c"}, DropPage::Clip));
+
+    EXPECT_EQ(clipboard.texts, Names{GetParam().text});
+    EXPECT_TRUE(starter.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(everyname, ClipGets,
+    testing::Values(
+        ClipRow{"LastNameWithCrLfAsEver", false, ClipboardForm::PathAndCrLf, "/e/c\r\n"},
+        ClipRow{"LastNamePathOnly", false, ClipboardForm::PathOnly, "/e/c"},
+        ClipRow{"LastNameQuoted", false, ClipboardForm::ShellQuoted, "'/e/c'"},
+        ClipRow{"EveryNameEachWithCrLf", true, ClipboardForm::PathAndCrLf, "/d/a b.txt\r\n/d/it's\r\n/e/c\r\n"},
+        ClipRow{"EveryNamePathOnlyOneALine", true, ClipboardForm::PathOnly, "/d/a b.txt\n/d/it's\n/e/c"},
+        ClipRow{"EveryNameQuotedBlanksBetween", true, ClipboardForm::ShellQuoted, "'/d/a b.txt' '/d/it'\\''s' '/e/c'"}),
+    rowName<ClipRow>);
+
+// DOS ---------------------------------------------------------------------------
+
+struct DosRow
+{
+    const char *name;
+    // Names below a fresh folder holding the folders f0 ... f10, each with
+    // the file x.txt.
+    Names dropped;
+    Names terminalsIn;
+    int ignored;
+};
+
+void PrintTo(const DosRow &row, std::ostream *os)
+{
+    *os << row.dropped.size() << " names";
+}
+
+class DosEveryName : public testing::TestWithParam<DosRow>, public EveryNameFixture
+{
+public:
+    DosEveryName()
+    {
+        EXPECT_TRUE(dir.isValid());
+        root = QFile::encodeName(dir.path()).toStdString();
+        for (int i = 0; i <= 10; ++i) {
+            EXPECT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("f%1").arg(i)));
+            QFile file(dir.filePath(QStringLiteral("f%1/x.txt").arg(i)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    QTemporaryDir dir;
+    std::string root;
+};
+
+TEST_P(DosEveryName, OneTerminalAFolderAtMostEight)
+{
+    Names dropped;
+    for (const std::string &name : GetParam().dropped)
+        dropped.push_back(root + name);
+
+    EXPECT_TRUE(drop(dropped, DropPage::Dos));
+
+    std::vector<StartCall> expected;
+    for (const std::string &folder : GetParam().terminalsIn)
+        expected.push_back({{"x-terminal-emulator"}, root + folder});
+    EXPECT_EQ(starter.calls, expected);
+    EXPECT_EQ(actions.IgnoredFolders, GetParam().ignored);
+    EXPECT_EQ(actions.DroppedName, dropped.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(everyname, DosEveryName,
+    testing::Values(
+        DosRow{"EachFolderOnceInOrder", {"/f1/x.txt", "/f0", "/f1", "/f0/x.txt", "/f1/y.txt"}, {"/f1/", "/f0/"}, 0},
+        DosRow{"NamesWithoutAFolderOpenNothing", {"/missing/x.txt", "/f0/readme", "/f2/x.txt"}, {"/f2/"}, 0},
+        DosRow{"EightFoldersAllOpen",
+               {"/f0", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7"},
+               {"/f0/", "/f1/", "/f2/", "/f3/", "/f4/", "/f5/", "/f6/", "/f7/"}, 0},
+        DosRow{"FoldersBeyondEightAreCounted",
+               {"/f0", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7", "/f8/x.txt", "/f9", "/f10"},
+               {"/f0/", "/f1/", "/f2/", "/f3/", "/f4/", "/f5/", "/f6/", "/f7/"}, 3},
+        DosRow{"AFolderBeyondEightIsCountedOnce",
+               {"/f0", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7", "/f8", "/f8/x.txt", "/f8", "/f1/x.txt"},
+               {"/f0/", "/f1/", "/f2/", "/f3/", "/f4/", "/f5/", "/f6/", "/f7/"}, 1}),
+    rowName<DosRow>);
+
+TEST(everyname, ADropOfTheLastNameCountsNoFolder)
+{
+    EveryNameFixture fixture;
+    fixture.actions.IgnoredFolders = 5;
+    fixture.actions.SetPreferences(Preferences{});
+    EXPECT_TRUE(fixture.drop({"/", "/"}, DropPage::Dos));
+    EXPECT_EQ(fixture.actions.IgnoredFolders, 0);
+    EXPECT_EQ(fixture.starter.calls.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "actions/clipboardsink.h"
+#include "actions/processstarter.h"
+#include "ui/errorreport.h"
+#include "ui/pelmoru.h"
+
+#include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class RecordingStarter : public ProcessStarter
+{
+public:
+    bool Start(const std::vector<std::string> &argv, const std::string &) override
+    {
+        starts.push_back(argv);
+        return true;
+    }
+    std::vector<std::vector<std::string>> starts;
+};
+
+class RecordingClipboard : public ClipboardSink
+{
+public:
+    void SetText(const std::string &text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// Each test runs in a fresh working directory, with a configuration folder
+// of its own.
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuEndsWithThePreferences();
+    void defaultsWithoutAFile();
+    void choicesAreCheckedAndWritten_data();
+    void choicesAreCheckedAndWritten();
+    void choicesAreKeptAcrossARestart();
+    void brokenFileGivesTheDefaultsAndNeverHoldsUpTheClose_data();
+    void brokenFileGivesTheDefaultsAndNeverHoldsUpTheClose();
+    void dropFollowsTheChoices();
+
+private:
+    TForm1 *makeForm();
+    QString preferencesPath() const { return m_config->filePath(QStringLiteral("pelmoru/pelmoru.conf")); }
+    void drop(const QStringList &paths);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_config;
+    QString m_oldDir;
+    QByteArray m_oldConfig;
+    std::unique_ptr<RecordingStarter> m_starter;
+    std::unique_ptr<RecordingClipboard> m_clipboard;
+    std::unique_ptr<TForm1> m_form;
+    QStringList m_reports;
+};
+
+void TestPreferences::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid() && m_config->isValid());
+    m_oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    m_starter = std::make_unique<RecordingStarter>();
+    m_clipboard = std::make_unique<RecordingClipboard>();
+    m_reports.clear();
+    SetErrorReporter([this](const QString &text) { m_reports << text; });
+}
+
+void TestPreferences::cleanup()
+{
+    m_form.reset();
+    SetErrorReporter({});
+    qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+    m_config.reset();
+}
+
+TForm1 *TestPreferences::makeForm()
+{
+    m_form = std::make_unique<TForm1>(*m_starter, *m_clipboard);
+    m_form->show();
+    return m_form.get();
+}
+
+void TestPreferences::drop(const QStringList &paths)
+{
+    QByteArray list;
+    for (const QString &path : paths)
+        list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), list);
+    QDragEnterEvent enter(QPoint(50, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &enter);
+    QDropEvent event(QPoint(50, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &event);
+    QCoreApplication::sendPostedEvents(m_form.get());
+}
+
+void TestPreferences::menuEndsWithThePreferences()
+{
+    TForm1 *form = makeForm();
+    const QList<QAction *> items = form->K1->actions();
+    QVERIFY(items.size() >= 5);
+    QCOMPARE(items[0], form->K3);
+    QCOMPARE(items[1], form->K4);
+    QVERIFY(items[items.size() - 3]->isSeparator());
+    QCOMPARE(items[items.size() - 2], form->EveryName1);
+    QCOMPARE(items[items.size() - 1], form->ClipForm1->menuAction());
+
+    QCOMPARE(form->EveryName1->text(), QStringLiteral("ドロップしたすべてのファイルを処理する"));
+    QVERIFY(form->EveryName1->isCheckable());
+    QCOMPARE(form->ClipForm1->title(), QStringLiteral("クリップボードの形式"));
+    const QList<QAction *> forms = form->ClipForm1->actions();
+    QCOMPARE(forms, (QList<QAction *>{form->ClipFormCrLf1, form->ClipFormPath1, form->ClipFormShell1}));
+    QCOMPARE(form->ClipFormCrLf1->text(), QStringLiteral("パスと改行 (CR LF)"));
+    QCOMPARE(form->ClipFormPath1->text(), QStringLiteral("パスのみ"));
+    QCOMPARE(form->ClipFormShell1->text(), QStringLiteral("シェル用に引用"));
+    for (QAction *item : forms) {
+        QVERIFY(item->isCheckable());
+        QCOMPARE(item->actionGroup(), form->ClipForms);
+    }
+    QVERIFY(form->ClipForms->isExclusive());
+}
+
+void TestPreferences::defaultsWithoutAFile()
+{
+    TForm1 *form = makeForm();
+    QVERIFY(!form->EveryName1->isChecked());
+    QVERIFY(form->ClipFormCrLf1->isChecked());
+    QVERIFY(!form->ClipFormPath1->isChecked());
+    QVERIFY(!form->ClipFormShell1->isChecked());
+    QCOMPARE(form->Preferences(), Preferences{});
+    QCOMPARE(form->PreferencesFile.Path(), preferencesPath());
+
+    // Nothing is written until the user chooses, and a close leaves no file.
+    QVERIFY(form->close());
+    QVERIFY(!QFile::exists(preferencesPath()));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("pelmoru.dat"))), QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n"));
+}
+
+void TestPreferences::choicesAreCheckedAndWritten_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("everyName");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("every name switched on")
+        << "EveryName1" << true << int(ClipboardForm::PathAndCrLf)
+        << QByteArray("[clipboard]\nform=path-crlf\n\n[drop]\neveryName=true\n");
+    QTest::newRow("the path alone")
+        << "ClipFormPath1" << false << int(ClipboardForm::PathOnly)
+        << QByteArray("[clipboard]\nform=path\n\n[drop]\neveryName=false\n");
+    QTest::newRow("quoted for a shell")
+        << "ClipFormShell1" << false << int(ClipboardForm::ShellQuoted)
+        << QByteArray("[clipboard]\nform=shell\n\n[drop]\neveryName=false\n");
+}
+
+void TestPreferences::choicesAreCheckedAndWritten()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, everyName);
+    QFETCH(int, form);
+    QFETCH(QByteArray, file);
+
+    TForm1 *window = makeForm();
+    window->findChild<QAction *>(item)->trigger();
+
+    QCOMPARE(window->EveryName1->isChecked(), everyName);
+    QCOMPARE(window->ClipFormCrLf1->isChecked(), form == int(ClipboardForm::PathAndCrLf));
+    QCOMPARE(window->ClipFormPath1->isChecked(), form == int(ClipboardForm::PathOnly));
+    QCOMPARE(window->ClipFormShell1->isChecked(), form == int(ClipboardForm::ShellQuoted));
+    QCOMPARE(window->Preferences(), (Preferences{everyName, ClipboardForm(form)}));
+    // Written at once, not at the close.
+    QCOMPARE(readFile(preferencesPath()), file);
+    // pelmoru.dat is not touched by it.
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("pelmoru.dat"))));
+}
+
+void TestPreferences::choicesAreKeptAcrossARestart()
+{
+    TForm1 *form = makeForm();
+    form->EveryName1->trigger();
+    form->ClipFormShell1->trigger();
+    QVERIFY(form->close());
+    m_form.reset();
+
+    form = makeForm();
+    QVERIFY(form->EveryName1->isChecked());
+    QVERIFY(form->ClipFormShell1->isChecked());
+    QVERIFY(!form->ClipFormCrLf1->isChecked());
+    QCOMPARE(form->Preferences(), (Preferences{true, ClipboardForm::ShellQuoted}));
+
+    // Switched back, and kept so too.
+    form->EveryName1->trigger();
+    form->ClipFormCrLf1->trigger();
+    QVERIFY(form->close());
+    m_form.reset();
+    form = makeForm();
+    QVERIFY(!form->EveryName1->isChecked());
+    QVERIFY(form->ClipFormCrLf1->isChecked());
+    QCOMPARE(m_reports, QStringList());
+}
+
+void TestPreferences::brokenFileGivesTheDefaultsAndNeverHoldsUpTheClose_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::newRow("malformed") << "malformed";
+    QTest::newRow("a folder in the file's place") << "folder";
+    QTest::newRow("a file in the folder's place") << "file";
+}
+
+void TestPreferences::brokenFileGivesTheDefaultsAndNeverHoldsUpTheClose()
+{
+    QFETCH(QString, breakage);
+    if (breakage == QLatin1String("malformed"))
+        writeFile(preferencesPath(), "[drop\neveryName=true\n[clipboard]\nform=shell\n");
+    else if (breakage == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(preferencesPath()));
+    else
+        writeFile(m_config->filePath(QStringLiteral("pelmoru")), "not a folder");
+
+    TForm1 *form = makeForm();
+    QVERIFY(!form->EveryName1->isChecked());
+    QVERIFY(form->ClipFormCrLf1->isChecked());
+    QCOMPARE(form->Preferences(), Preferences{});
+
+    // A choice that cannot be written still holds for this run.
+    form->ClipFormPath1->trigger();
+    QVERIFY(form->ClipFormPath1->isChecked());
+    QCOMPARE(form->Preferences().Form, ClipboardForm::PathOnly);
+    QVERIFY(form->close());
+    QCOMPARE(m_reports, QStringList());
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("pelmoru.dat"))), QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n"));
+    // The user's file stays as it was.
+    if (breakage == QLatin1String("malformed"))
+        QCOMPARE(readFile(preferencesPath()), QByteArray("[drop\neveryName=true\n[clipboard]\nform=shell\n"));
+}
+
+void TestPreferences::dropFollowsTheChoices()
+{
+    writeFile(m_dir->filePath(QStringLiteral("pelmoru.dat")),
+              "nomal\r\n177\r\n322\r\nTXT\r\n/bin/viewer\r\ntxt\r\n/bin/viewer\r\nDATA END\r\n");
+    TForm1 *form = makeForm();
+    const QStringList names{QStringLiteral("/srv/a b.txt"), QStringLiteral("/srv/it's.txt")};
+
+    drop(names);
+    form->EveryName1->trigger();
+    drop(names);
+    QCOMPARE(m_starter->starts, (std::vector<std::vector<std::string>>{
+                                    {"/bin/viewer", "/srv/it's.txt"},
+                                    {"/bin/viewer", "/srv/a b.txt", "/srv/it's.txt"}}));
+
+    form->PageControl1->setCurrentIndex(1);
+    form->ClipFormShell1->trigger();
+    drop(names);
+    form->EveryName1->trigger();
+    drop(names);
+    QCOMPARE(m_clipboard->texts, (std::vector<std::string>{"'/srv/a b.txt' '/srv/it'\\''s.txt'", "'/srv/it'\\''s.txt'"}));
+}
+
+QTEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"
