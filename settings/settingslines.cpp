@@ -212,3 +212,23 @@ void SettingsLines::Insert(int i, std::string_view s)
     m_pieces.insert(m_pieces.begin() + i, own(s));
     changed();
 }
+
+void SettingsLines::Delete(const std::vector<int> &places)
+{
+    std::size_t kept = 0;
+    auto next = places.begin();
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        while (next != places.end() && (*next < 0 || std::size_t(*next) < i))
+            ++next;
+        if (next != places.end() && std::size_t(*next) == i)
+            continue;
+        m_pieces[kept++] = m_pieces[i];
+    }
+    if (kept == m_pieces.size())
+        return;
+    m_pieces.resize(kept);
+    // The empty text is one empty piece.
+    if (m_pieces.empty())
+        m_pieces.emplace_back();
+    changed();
+}

@@ -39,6 +39,9 @@ public:
     std::string_view Get(int i) const;
     void Put(int i, std::string_view s);
     void Insert(int i, std::string_view s);
+    // Removes the lines at the given places, which come in increasing order,
+    // in one pass; places outside the list are passed over.
+    void Delete(const std::vector<int> &places);
 
     // Changes with every change of the list, and is never the same for two
     // lists: what is worked out from a list holds while this stays the same.

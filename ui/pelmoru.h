@@ -16,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class Tdlg2;
 
 // The main window: three drop pages, their buttons, the EXE page's settings
@@ -54,6 +55,11 @@ public:
     void ApplyOnTopSetting();
     void RegisterAssociation();
 
+    // The sign the margin shows after a drop: that it was done, or that
+    // nothing could be started.
+    enum class DropSign { None, Done, Failed };
+    DropSign ShowingDropSign() const { return m_dropSign; }
+
     std::string StartDir;
     ::Settings Settings;
     DropActions Actions;
@@ -78,6 +84,7 @@ public:
     QMenu *K1 = nullptr;
     QAction *K3 = nullptr;
     QAction *K4 = nullptr;
+    QAction *AssociationList1 = nullptr;
     QAction *K2 = nullptr;
     QAction *Exit1 = nullptr;
 
@@ -103,8 +110,12 @@ private:
     void K2Click();
     void K3Click();
     void K4Click();
+    void AssociationList1Click();
     void Exit1Click();
     void showDropWelcome(bool welcome);
+    void showDropAnswer();
+    void showDropSign(DropSign sign);
+    QRegion margin() const;
     bool saveForClose(QString &error);
     void reportCloseFailure(const QString &error);
     void finishStartUp();
@@ -119,6 +130,8 @@ private:
     bool m_closeAgain = false;
     bool m_dropWelcome = false;
     bool m_dragCarriesNames = false;
+    DropSign m_dropSign = DropSign::None;
+    QTimer *m_dropSignTimer = nullptr;
 };
 
 // The main window of the running program.
