@@ -1,1 +1,2 @@
 pelmoru_widget_test(tst_window)
+pelmoru_widget_test(tst_associations_dialog)

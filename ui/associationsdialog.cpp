@@ -158,7 +158,8 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     setAcceptDrops(true);
 
     m_model = new AssociationModel(this);
-    List = new AssociationTable(this);
+    auto *table = new AssociationTable(this);
+    List = table;
     List->setObjectName(QStringLiteral("List"));
     List->setModel(m_model);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -173,9 +174,9 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     List->horizontalHeader()->resizeSection(0, 60);
     List->horizontalHeader()->setStretchLastSection(true);
     List->horizontalHeader()->setHighlightSections(false);
-    List->onDelete = [this] { RunHandler([this] { RemoveSelected(); }); };
-    List->takesDropAt = [this](int row) { return row >= 0 || !Extension->text().isEmpty(); };
-    List->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
+    table->onDelete = [this] { RunHandler([this] { RemoveSelected(); }); };
+    table->takesDropAt = [this](int row) { return row >= 0 || !Extension->text().isEmpty(); };
+    table->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
 
     auto *label = new QLabel(tr("拡張子(&E)"), this);
     Extension = new QLineEdit(this);

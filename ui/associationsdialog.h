@@ -6,9 +6,9 @@
 #include <string>
 
 class AssociationModel;
-class AssociationTable;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class SettingsLines;
 
 // The association list: every extension with an association and the program
@@ -37,7 +37,7 @@ public:
     void ChangeAssociation(const std::string &extension, const std::string &program);
     void RemoveSelected();
 
-    AssociationTable *List = nullptr;
+    QTableView *List = nullptr;
     QLineEdit *Extension = nullptr;
     QPushButton *AddButton = nullptr;
     QPushButton *ChangeButton = nullptr;
