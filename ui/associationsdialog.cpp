@@ -336,8 +336,11 @@ void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)
     const std::string program = lastLocalName(uriList);
     if (program.empty())
         return;
-    if (row >= 0 && std::size_t(row) < m_model->entries().size())
-        ChangeAssociation(m_model->entries()[std::size_t(row)].extension, program);
+    if (row >= 0 && std::size_t(row) < m_model->entries().size()) {
+        // A copy: the rows are read anew once the table has changed.
+        const std::string extension = m_model->entries()[std::size_t(row)].extension;
+        ChangeAssociation(extension, program);
+    }
     else
         AddAssociation(program);
 }
