@@ -13,10 +13,49 @@
 #include "settings/associations.h"
 #include "settings/settings.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <unordered_set>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The error a start of program would meet, as far as the file system tells
+// before the start; 0 when it can start.
+int startError(const std::string &program)
+{
+    std::string path = program;
+    if (program.find('/') == std::string::npos) {
+        path = SpawnStarter::FindOnPath(program);
+        if (path.empty())
+            return ENOENT;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EACCES;
+    return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
+}
+
+bool isExecutableFile(const std::string &name)
+{
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(name.c_str(), X_OK) == 0;
+}
+
+// A desktop entry is a document for the desktop, even when marked executable.
+bool isDesktopEntry(std::string_view name)
+{
+    constexpr std::string_view suffix = ".desktop";
+    return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+}
+
+} // namespace
 
 DropActions::DropActions(Settings &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir)
     : m_settings(settings)
@@ -32,6 +71,7 @@ bool DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool pane
     const std::vector<std::string> names = LocalNamesFromUriList(uriList);
     if (names.empty())
         return false;
+    LastAnswer = DropAnswer();
     for (const std::string &name : names)
         DroppedName = name;
     IgnoredFolders = 0;
@@ -40,9 +80,10 @@ bool DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool pane
 
     switch (page) {
     case DropPage::Exe:
-        if (panelVisible)
+        if (panelVisible) {
             registerAssociation();
-        else
+            LastAnswer.kind = DropAnswer::Done;
+        } else
             RunAssociatedProgram();
         break;
     case DropPage::Clip:
@@ -58,10 +99,41 @@ bool DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool pane
 void DropActions::RunAssociatedProgram()
 {
     const std::string program = m_programs.Find(m_settings.Lines(), ExtensionOf(DroppedName));
-    if (program.empty())
-        m_starter.StartAside({DroppedName});
+    if (!program.empty())
+        startAnswered({program, DroppedName});
+    else if (isExecutableFile(DroppedName) && !isDesktopEntry(DroppedName))
+        startAnswered({DroppedName});
     else
-        m_starter.StartAside({program, DroppedName});
+        startAnswered({StandIns::FileManager, DroppedName});
+}
+
+void DropActions::startAnswered(const std::vector<std::string> &argv, const std::string &workingDir,
+                                const std::vector<std::string> &fallbacks)
+{
+    int error = startError(argv.front());
+    for (const std::string &fallback : fallbacks) {
+        if (error != 0 && startError(fallback) == 0)
+            error = 0;
+    }
+    if (error == 0)
+        LastAnswer = {DropAnswer::Done, std::string(), 0, false};
+    else
+        answerFailed(argv.front(), error);
+    // The start is made all the same: the starter is the judge of it.
+    m_starter.StartAside(argv, workingDir, fallbacks);
+}
+
+void DropActions::answerFailed(const std::string &what, int error, bool folder)
+{
+    LastAnswer = {DropAnswer::Failed, what, error, folder};
+    // One line, whatever bytes the name holds.
+    std::string shown = what;
+    for (char &c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    }
+    std::fprintf(stderr, folder ? "pelmoru: cannot open a terminal in %s: %s\n" : "pelmoru: cannot start %s: %s\n",
+                 shown.c_str(), std::generic_category().message(error).c_str());
 }
 
 void DropActions::RunExplorer()
@@ -82,8 +154,18 @@ void DropActions::OpenDosPrompt()
 {
     const std::string folder = FolderOf(DroppedName);
     struct stat st {};
-    if (folder.empty() || ::stat(TrimmedFolder(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (folder.empty()) {
+        answerFailed(DroppedName, ENOENT, true);
         return;
+    }
+    if (::stat(TrimmedFolder(folder).c_str(), &st) != 0) {
+        answerFailed(folder, errno, true);
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        answerFailed(folder, ENOTDIR, true);
+        return;
+    }
     const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
     const std::vector<std::string> terminal = TerminalFor(
         [](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); },
@@ -93,7 +175,7 @@ void DropActions::OpenDosPrompt()
     std::vector<std::string> fallbacks;
     if (terminal.size() == 1 && terminal.front() != StandIns::TerminalFallback)
         fallbacks.push_back(StandIns::TerminalFallback);
-    m_starter.StartAside(terminal, folder, fallbacks);
+    startAnswered(terminal, folder, fallbacks);
 }
 
 void DropActions::PrepareAssociations()
@@ -104,6 +186,7 @@ void DropActions::PrepareAssociations()
 void DropActions::CopyNameToClipboard()
 {
     m_clipboard.SetText(ClipboardText({DroppedName}, m_preferences.Form));
+    LastAnswer = {DropAnswer::Done, std::string(), 0, false};
 }
 
 void DropActions::SetPreferences(const Preferences &preferences)
@@ -139,17 +222,22 @@ void DropActions::RunAssociatedPrograms(const std::vector<std::string> &names)
     const ArgumentRoom room = SystemArgumentRoom();
     for (const ProgramStart &start : starts) {
         if (start.program.empty()) {
-            m_starter.StartAside({start.names.front()});
+            // As a drop of that name alone would be.
+            const std::string last = DroppedName;
+            DroppedName = start.names.front();
+            RunAssociatedProgram();
+            DroppedName = last;
             continue;
         }
         for (const std::vector<std::string> &argv : SplitToFit(start.program, start.names, room))
-            m_starter.StartAside(argv);
+            startAnswered(argv);
     }
 }
 
 void DropActions::CopyNamesToClipboard(const std::vector<std::string> &names)
 {
     m_clipboard.SetText(ClipboardText(names, m_preferences.Form));
+    LastAnswer = {DropAnswer::Done, std::string(), 0, false};
 }
 
 void DropActions::OpenDosPrompts(const std::vector<std::string> &names)

@@ -16,6 +16,20 @@ class Settings;
 // whether the settings panel is open. The window reports both at each drop.
 enum class DropPage { Exe, Clip, Dos };
 
+// How the last drop was answered, for the sign the window shows: done, or
+// nothing could be started, with what could not and why.
+struct DropAnswer
+{
+    enum Kind { None, Done, Failed };
+    Kind kind = None;
+    // The program or the folder that failed.
+    std::string what;
+    // The error a start would meet (errno).
+    int error = 0;
+    // Whether what failed is the folder a terminal was to open in.
+    bool folder = false;
+};
+
 // The actions of a drop, and the starts of the buttons, on the last dropped
 // name. The window forwards its drops and clicks here.
 class DropActions
@@ -30,8 +44,9 @@ public:
     bool WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
                      const std::function<void()> &registerAssociation);
 
-    // Opens DroppedName with the program recorded for its extension, or starts
-    // it on its own when there is none.
+    // Opens DroppedName with the program recorded for its extension. Without
+    // one, an executable file is started on its own, and anything else (a
+    // document, a folder, a desktop entry) is opened as the desktop opens it.
     void RunAssociatedProgram();
     // Opens the file manager on the start-up directory.
     void RunExplorer();
@@ -49,6 +64,8 @@ public:
 
     // The last dropped name.
     std::string DroppedName;
+    // The answer of the last drop's action; None until one has acted.
+    DropAnswer LastAnswer;
 
     // The preferences drops follow: whether every name acts, and the
     // clipboard's form.
@@ -73,6 +90,12 @@ public:
     int IgnoredFolders = 0;
 
 private:
+    // Starts argv aside, and answers whether its program can start, as far
+    // as the file system tells before the start.
+    void startAnswered(const std::vector<std::string> &argv, const std::string &workingDir = std::string(),
+                       const std::vector<std::string> &fallbacks = {});
+    void answerFailed(const std::string &what, int error, bool folder = false);
+
     Settings &m_settings;
     ProcessStarter &m_starter;
     ClipboardSink &m_clipboard;

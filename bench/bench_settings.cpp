@@ -1,4 +1,5 @@
 #include "bench/associationtable.h"
+#include "settings/associationlist.h"
 #include "settings/associations.h"
 #include "settings/settingslines.h"
 
@@ -101,6 +102,22 @@ void BM_ProgramIndexBuild(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ProgramIndexBuild)->Unit(benchmark::kMillisecond);
+
+// What the association list pays to open on a large table.
+void BM_ListAssociations(benchmark::State &state)
+{
+    const SettingsLines &lines = largeTable();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const std::vector<AssociationEntry> entries = ListAssociations(lines);
+        rows = entries.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    if (rows == 0)
+        state.SkipWithError("no association was listed");
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ListAssociations)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -52,6 +52,9 @@ public:
     void Insert(int i, std::string_view s);
     // Inserts the lines, in order, above line i: all of them, or none.
     void Insert(int i, std::initializer_list<std::string_view> lines);
+    // Removes the lines at the given places, which come in increasing order,
+    // in one pass; places outside the list are passed over.
+    void Delete(const std::vector<int> &places);
 
     // Changes with every change of the list, and is never the same for two
     // lists: what is worked out from a list holds while this stays the same.

@@ -2,6 +2,7 @@
 pelmoru_core_test(test_settingslines)
 pelmoru_core_test(test_strtoint)
 pelmoru_core_test(test_associations)
+pelmoru_core_test(test_associationlist)
 pelmoru_core_test(test_settingsfile)
 pelmoru_core_test(test_settings)
 pelmoru_core_test(test_preferences)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
+#include <system_error>
 #include <sys/stat.h>
 #include <string>
 #include <string_view>
@@ -94,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(dropactions, AssociatedProgramGets,
                       {{"txt", Editor}}, "/doc/memo.txt", {Editor, "/doc/memo.txt"}},
         AssociatedRow{"UpperCaseExtensionFindsUpperCaseKey",
                       {{"txt", Editor}}, "/DOC/MEMO.TXT", {Editor, "/DOC/MEMO.TXT"}},
-        AssociatedRow{"NoAssociationStartsTheNameItself",
-                      {{"txt", Editor}}, "/doc/memo.pdf", {"/doc/memo.pdf"}},
-        AssociatedRow{"EmptyTableStartsTheNameItself", {}, "/doc/memo.txt", {"/doc/memo.txt"}},
+        AssociatedRow{"NoAssociationOpensTheDocumentAsTheDesktopDoes",
+                      {{"txt", Editor}}, "/doc/memo.pdf", {"xdg-open", "/doc/memo.pdf"}},
+        AssociatedRow{"EmptyTableOpensTheDocumentAsTheDesktopDoes", {}, "/doc/memo.txt", {"xdg-open", "/doc/memo.txt"}},
         AssociatedRow{"MixedCaseExtensionMatchesNoKey",
-                      {{"txt", Editor}}, "/doc/memo.Txt", {"/doc/memo.Txt"}},
+                      {{"txt", Editor}}, "/doc/memo.Txt", {"xdg-open", "/doc/memo.Txt"}},
         AssociatedRow{"NewestAssociationWins",
                       {{"txt", "/usr/bin/old"}, {"txt", Editor}}, "/doc/memo.txt", {Editor, "/doc/memo.txt"}},
         AssociatedRow{"OtherExtensionsDoNotInterfere",
@@ -315,6 +317,154 @@ INSTANTIATE_TEST_SUITE_P(dropactions, ClipboardGets,
         ClipRow{"NameNotUtf8", "/x/\xff\x82\xa0", "/x/\xff\x82\xa0\r\n"},
         ClipRow{"NameEndingInLineFeed", "/x/a\n", "/x/a\n\r\n"}),
     rowName<ClipRow>);
+
+// Without an association, on real files ------------------------------------
+
+// "@" stands for a temporary folder holding an executable "tool.bin", a
+// document "memo.pdf", an executable desktop entry "app.desktop" and the
+// folder "docs.d".
+class UnassociatedTree : public TempTree
+{
+public:
+    UnassociatedTree()
+    {
+        make("tool.bin", 0755);
+        make("memo.pdf", 0644);
+        make("app.desktop", 0755);
+        EXPECT_EQ(::mkdir((root + "/docs.d").c_str(), 0755), 0);
+    }
+
+    void make(const std::string &name, mode_t mode)
+    {
+        writeBytes(root + "/" + name, "#!/bin/sh\n");
+        EXPECT_EQ(::chmod((root + "/" + name).c_str(), mode), 0);
+    }
+};
+
+struct UnassociatedRow
+{
+    const char *name;
+    std::string droppedName;
+    Argv argv;
+};
+
+void PrintTo(const UnassociatedRow &row, std::ostream *os)
+{
+    *os << escaped(row.droppedName);
+}
+
+class UnassociatedNameOpens : public testing::TestWithParam<UnassociatedRow>, public DropFixture, public UnassociatedTree
+{
+};
+
+TEST_P(UnassociatedNameOpens, AsTheDesktopWould)
+{
+    const UnassociatedRow &row = GetParam();
+    associate("txt", Editor);
+    actions.DroppedName = expand(row.droppedName);
+
+    actions.RunAssociatedProgram();
+
+    Argv expected;
+    for (const std::string &arg : row.argv)
+        expected.push_back(expand(arg));
+    EXPECT_EQ(starter.calls, (std::vector<StartCall>{{expected, ""}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, UnassociatedNameOpens,
+    testing::Values(
+        UnassociatedRow{"AnExecutableFileIsStartedItself", "@/tool.bin", {"@/tool.bin"}},
+        UnassociatedRow{"ADocumentGoesToXdgOpenAsOneArgument", "@/memo.pdf", {"xdg-open", "@/memo.pdf"}},
+        UnassociatedRow{"AnExecutableDesktopEntryIsNeverRunByPelmoru", "@/app.desktop", {"xdg-open", "@/app.desktop"}},
+        UnassociatedRow{"AFolderGoesToXdgOpen", "@/docs.d", {"xdg-open", "@/docs.d"}},
+        UnassociatedRow{"ANameThatIsGoneGoesToXdgOpen", "@/gone.bin", {"xdg-open", "@/gone.bin"}}),
+    rowName<UnassociatedRow>);
+
+// The answer of a drop ---------------------------------------------------------
+
+struct AnswerRow
+{
+    const char *name;
+    DropPage page;
+    // The program recorded for .txt; none when empty.
+    std::string program;
+    std::string droppedName;
+    DropAnswer::Kind kind;
+    std::string what;
+    int error;
+};
+
+void PrintTo(const AnswerRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class DropAnswers : public testing::TestWithParam<AnswerRow>, public DropFixture, public UnassociatedTree
+{
+};
+
+TEST_P(DropAnswers, WhetherAnythingCouldStart)
+{
+    const AnswerRow &row = GetParam();
+    if (!row.program.empty())
+        associate("txt", expand(row.program));
+    const std::string uri = "file://" + QByteArray::fromStdString(expand(row.droppedName)).toPercentEncoding("/").toStdString();
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(actions.WMDropFiles(uri + "\r\n", row.page, false, [] {}));
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(actions.LastAnswer.kind, row.kind);
+    EXPECT_EQ(actions.LastAnswer.what, expand(row.what));
+    EXPECT_EQ(actions.LastAnswer.error, row.error);
+    if (row.kind == DropAnswer::Failed) {
+        // One line for the failed start, with the system's words for the error.
+        const std::string verb = row.page == DropPage::Dos ? "cannot open a terminal in " : "cannot start ";
+        EXPECT_EQ(stderrText,
+                  "pelmoru: " + verb + expand(row.what) + ": " + std::generic_category().message(row.error) + "\n");
+    } else {
+        EXPECT_EQ(stderrText, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, DropAnswers,
+    testing::Values(
+        AnswerRow{"AProgramThatExistsIsDone", DropPage::Exe, "@/tool.bin", "@/a.txt", DropAnswer::Done, "", 0},
+        AnswerRow{"AProgramFoundOnPathIsDone", DropPage::Exe, "sh", "@/a.txt", DropAnswer::Done, "", 0},
+        AnswerRow{"AMissingProgramFails", DropPage::Exe, "@/missing", "@/a.txt", DropAnswer::Failed, "@/missing",
+                  ENOENT},
+        AnswerRow{"AProgramNotOnPathFails", DropPage::Exe, "no-such-program-here", "@/a.txt", DropAnswer::Failed,
+                  "no-such-program-here", ENOENT},
+        AnswerRow{"AProgramThatIsNotExecutableFails", DropPage::Exe, "@/memo.pdf", "@/a.txt", DropAnswer::Failed,
+                  "@/memo.pdf", EACCES},
+        AnswerRow{"AFolderAsTheProgramFails", DropPage::Exe, "@/docs.d", "@/a.txt", DropAnswer::Failed, "@/docs.d",
+                  EACCES},
+        AnswerRow{"AnExecutableWithoutAssociationIsDone", DropPage::Exe, "", "@/tool.bin", DropAnswer::Done, "", 0},
+        AnswerRow{"ClipIsDone", DropPage::Clip, "", "@/memo.pdf", DropAnswer::Done, "", 0},
+        AnswerRow{"AFolderThatIsGoneFails", DropPage::Dos, "", "@/gone/memo.txt", DropAnswer::Failed, "@/gone/",
+                  ENOENT},
+        AnswerRow{"AFileInThePlaceOfTheFolderFails", DropPage::Dos, "", "@/tool.bin/memo.txt", DropAnswer::Failed,
+                  "@/tool.bin/", ENOTDIR}),
+    rowName<AnswerRow>);
+
+TEST(dropactions, AFailedAnswerStillHandsTheStartToTheStarter)
+{
+    DropFixture fixture;
+    fixture.associate("txt", "/nonexistent/program");
+    testing::internal::CaptureStderr();
+    fixture.actions.WMDropFiles("file:///doc/a.txt\r\n", DropPage::Exe, false, [] {});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fixture.actions.LastAnswer.kind, DropAnswer::Failed);
+    EXPECT_EQ(fixture.starter.calls, (std::vector<StartCall>{{{"/nonexistent/program", "/doc/a.txt"}, ""}}));
+}
+
+TEST(dropactions, ARegistrationIsDone)
+{
+    DropFixture fixture;
+    fixture.actions.WMDropFiles("file:///usr/bin/vi\r\n", DropPage::Exe, true, [] {});
+    EXPECT_EQ(fixture.actions.LastAnswer.kind, DropAnswer::Done);
+    EXPECT_TRUE(fixture.starter.calls.empty());
+}
 
 // WMDropFiles: intake and dispatch ---------------------------------------------
 

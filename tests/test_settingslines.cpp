@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -200,6 +201,18 @@ struct GrowthCase
 };
 
 void PrintTo(const GrowthCase &row, std::ostream *os)
+
+// --- Delete -----------------------------------------------------------------
+
+struct Removal
+{
+    const char *name;
+    std::string text;
+    std::vector<int> places;
+    std::string expected;
+};
+
+void PrintTo(const Removal &row, std::ostream *os)
 {
     *os << row.name;
 }
@@ -316,6 +329,32 @@ TEST_P(MovedFrom, IsTheEmptyList)
 INSTANTIATE_TEST_SUITE_P(settingslines, MovedFrom,
     ::testing::Values(MoveCase{"by_construction", Move::Construct}, MoveCase{"by_assignment", Move::Assign}),
     rowName<MoveCase>);
+
+class LineDelete : public ::testing::TestWithParam<Removal>
+{
+};
+
+TEST_P(LineDelete, RemovesTheLinesAndTheirBreaks)
+{
+    const Removal &row = GetParam();
+    SettingsLines lines = linesOf(row.text);
+    const std::uint64_t before = lines.Revision();
+    lines.Delete(row.places);
+    EXPECT_EQ(lines.Text(), row.expected);
+    EXPECT_EQ(lines.Revision() != before, row.expected != row.text) << "the revision follows the change";
+    expectConsistent(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(settingslines, LineDelete,
+    ::testing::Values(
+        Removal{"the_first_line", "a\r\nb\r\nc\r\n", {0}, "b\r\nc\r\n"},
+        Removal{"lines_apart_in_one_pass", "a\r\nb\r\nc\r\nd\r\ne\r\n", {1, 3}, "a\r\nc\r\ne\r\n"},
+        Removal{"four_lines_in_a_row", Shipped, {0, 1, 2}, "DATA END\r\n"},
+        Removal{"an_unended_last_line_takes_the_break_before_it", "a\r\nb", {1}, "a"},
+        Removal{"every_line_leaves_the_empty_text", "a\r\nb", {0, 1}, ""},
+        Removal{"places_outside_the_list_are_passed_over", "a\r\nb\r\n", {-1, 0, 7}, "b\r\n"},
+        Removal{"no_places_change_nothing", Shipped, {}, Shipped}),
+    rowName<Removal>);
 
 // --- Line breaks and NUL -----------------------------------------------------
 

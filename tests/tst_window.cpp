@@ -90,6 +90,8 @@ private slots:
     void dropWithoutLocalNameDoesNothing();
     void dropIsTakenAsCopy();
     void buttonsStartTheirPrograms();
+    void dropAnswerShowsInTheMargin_data();
+    void dropAnswerShowsInTheMargin();
 
     void helpItemShowsTheDialogModally();
     void closeSavesTopAndLeft();
@@ -404,12 +406,13 @@ void TestWindow::registration()
     QVERIFY(m_starter->starts.empty());
     QCOMPARE(QByteArray::fromStdString(form->Settings.Lines().Text()), expected);
 
-    // With the panel closed, the next drop opens the file.
+    // With the panel closed, the next drop opens the file: with the program,
+    // or, without an association, as the desktop opens a document.
     drop({QStringLiteral("/doc/memo.txt")});
     QCOMPARE(m_starter->starts.size(), std::size_t(1));
     const std::vector<std::string> argv = typed == QStringLiteral("txt")
         ? std::vector<std::string>{"/usr/bin/ed it", "/doc/memo.txt"}
-        : std::vector<std::string>{"/doc/memo.txt"};
+        : std::vector<std::string>{"xdg-open", "/doc/memo.txt"};
     QCOMPARE(m_starter->starts[0].argv, argv);
 }
 
@@ -435,7 +438,7 @@ void TestWindow::backButtonRegistersNothing()
     drop({QStringLiteral("/doc/memo.txt")});
     QCOMPARE(form->Settings.Lines().Count(), 4);
     QCOMPARE(m_starter->starts.size(), std::size_t(1));
-    QCOMPARE(m_starter->starts[0].argv, std::vector<std::string>{"/doc/memo.txt"});
+    QCOMPARE(m_starter->starts[0].argv, (std::vector<std::string>{"xdg-open", "/doc/memo.txt"}));
 }
 
 void TestWindow::dropInEachMode_data()
@@ -505,11 +508,72 @@ void TestWindow::dropIsTakenAsCopy()
     QVERIFY(enter.isAccepted());
     QCOMPARE(enter.dropAction(), Qt::CopyAction);
 
+    // A drag that offers only Move is answered Copy all the same: file
+    // managers then keep the file.
     QDragEnterEvent onlyMove(QPoint(50, 40), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
     onlyMove.ignore();
     QApplication::sendEvent(form, &onlyMove);
-    QVERIFY(!onlyMove.isAccepted());
+    QVERIFY(onlyMove.isAccepted());
+    QCOMPARE(onlyMove.dropAction(), Qt::CopyAction);
+
+    QDragEnterEvent onlyLink(QPoint(50, 40), Qt::LinkAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &onlyLink);
+    QVERIFY(onlyLink.isAccepted());
+    QCOMPARE(onlyLink.dropAction(), Qt::LinkAction);
     delete mime;
+}
+
+void TestWindow::dropAnswerShowsInTheMargin_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<int>("sign");
+    QTest::addColumn<QString>("toolTip");
+
+    const int done = int(TForm1::DropSign::Done);
+    const int failed = int(TForm1::DropSign::Failed);
+    QTest::newRow("a program that starts") << 0 << "@/tool" << "@/a.txt" << done << "";
+    QTest::newRow("a program that is missing")
+        << 0 << "@/missing" << "@/a.txt" << failed << "@/missing を起動できません: No such file or directory";
+    QTest::newRow("a program that is not executable")
+        << 0 << "@/a.txt" << "@/b.txt" << failed << "@/a.txt を起動できません: Permission denied";
+    QTest::newRow("a name copied") << 1 << "" << "@/a.txt" << done << "";
+    QTest::newRow("a folder that is gone")
+        << 2 << "" << "@/gone/a.txt" << failed << "フォルダ @/gone/ で端末を開けません: No such file or directory";
+}
+
+void TestWindow::dropAnswerShowsInTheMargin()
+{
+    QFETCH(int, page);
+    QFETCH(QString, program);
+    QFETCH(QString, dropped);
+    QFETCH(int, sign);
+    QFETCH(QString, toolTip);
+    const QString root = m_dir->path();
+    writeFile(m_dir->filePath(QStringLiteral("tool")), "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(m_dir->filePath(QStringLiteral("tool")), QFile::ReadOwner | QFile::ExeOwner));
+    writeFile(m_dir->filePath(QStringLiteral("a.txt")), "memo");
+    QByteArray table = "nomal\r\n40\r\n60\r\n";
+    if (!program.isEmpty()) {
+        const QByteArray path = QFile::encodeName(QString(program).replace(QLatin1Char('@'), root));
+        table += "TXT\r\n" + path + "\r\ntxt\r\n" + path + "\r\n";
+    }
+    writeFile(settingsPath(), table + "DATA END\r\n");
+    TForm1 *form = makeForm();
+    form->PageControl1->setCurrentIndex(page);
+    QCOMPARE(form->ShowingDropSign(), TForm1::DropSign::None);
+
+    drop({QString(dropped).replace(QLatin1Char('@'), root)});
+
+    QCOMPARE(int(form->ShowingDropSign()), sign);
+    QCOMPARE(form->toolTip(), QString(toolTip).replace(QLatin1Char('@'), root));
+    // No box, and the focus stays where it was.
+    QVERIFY(m_reports.isEmpty());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // The sign goes after a moment, and its tooltip with it.
+    QTRY_COMPARE_WITH_TIMEOUT(form->ShowingDropSign(), TForm1::DropSign::None, 10000);
+    QVERIFY(form->toolTip().isEmpty());
 }
 
 void TestWindow::buttonsStartTheirPrograms()

@@ -7,7 +7,10 @@
 #include "settings/strtoint.h"
 #include "settings/usererror.h"
 #include "ui/appfont.h"
+#include "ui/associationsdialog.h"
+#include "ui/dropanswer.h"
 #include "ui/errorreport.h"
+#include "ui/extensionvalidator.h"
 #include "ui/help.h"
 #include "ui/windowplace.h"
 #include "ui/x11frame.h"
@@ -37,6 +40,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <system_error>
 
 TForm1 *Form1 = nullptr;
 
@@ -104,23 +108,6 @@ protected:
     }
 };
 
-// The extension field takes lower case only, three characters at most, and
-// nothing that would break a line.
-class LowerCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override
-    {
-        input = input.toLower();
-        // The extension becomes a line of the settings file.
-        input.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-        input.truncate(3);
-        pos = std::min(pos, int(input.size()));
-        return Acceptable;
-    }
-};
-
 template <class Widget>
 Widget *place(Widget *widget, const char *name, int left, int top, int width, int height)
 {
@@ -162,19 +149,6 @@ QByteArray uriListOf(const QMimeData *mime)
 bool holdsLocalNames(const QByteArray &uriList)
 {
     return !LocalNamesFromUriList(std::string_view(uriList.constData(), std::size_t(uriList.size()))).empty();
-}
-
-// A drop is always taken as a copy or a link: the source keeps its files.
-bool takeAsCopy(QDropEvent *event)
-{
-    if (event->possibleActions() & Qt::CopyAction)
-        event->setDropAction(Qt::CopyAction);
-    else if (event->possibleActions() & Qt::LinkAction)
-        event->setDropAction(Qt::LinkAction);
-    else
-        return false;
-    event->accept();
-    return true;
 }
 
 // Calls back when a widget is shown or hidden.
@@ -347,6 +321,9 @@ void TForm1::buildMenu()
     K4 = K1->addAction(tr("常に前面に表示しない"));
     K4->setObjectName(QStringLiteral("K4"));
     K4->setCheckable(true);
+    K1->addSeparator();
+    AssociationList1 = K1->addAction(tr("関連付けの一覧..."));
+    AssociationList1->setObjectName(QStringLiteral("AssociationList1"));
     K2 = PopupMenu1->addAction(tr("ヘルプ"));
     K2->setObjectName(QStringLiteral("K2"));
     Exit1 = PopupMenu1->addAction(tr("終了"));
@@ -367,6 +344,7 @@ void TForm1::connectHandlers()
     connect(K2, &QAction::triggered, this, handle(&TForm1::K2Click));
     connect(K3, &QAction::triggered, this, handle(&TForm1::K3Click));
     connect(K4, &QAction::triggered, this, handle(&TForm1::K4Click));
+    connect(AssociationList1, &QAction::triggered, this, handle(&TForm1::AssociationList1Click));
     connect(Exit1, &QAction::triggered, this, handle(&TForm1::Exit1Click));
     connect(PageControl1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(PageControl1->mapToGlobal(pos)); });
@@ -616,6 +594,12 @@ void TForm1::K4Click()
     ApplyOnTopSetting();
 }
 
+void TForm1::AssociationList1Click()
+{
+    AssociationsDialog dialog(Settings.Lines(), this);
+    dialog.exec();
+}
+
 void TForm1::K2Click()
 {
     HelpDialog()->exec();
@@ -682,6 +666,7 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
 {
     Actions.WMDropFiles(std::string_view(uriList.constData(), std::size_t(uriList.size())), page, panelOpen,
                         [this] { RegisterAssociation(); });
+    showDropAnswer();
 }
 
 // Saves for a close, and says whether the window may go: after a save, or
@@ -774,16 +759,57 @@ void TForm1::showDropWelcome(bool welcome)
     update(QRegion(rect()) - QRegion(PageControl1->geometry()));
 }
 
+QRegion TForm1::margin() const
+{
+    return QRegion(rect()) - QRegion(PageControl1->geometry());
+}
+
+// The answer of the drop that has just acted, for a moment: a failure stays
+// longer, and its tooltip names what could not be started.
+void TForm1::showDropAnswer()
+{
+    const DropAnswer &answer = Actions.LastAnswer;
+    if (answer.kind == DropAnswer::None)
+        return;
+    if (answer.kind == DropAnswer::Done) {
+        setToolTip(QString());
+        showDropSign(DropSign::Done);
+        m_dropSignTimer->start(1000);
+        return;
+    }
+    const QString reason = QString::fromStdString(std::generic_category().message(answer.error));
+    setToolTip(answer.folder ? tr("フォルダ %1 で端末を開けません: %2").arg(displayText(answer.what), reason)
+                             : tr("%1 を起動できません: %2").arg(displayText(answer.what), reason));
+    showDropSign(DropSign::Failed);
+    m_dropSignTimer->start(5000);
+}
+
+void TForm1::showDropSign(DropSign sign)
+{
+    if (m_dropSignTimer == nullptr) {
+        m_dropSignTimer = new QTimer(this);
+        m_dropSignTimer->setSingleShot(true);
+        connect(m_dropSignTimer, &QTimer::timeout, this, [this] {
+            setToolTip(QString());
+            showDropSign(DropSign::None);
+        });
+    }
+    if (m_dropSign == sign)
+        return;
+    m_dropSign = sign;
+    update(margin());
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
     // What the drag carries is the same until it leaves: look once.
     m_dragCarriesNames = holdsLocalNames(uriListOf(event->mimeData()));
-    showDropWelcome(m_dragCarriesNames && takeAsCopy(event));
+    showDropWelcome(m_dragCarriesNames && TakeAsCopy(event));
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent *event)
 {
-    showDropWelcome(m_dragCarriesNames && takeAsCopy(event));
+    showDropWelcome(m_dragCarriesNames && TakeAsCopy(event));
 }
 
 void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
@@ -795,7 +821,7 @@ void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
 void TForm1::dropEvent(QDropEvent *event)
 {
     showDropWelcome(false);
-    if (!m_dragCarriesNames || !takeAsCopy(event))
+    if (!m_dragCarriesNames || !TakeAsCopy(event))
         return;
     // The source is told that the drop is done as soon as this returns; the
     // action, and any report of it, follow from the event loop.
@@ -816,8 +842,15 @@ void TForm1::paintEvent(QPaintEvent *event)
         QMetaObject::invokeMethod(
             this, [this] { RunHandler([this] { finishStartUp(); }); }, Qt::QueuedConnection);
     }
-    if (!m_dropWelcome)
+    if (!m_dropWelcome) {
+        if (m_dropSign != DropSign::None) {
+            // Green for a drop done, red for one that could start nothing.
+            QPainter painter(this);
+            painter.setClipRegion(margin());
+            painter.fillRect(rect(), m_dropSign == DropSign::Done ? QColor(0x1e, 0x9e, 0x3c) : QColor(0xd0, 0x1c, 0x1c));
+        }
         return;
+    }
     // The margin around the pages lights up while a drop would be taken.
     QPainter painter(this);
     QPen pen(palette().color(QPalette::Highlight));

@@ -67,6 +67,11 @@ public:
     void ApplyOnTopSetting();
     void RegisterAssociation();
 
+    // The sign the margin shows after a drop: that it was done, or that
+    // nothing could be started.
+    enum class DropSign { None, Done, Failed };
+    DropSign ShowingDropSign() const { return m_dropSign; }
+
     std::string StartDir;
     ::Settings Settings;
     DropActions Actions;
@@ -91,6 +96,7 @@ public:
     QMenu *K1 = nullptr;
     QAction *K3 = nullptr;
     QAction *K4 = nullptr;
+    QAction *AssociationList1 = nullptr;
     QAction *K2 = nullptr;
     QAction *Exit1 = nullptr;
     // The user's preferences in the 設定 submenu.
@@ -139,8 +145,12 @@ private:
     void K2Click();
     void K3Click();
     void K4Click();
+    void AssociationList1Click();
     void Exit1Click();
     void showDropWelcome(bool welcome);
+    void showDropAnswer();
+    void showDropSign(DropSign sign);
+    QRegion margin() const;
     bool saveForClose(QString &error);
     void reportCloseFailure(const QString &error);
     void placeWindow(QPoint place);
@@ -177,6 +187,8 @@ private:
     bool m_fitFramePending = false;
     QTimer *m_normalPlaceTimer = nullptr;
     ::Preferences m_preferences;
+    DropSign m_dropSign = DropSign::None;
+    QTimer *m_dropSignTimer = nullptr;
 };
 
 // The main window of the running program.

@@ -1,0 +1,132 @@
+#include "settings/associationlist.h"
+
+#include "settings/associations.h"
+#include "settings/settings.h"
+#include "settings/settingslines.h"
+#include "settings/usererror.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::string_view Marker = "DATA END";
+
+// Where the table's records may stand: after the window's lines, above the
+// marker (or to the end of a list without one).
+struct TableRange
+{
+    int first;
+    int end;
+};
+
+TableRange tableRange(const SettingsLines &lines)
+{
+    const int count = lines.Count();
+    int end = 0;
+    while (end < count && lines.Get(end) != Marker)
+        ++end;
+    return {Settings::LeftLine + 1, end};
+}
+
+std::string upperKey(std::string_view typed)
+{
+    return QString::fromUtf8(typed.data(), qsizetype(typed.size())).toUpper().toStdString();
+}
+
+// Whether the four lines from i on are a record as a registration writes it.
+bool isRecord(const SettingsLines &lines, int i)
+{
+    const std::string_view key = lines.Get(i + 2);
+    const std::string_view program = lines.Get(i + 1);
+    return !key.empty() && !program.empty() && lines.Get(i + 3) == program && lines.Get(i) == upperKey(key);
+}
+
+// The first line of every record, top to bottom.
+std::vector<int> recordPlaces(const SettingsLines &lines)
+{
+    std::vector<int> places;
+    const TableRange range = tableRange(lines);
+    for (int i = range.first; i + 3 < range.end;) {
+        if (isRecord(lines, i)) {
+            places.push_back(i);
+            i += 4;
+        } else {
+            ++i;
+        }
+    }
+    return places;
+}
+
+void refuseLineBreaks(std::string_view program)
+{
+    if (program.find_first_of("\r\n") != std::string_view::npos)
+        throw UserError(QStringLiteral("改行を含むファイル名は登録できません"));
+}
+
+} // namespace
+
+std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines)
+{
+    const std::vector<int> places = recordPlaces(lines);
+    // The last line of each key wins, wherever it stands: the walk is
+    // FindProgram's, from the first line to the marker.
+    std::unordered_map<std::string_view, int> lastKey;
+    for (const int place : places)
+        lastKey.emplace(lines.Get(place + 2), -1);
+    const int count = lines.Count();
+    for (int i = 0; i < count; ++i) {
+        const std::string_view s = lines.Get(i);
+        const auto found = lastKey.find(s);
+        if (found != lastKey.end())
+            found->second = i;
+        if (s == Marker)
+            break;
+    }
+
+    std::vector<AssociationEntry> entries;
+    entries.reserve(lastKey.size());
+    for (const auto &[key, last] : lastKey)
+        entries.push_back({std::string(key), std::string(lines.Get(last + 1))});
+    std::sort(entries.begin(), entries.end(),
+              [](const AssociationEntry &a, const AssociationEntry &b) { return a.extension < b.extension; });
+    return entries;
+}
+
+bool RemoveAssociation(SettingsLines &lines, std::string_view extension)
+{
+    std::vector<int> doomed;
+    for (const int place : recordPlaces(lines)) {
+        if (lines.Get(place + 2) == extension) {
+            for (int line = place; line < place + 4; ++line)
+                doomed.push_back(line);
+        }
+    }
+    if (doomed.empty())
+        return false;
+    lines.Delete(doomed);
+    return true;
+}
+
+bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::string_view program)
+{
+    if (program.empty())
+        return false;
+    refuseLineBreaks(program);
+    int newest = -1;
+    for (const int place : recordPlaces(lines)) {
+        if (lines.Get(place + 2) == extension)
+            newest = place;
+    }
+    if (newest < 0)
+        return false;
+    // The key stays as it is: only the two program lines change.
+    const std::string key(extension);
+    lines.Put(newest + 1, program);
+    lines.Put(newest + 3, program);
+    if (FindProgram(lines, key) != program || FindProgram(lines, upperKey(key)) != program)
+        RecordAssociation(lines, QString::fromStdString(key), program);
+    return true;
+}

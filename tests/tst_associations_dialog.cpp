@@ -1,0 +1,394 @@
+#include "actions/clipboardsink.h"
+#include "actions/processstarter.h"
+#include "settings/associations.h"
+#include "settings/settingslines.h"
+#include "ui/appfont.h"
+#include "ui/associationsdialog.h"
+#include "ui/errorreport.h"
+#include "ui/pelmoru.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QByteArray Head = "nomal\r\n177\r\n322\r\n";
+const QByteArray Marker = "DATA END\r\n";
+
+QByteArray record(const QByteArray &upper, const QByteArray &program, const QByteArray &lower)
+{
+    return upper + "\r\n" + program + "\r\n" + lower + "\r\n" + program + "\r\n";
+}
+
+SettingsLines linesOf(const QByteArray &text)
+{
+    SettingsLines lines;
+    lines.SetText(std::string_view(text.constData(), std::size_t(text.size())));
+    return lines;
+}
+
+QByteArray textOf(const SettingsLines &lines)
+{
+    return QByteArray::fromStdString(lines.Text());
+}
+
+QStringList rowsOf(const AssociationsDialog &dialog)
+{
+    QStringList rows;
+    const QAbstractItemModel *model = dialog.List->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString() + QLatin1Char('=') + model->index(row, 1).data().toString();
+    return rows;
+}
+
+// A drag of the names enters the widget at the point and drops there; the
+// change follows from the event loop.
+bool dropOn(QWidget *widget, const QPoint &at, const QStringList &paths, Qt::DropActions offered = Qt::CopyAction)
+{
+    QByteArray list;
+    for (const QString &path : paths)
+        list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), list);
+    QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDragMoveEvent move(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QDropEvent drop(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    QCoreApplication::sendPostedEvents();
+    return drop.isAccepted();
+}
+
+class NoStarter : public ProcessStarter
+{
+public:
+    bool Start(const std::vector<std::string> &, const std::string &) override { return true; }
+};
+
+class NoClipboard : public ClipboardSink
+{
+public:
+    void SetText(const std::string &) override {}
+};
+
+} // namespace
+
+class TestAssociationsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuItemFollowsTheOnTopItems();
+    void controlsAndTheirStartingState();
+    void rowsShowWhatADropStartsSortedByExtension();
+    void keyboardReachesEveryControl();
+    void removalTakesOlderRecordsWithIt_data();
+    void removalTakesOlderRecordsWithIt();
+    void changeByDropOnARow();
+    void changeByChoosingAProgram();
+    void addWritesWhatThePanelWrites_data();
+    void addWritesWhatThePanelWrites();
+    void addTakesTheExtensionAsThePanelDoes();
+    void programWithLineBreakIsReportedAndChangesNothing();
+    void editsThroughTheMenuAreSavedAtClose();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    QStringList m_reports;
+};
+
+void TestAssociationsDialog::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_reports.clear();
+    SetErrorReporter([this](const QString &text) { m_reports << text; });
+}
+
+void TestAssociationsDialog::cleanup()
+{
+    SetErrorReporter({});
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+}
+
+void TestAssociationsDialog::menuItemFollowsTheOnTopItems()
+{
+    NoStarter starter;
+    NoClipboard clipboard;
+    TForm1 form(starter, clipboard);
+    const QList<QAction *> items = form.K1->actions();
+    QVERIFY(items.size() >= 4);
+    QCOMPARE(items[0], form.K3);
+    QCOMPARE(items[1], form.K4);
+    QVERIFY(items[2]->isSeparator());
+    QCOMPARE(items[3], form.AssociationList1);
+    QCOMPARE(form.AssociationList1->text(), QStringLiteral("関連付けの一覧..."));
+}
+
+void TestAssociationsDialog::controlsAndTheirStartingState()
+{
+    SettingsLines lines = linesOf(Head + record("TXT", "/usr/bin/vi", "txt") + Marker);
+    AssociationsDialog dialog(lines);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("関連付けの一覧"));
+    QVERIFY(dialog.isModal());
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.font().families(), AppFont().families());
+    QCOMPARE(dialog.List->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("拡張子"));
+    QCOMPARE(dialog.List->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("プログラム"));
+    QCOMPARE(dialog.AddButton->text(), QStringLiteral("追加(&A)..."));
+    QCOMPARE(dialog.ChangeButton->text(), QStringLiteral("変更(&C)..."));
+    QCOMPARE(dialog.RemoveButton->text(), QStringLiteral("削除(&D)"));
+    QCOMPARE(dialog.CloseButton->text(), QStringLiteral("閉じる"));
+
+    // The first row is selected, so that the keys act on it at once; adding
+    // waits for an extension.
+    QCOMPARE(dialog.SelectedExtension(), std::string("txt"));
+    QVERIFY(dialog.ChangeButton->isEnabled());
+    QVERIFY(dialog.RemoveButton->isEnabled());
+    QVERIFY(!dialog.AddButton->isEnabled());
+    QTest::keyClicks(dialog.Extension, QStringLiteral("pdf"));
+    QVERIFY(dialog.AddButton->isEnabled());
+
+    // An empty table: nothing to change or remove.
+    SettingsLines empty = linesOf(Head + Marker);
+    AssociationsDialog none(empty);
+    QCOMPARE(none.List->model()->rowCount(), 0);
+    QVERIFY(!none.ChangeButton->isEnabled());
+    QVERIFY(!none.RemoveButton->isEnabled());
+}
+
+void TestAssociationsDialog::rowsShowWhatADropStartsSortedByExtension()
+{
+    SettingsLines lines = linesOf(Head + record("TXT", "/usr/bin/vi", "txt") + "# mine\r\n"
+                                  + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/usr/bin/mousepad", "txt")
+                                  + record("123", "/bin/x", "123") + Marker + record("ZIP", "/usr/bin/unzip", "zip"));
+    AssociationsDialog dialog(lines);
+    QCOMPARE(rowsOf(dialog), (QStringList{QStringLiteral("123=/bin/x"), QStringLiteral("pdf=/usr/bin/evince"),
+                                          QStringLiteral("txt=/usr/bin/mousepad")}));
+}
+
+void TestAssociationsDialog::keyboardReachesEveryControl()
+{
+    const QByteArray text = Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/usr/bin/vi", "txt") + Marker;
+    SettingsLines lines = linesOf(text);
+    AssociationsDialog dialog(lines);
+    QStringList asked;
+    dialog.ChooseProgram = [&](const QString &caption) {
+        asked << caption;
+        return QStringLiteral("/opt/md/edit");
+    };
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.List));
+
+    // Tab goes round the controls in their order; adding is reached once an
+    // extension is typed.
+    const QList<QWidget *> order = {dialog.Extension, dialog.AddButton, dialog.ChangeButton, dialog.RemoveButton,
+                                    dialog.CloseButton, dialog.List};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+        if (next == dialog.Extension)
+            QTest::keyClicks(dialog.Extension, QStringLiteral("MD"));
+    }
+
+    // Down then Delete removes the second row.
+    QTest::keyClick(dialog.List, Qt::Key_Down);
+    QCOMPARE(dialog.SelectedExtension(), std::string("txt"));
+    QTest::keyClick(dialog.List, Qt::Key_Delete);
+    QCOMPARE(textOf(lines), Head + record("PDF", "/usr/bin/evince", "pdf") + Marker);
+
+    // Alt+E reaches the extension field; Enter there asks for the program.
+    QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.Extension));
+    QTest::keyClick(dialog.Extension, Qt::Key_Return);
+    QCOMPARE(asked, QStringList{QStringLiteral("md に関連付けるプログラム")});
+    QCOMPARE(textOf(lines), Head + record("PDF", "/usr/bin/evince", "pdf") + record("MD", "/opt/md/edit", "md") + Marker);
+    QCOMPARE(dialog.SelectedExtension(), std::string("md"));
+
+    // Escape closes the list.
+    QTest::keyClick(dialog.List, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestAssociationsDialog::removalTakesOlderRecordsWithIt_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("the only record")
+        << Head + record("TXT", "/usr/bin/vi", "txt") + Marker << Head + Marker;
+    QTest::newRow("an older record and a hand edit around another key")
+        << Head + record("TXT", "/usr/bin/vi", "txt") + "exe\r\n/opt/wine\r\n" + record("PDF", "/usr/bin/evince", "pdf")
+               + record("TXT", "/usr/bin/mousepad", "txt") + Marker + "after\r\n"
+        << Head + "exe\r\n/opt/wine\r\n" + record("PDF", "/usr/bin/evince", "pdf") + Marker + "after\r\n";
+}
+
+void TestAssociationsDialog::removalTakesOlderRecordsWithIt()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    SettingsLines lines = linesOf(text);
+    AssociationsDialog dialog(lines);
+    dialog.SelectExtension("txt");
+    dialog.RemoveButton->click();
+    QCOMPARE(textOf(lines), expected);
+    QCOMPARE(FindProgram(lines, "txt"), std::string());
+    QVERIFY(!rowsOf(dialog).join(QLatin1Char(' ')).contains(QStringLiteral("txt=")));
+}
+
+void TestAssociationsDialog::changeByDropOnARow()
+{
+    SettingsLines lines = linesOf(Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/usr/bin/vi", "txt")
+                                  + Marker);
+    AssociationsDialog dialog(lines);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.SelectExtension("pdf");
+
+    // Onto the second row, txt's, though pdf's is selected; a file manager's
+    // Move-only offer is taken as a copy too.
+    const QRect txtRow = dialog.List->visualRect(dialog.List->model()->index(1, 1));
+    QVERIFY(dropOn(dialog.List->viewport(), txtRow.center(), {QStringLiteral("/opt/My Editor/edit")}, Qt::MoveAction));
+    QCOMPARE(textOf(lines), Head + record("PDF", "/usr/bin/evince", "pdf")
+                                + record("TXT", "/opt/My Editor/edit", "txt") + Marker);
+    QCOMPARE(rowsOf(dialog), (QStringList{QStringLiteral("pdf=/usr/bin/evince"),
+                                          QStringLiteral("txt=/opt/My Editor/edit")}));
+
+    // Below the rows, with no extension typed, a drop is refused.
+    const QByteArray before = textOf(lines);
+    const QPoint below(10, dialog.List->viewport()->height() - 3);
+    QVERIFY(!dropOn(dialog.List->viewport(), below, {QStringLiteral("/usr/bin/nano")}));
+    QCOMPARE(textOf(lines), before);
+    // With one typed, it adds.
+    QTest::keyClicks(dialog.Extension, QStringLiteral("md"));
+    QVERIFY(dropOn(dialog.List->viewport(), below, {QStringLiteral("/usr/bin/nano")}));
+    QCOMPARE(textOf(lines), before.chopped(Marker.size()) + record("MD", "/usr/bin/nano", "md") + Marker);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestAssociationsDialog::changeByChoosingAProgram()
+{
+    SettingsLines lines = linesOf(Head + record("TXT", "/usr/bin/vi", "txt") + record("TXT", "/usr/bin/ed", "txt") + Marker);
+    AssociationsDialog dialog(lines);
+    QString answer;
+    dialog.ChooseProgram = [&](const QString &) { return answer; };
+    dialog.SelectExtension("txt");
+
+    // Cancelled: nothing changes.
+    dialog.ChangeButton->click();
+    QCOMPARE(textOf(lines), Head + record("TXT", "/usr/bin/vi", "txt") + record("TXT", "/usr/bin/ed", "txt") + Marker);
+
+    // The newest record takes the program; the older one stays as it was.
+    answer = QStringLiteral("/usr/bin/mousepad");
+    dialog.ChangeButton->click();
+    QCOMPARE(textOf(lines),
+             Head + record("TXT", "/usr/bin/vi", "txt") + record("TXT", "/usr/bin/mousepad", "txt") + Marker);
+    QCOMPARE(FindProgram(lines, "TXT"), std::string("/usr/bin/mousepad"));
+}
+
+void TestAssociationsDialog::addWritesWhatThePanelWrites_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a fresh table") << Head + Marker;
+    QTest::newRow("a key already recorded") << Head + record("TXT", "/usr/bin/vi", "txt") + Marker;
+    QTest::newRow("lines after the marker") << Head + Marker + "\r\nafter\r\n";
+}
+
+void TestAssociationsDialog::addWritesWhatThePanelWrites()
+{
+    QFETCH(QByteArray, text);
+    const QString program = QStringLiteral("/opt/My Editor/edit");
+
+    SettingsLines panel = linesOf(text);
+    QVERIFY(RecordAssociation(panel, QStringLiteral("txt"), QFile::encodeName(program).toStdString()));
+
+    SettingsLines lines = linesOf(text);
+    AssociationsDialog dialog(lines);
+    dialog.ChooseProgram = [&](const QString &) { return program; };
+    QTest::keyClicks(dialog.Extension, QStringLiteral("txt"));
+    dialog.AddButton->click();
+    QCOMPARE(textOf(lines), textOf(panel));
+    QVERIFY(dialog.Extension->text().isEmpty());
+}
+
+void TestAssociationsDialog::addTakesTheExtensionAsThePanelDoes()
+{
+    SettingsLines lines = linesOf(Head + Marker);
+    AssociationsDialog dialog(lines);
+    dialog.ChooseProgram = [](const QString &) { return QStringLiteral("/bin/x"); };
+    QTest::keyClicks(dialog.Extension, QStringLiteral("J\tPEG"));
+    QCOMPARE(dialog.Extension->text(), QStringLiteral("jpe"));
+    dialog.AddButton->click();
+    QCOMPARE(textOf(lines), Head + record("JPE", "/bin/x", "jpe") + Marker);
+}
+
+void TestAssociationsDialog::programWithLineBreakIsReportedAndChangesNothing()
+{
+    const QByteArray text = Head + record("TXT", "/usr/bin/vi", "txt") + Marker;
+    SettingsLines lines = linesOf(text);
+    AssociationsDialog dialog(lines);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect row = dialog.List->visualRect(dialog.List->model()->index(0, 1));
+    QVERIFY(dropOn(dialog.List->viewport(), row.center(), {QStringLiteral("/tmp/evil\nDATA END")}));
+    QCOMPARE(m_reports, QStringList{QStringLiteral("改行を含むファイル名は登録できません.")});
+    QCOMPARE(textOf(lines), text);
+}
+
+void TestAssociationsDialog::editsThroughTheMenuAreSavedAtClose()
+{
+    QFile file(m_dir->filePath(QStringLiteral("pelmoru.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Head + record("TXT", "/usr/bin/vi", "txt") + record("PDF", "/usr/bin/evince", "pdf") + Marker);
+    file.close();
+
+    NoStarter starter;
+    NoClipboard clipboard;
+    TForm1 form(starter, clipboard);
+    form.show();
+    QStringList shown;
+    QTimer::singleShot(0, &form, [&] {
+        auto *dialog = qobject_cast<AssociationsDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        shown = rowsOf(*dialog);
+        dialog->SelectExtension("txt");
+        dialog->RemoveButton->click();
+        dialog->CloseButton->click();
+    });
+    form.AssociationList1->trigger();
+    QCOMPARE(shown, (QStringList{QStringLiteral("pdf=/usr/bin/evince"), QStringLiteral("txt=/usr/bin/vi")}));
+
+    QVERIFY(form.close());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("nomal\r\n") + QByteArray::number(form.y()) + "\r\n"
+                                 + QByteArray::number(form.x()) + "\r\n" + record("PDF", "/usr/bin/evince", "pdf") + Marker);
+    QVERIFY(m_reports.isEmpty());
+}
+
+QTEST_MAIN(TestAssociationsDialog)
+#include "tst_associations_dialog.moc"

@@ -1,0 +1,368 @@
+#include "ui/associationsdialog.h"
+
+#include "actions/urilist.h"
+#include "settings/associationlist.h"
+#include "settings/associations.h"
+#include "settings/settingslines.h"
+#include "settings/usererror.h"
+#include "ui/appfont.h"
+#include "ui/dropanswer.h"
+#include "ui/errorreport.h"
+#include "ui/extensionvalidator.h"
+
+#include <QAbstractTableModel>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// The list's rows, as ListAssociations gives them.
+class AssociationModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setEntries(std::vector<AssociationEntry> entries)
+    {
+        beginResetModel();
+        m_entries = std::move(entries);
+        endResetModel();
+    }
+
+    const std::vector<AssociationEntry> &entries() const { return m_entries; }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_entries.size()); }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 2; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || std::size_t(index.row()) >= m_entries.size())
+            return QVariant();
+        const AssociationEntry &entry = m_entries[std::size_t(index.row())];
+        if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == 1))
+            return displayText(index.column() == 0 ? entry.extension : entry.program);
+        return QVariant();
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QVariant();
+        return section == 0 ? AssociationsDialog::tr("拡張子") : AssociationsDialog::tr("プログラム");
+    }
+
+private:
+    std::vector<AssociationEntry> m_entries;
+};
+
+namespace {
+
+const char UriListMime[] = "text/uri-list";
+
+QByteArray uriListOf(const QMimeData *mime)
+{
+    return mime != nullptr ? mime->data(QString::fromLatin1(UriListMime)) : QByteArray();
+}
+
+std::string lastLocalName(const QByteArray &uriList)
+{
+    const std::vector<std::string> names
+        = LocalNamesFromUriList(std::string_view(uriList.constData(), std::size_t(uriList.size())));
+    return names.empty() ? std::string() : names.back();
+}
+
+} // namespace
+
+// The table of the list: Delete removes the selected association, and a
+// program dropped on a row becomes that row's program.
+class AssociationTable : public QTableView
+{
+public:
+    explicit AssociationTable(QWidget *parent)
+        : QTableView(parent)
+    {
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDropIndicatorShown(false);
+    }
+
+    std::function<void()> onDelete;
+    // Whether a drop at this row (-1: below every row) would be taken.
+    std::function<bool(int row)> takesDropAt;
+    std::function<void(int row, const QByteArray &uriList)> onDrop;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Delete && onDelete) {
+            onDelete();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        m_carriesNames = !lastLocalName(uriListOf(event->mimeData())).empty();
+        answer(event);
+    }
+    void dragMoveEvent(QDragMoveEvent *event) override { answer(event); }
+    void dragLeaveEvent(QDragLeaveEvent *event) override { event->accept(); }
+
+    void dropEvent(QDropEvent *event) override
+    {
+        const int row = rowAt(event->position().toPoint().y());
+        if (!m_carriesNames || !takesDropAt(row) || !TakeAsCopy(event))
+            return;
+        // The source is answered first; the change follows from the event loop.
+        QMetaObject::invokeMethod(
+            this, [this, row, uriList = uriListOf(event->mimeData())] { onDrop(row, uriList); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    void answer(QDropEvent *event)
+    {
+        const int row = rowAt(event->position().toPoint().y());
+        if (m_carriesNames && takesDropAt(row) && TakeAsCopy(event)) {
+            // The row the program would go to shows selected.
+            if (row >= 0)
+                selectRow(row);
+            return;
+        }
+        event->ignore();
+    }
+
+    bool m_carriesNames = false;
+};
+
+AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
+    : QDialog(parent)
+    , m_lines(lines)
+{
+    setObjectName(QStringLiteral("AssociationsDialog"));
+    setWindowTitle(tr("関連付けの一覧"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setFont(AppFont());
+    setFixedSize(380, 260);
+    setAcceptDrops(true);
+
+    m_model = new AssociationModel(this);
+    auto *table = new AssociationTable(this);
+    List = table;
+    List->setObjectName(QStringLiteral("List"));
+    List->setModel(m_model);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setTabKeyNavigation(false);
+    List->setWordWrap(false);
+    List->setTextElideMode(Qt::ElideMiddle);
+    List->verticalHeader()->hide();
+    List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 4);
+    List->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    List->horizontalHeader()->resizeSection(0, 60);
+    List->horizontalHeader()->setStretchLastSection(true);
+    List->horizontalHeader()->setHighlightSections(false);
+    table->onDelete = [this] { RunHandler([this] { RemoveSelected(); }); };
+    table->takesDropAt = [this](int row) { return row >= 0 || !Extension->text().isEmpty(); };
+    table->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
+
+    auto *label = new QLabel(tr("拡張子(&E)"), this);
+    Extension = new QLineEdit(this);
+    Extension->setObjectName(QStringLiteral("Extension"));
+    Extension->setMaxLength(3);
+    Extension->setValidator(new LowerCaseValidator(Extension));
+    Extension->setAcceptDrops(false);
+    Extension->setContextMenuPolicy(Qt::NoContextMenu);
+    Extension->setFixedWidth(48);
+    label->setBuddy(Extension);
+
+    AddButton = new QPushButton(tr("追加(&A)..."), this);
+    AddButton->setObjectName(QStringLiteral("AddButton"));
+    ChangeButton = new QPushButton(tr("変更(&C)..."), this);
+    ChangeButton->setObjectName(QStringLiteral("ChangeButton"));
+    RemoveButton = new QPushButton(tr("削除(&D)"), this);
+    RemoveButton->setObjectName(QStringLiteral("RemoveButton"));
+    CloseButton = new QPushButton(tr("閉じる"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+
+    auto *addRow = new QHBoxLayout;
+    addRow->addWidget(label);
+    addRow->addWidget(Extension);
+    addRow->addWidget(AddButton);
+    addRow->addStretch();
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(ChangeButton);
+    buttonRow->addWidget(RemoveButton);
+    buttonRow->addStretch();
+    buttonRow->addWidget(CloseButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(List);
+    layout->addLayout(addRow);
+    layout->addLayout(buttonRow);
+
+    setTabOrder(List, Extension);
+    setTabOrder(Extension, AddButton);
+    setTabOrder(AddButton, ChangeButton);
+    setTabOrder(ChangeButton, RemoveButton);
+    setTabOrder(RemoveButton, CloseButton);
+
+    connect(AddButton, &QPushButton::clicked, this, [this] { RunHandler([this] { addClick(); }); });
+    connect(Extension, &QLineEdit::returnPressed, this, [this] { RunHandler([this] { addClick(); }); });
+    connect(ChangeButton, &QPushButton::clicked, this, [this] { RunHandler([this] { changeClick(); }); });
+    connect(RemoveButton, &QPushButton::clicked, this, [this] { RunHandler([this] { RemoveSelected(); }); });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Extension, &QLineEdit::textChanged, this, [this] { updateButtons(); });
+
+    refresh();
+    connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
+    if (m_model->rowCount(QModelIndex()) > 0)
+        List->selectRow(0);
+    updateButtons();
+    List->setFocus();
+}
+
+AssociationsDialog::~AssociationsDialog() = default;
+
+void AssociationsDialog::refresh()
+{
+    const std::string selected = SelectedExtension();
+    m_model->setEntries(ListAssociations(m_lines));
+    SelectExtension(selected);
+}
+
+void AssociationsDialog::updateButtons()
+{
+    const bool selected = !SelectedExtension().empty();
+    AddButton->setEnabled(!Extension->text().isEmpty());
+    ChangeButton->setEnabled(selected);
+    RemoveButton->setEnabled(selected);
+}
+
+std::string AssociationsDialog::SelectedExtension() const
+{
+    const QModelIndexList rows = List->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::string();
+    return m_model->entries()[std::size_t(rows.front().row())].extension;
+}
+
+void AssociationsDialog::SelectExtension(const std::string &extension)
+{
+    const auto &entries = m_model->entries();
+    const auto found = std::lower_bound(entries.begin(), entries.end(), extension,
+                                        [](const AssociationEntry &e, const std::string &key) { return e.extension < key; });
+    if (found == entries.end() || found->extension != extension)
+        return;
+    const int row = int(found - entries.begin());
+    List->selectRow(row);
+    List->scrollTo(m_model->index(row, 0));
+}
+
+QString AssociationsDialog::choose(const QString &caption)
+{
+    if (ChooseProgram)
+        return ChooseProgram(caption);
+    return QFileDialog::getOpenFileName(this, caption);
+}
+
+void AssociationsDialog::AddAssociation(const std::string &program)
+{
+    const QString typed = Extension->text();
+    if (typed.isEmpty() || program.empty())
+        return;
+    // The same four lines as a registration through the settings panel.
+    RecordAssociation(m_lines, typed, program);
+    Extension->clear();
+    refresh();
+    SelectExtension(typed.toStdString());
+}
+
+void AssociationsDialog::ChangeAssociation(const std::string &extension, const std::string &program)
+{
+    ::ChangeAssociation(m_lines, extension, program);
+    refresh();
+    SelectExtension(extension);
+}
+
+void AssociationsDialog::RemoveSelected()
+{
+    const std::string extension = SelectedExtension();
+    if (extension.empty())
+        return;
+    const int row = List->selectionModel()->selectedRows().front().row();
+    RemoveAssociation(m_lines, extension);
+    refresh();
+    const int rows = m_model->rowCount(QModelIndex());
+    if (rows > 0)
+        List->selectRow(std::min(row, rows - 1));
+    updateButtons();
+}
+
+void AssociationsDialog::addClick()
+{
+    if (Extension->text().isEmpty())
+        return;
+    const QString program = choose(tr("%1 に関連付けるプログラム").arg(Extension->text()));
+    if (!program.isEmpty())
+        AddAssociation(QFile::encodeName(program).toStdString());
+}
+
+void AssociationsDialog::changeClick()
+{
+    const std::string extension = SelectedExtension();
+    if (extension.empty())
+        return;
+    const QString program = choose(tr("%1 に関連付けるプログラム").arg(displayText(extension)));
+    if (!program.isEmpty())
+        ChangeAssociation(extension, QFile::encodeName(program).toStdString());
+}
+
+void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)
+{
+    const std::string program = lastLocalName(uriList);
+    if (program.empty())
+        return;
+    if (row >= 0 && std::size_t(row) < m_model->entries().size()) {
+        // A copy: the rows are read anew once the table has changed.
+        const std::string extension = m_model->entries()[std::size_t(row)].extension;
+        ChangeAssociation(extension, program);
+    }
+    else
+        AddAssociation(program);
+}
+
+// A program dropped anywhere else in the list is added for the extension typed.
+void AssociationsDialog::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!Extension->text().isEmpty() && !lastLocalName(uriListOf(event->mimeData())).empty())
+        TakeAsCopy(event);
+}
+
+void AssociationsDialog::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (Extension->text().isEmpty() || !TakeAsCopy(event))
+        event->ignore();
+}
+
+void AssociationsDialog::dropEvent(QDropEvent *event)
+{
+    if (Extension->text().isEmpty() || !TakeAsCopy(event))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, uriList = uriListOf(event->mimeData())] { RunHandler([&] { takeDrop(-1, uriList); }); },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class AssociationModel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class SettingsLines;
+
+// The association list: every extension with an association and the program
+// a drop would start, sorted by extension. It removes an association, gives
+// one another program (dropped on its row, or chosen), and adds one. The
+// edits go to the table in memory, which is saved with the rest at close.
+class AssociationsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AssociationsDialog(SettingsLines &lines, QWidget *parent = nullptr);
+    ~AssociationsDialog() override;
+
+    // Asks for a program and gives its path, or nothing. The file dialog,
+    // unless a test puts its own answer here.
+    std::function<QString(const QString &caption)> ChooseProgram;
+
+    // The extension of the selected row; empty when none is selected.
+    std::string SelectedExtension() const;
+    // Selects the row of the extension, when there is one.
+    void SelectExtension(const std::string &extension);
+
+    // The list's edits, each reported on failure.
+    void AddAssociation(const std::string &program);
+    void ChangeAssociation(const std::string &extension, const std::string &program);
+    void RemoveSelected();
+
+    QTableView *List = nullptr;
+    QLineEdit *Extension = nullptr;
+    QPushButton *AddButton = nullptr;
+    QPushButton *ChangeButton = nullptr;
+    QPushButton *RemoveButton = nullptr;
+    QPushButton *CloseButton = nullptr;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void refresh();
+    void updateButtons();
+    void addClick();
+    void changeClick();
+    // A drop's program, on the row (or below every row, -1) it fell on.
+    void takeDrop(int row, const QByteArray &uriList);
+    QString choose(const QString &caption);
+
+    SettingsLines &m_lines;
+    AssociationModel *m_model = nullptr;
+};

@@ -1,0 +1,27 @@
+#include "ui/dropanswer.h"
+
+#include <QDropEvent>
+
+namespace {
+
+// Qt's setDropAction keeps to the actions the source offered.
+struct AnyDropAction : QDropEvent
+{
+    static void set(QDropEvent *event, Qt::DropAction action) { event->*(&AnyDropAction::m_dropAction) = action; }
+};
+
+} // namespace
+
+bool TakeAsCopy(QDropEvent *event)
+{
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else if (event->possibleActions() & Qt::MoveAction)
+        AnyDropAction::set(event, Qt::CopyAction);
+    else
+        return false;
+    event->accept();
+    return true;
+}
