@@ -182,8 +182,7 @@ protected:
                 this,
                 [this] {
                     if (!m_server.Listen())
-                        words.Ready();
-            say(stderr, QCoreApplication::translate("main", "pelmoru: ほかの起動からの要求を受け付けられません\n"));
+                        say(stderr, QCoreApplication::translate("main", "pelmoru: ほかの起動からの要求を受け付けられません\n"));
                 },
                 Qt::QueuedConnection);
         }

@@ -368,7 +368,7 @@ TEST_P(UnassociatedNameOpens, AsTheDesktopWould)
     Argv expected;
     for (const std::string &arg : row.argv)
         expected.push_back(expand(arg));
-    EXPECT_EQ(starter.calls, (std::vector<StartCall>{{expected, ""}}));
+    EXPECT_EQ(starter.starts, (std::vector<StartCall>{{expected, ""}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(dropactions, UnassociatedNameOpens,
@@ -455,7 +455,7 @@ TEST(dropactions, AFailedAnswerStillHandsTheStartToTheStarter)
     fixture.actions.WMDropFiles("file:///doc/a.txt\r\n", DropPage::Exe, false, [] {});
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(fixture.actions.LastAnswer.kind, DropAnswer::Failed);
-    EXPECT_EQ(fixture.starter.calls, (std::vector<StartCall>{{{"/nonexistent/program", "/doc/a.txt"}, ""}}));
+    EXPECT_EQ(fixture.starter.starts, (std::vector<StartCall>{{{"/nonexistent/program", "/doc/a.txt"}, ""}}));
 }
 
 TEST(dropactions, ARegistrationIsDone)
@@ -463,7 +463,7 @@ TEST(dropactions, ARegistrationIsDone)
     DropFixture fixture;
     fixture.actions.WMDropFiles("file:///usr/bin/vi\r\n", DropPage::Exe, true, [] {});
     EXPECT_EQ(fixture.actions.LastAnswer.kind, DropAnswer::Done);
-    EXPECT_TRUE(fixture.starter.calls.empty());
+    EXPECT_TRUE(fixture.starter.starts.empty());
 }
 
 // WMDropFiles: intake and dispatch ---------------------------------------------

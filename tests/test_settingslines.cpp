@@ -201,6 +201,9 @@ struct GrowthCase
 };
 
 void PrintTo(const GrowthCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 // --- Delete -----------------------------------------------------------------
 
