@@ -12,12 +12,15 @@
 
 namespace {
 
-
 // The toolkit's options that take a value, and those that take none.
-constexpr std::array<const char *, 16> ToolkitValueOptions = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name", "visual", "style",
-    "stylesheet", "title"};
+constexpr std::array<const char *, 16> ToolkitValueOptions = {"platform",      "platformpluginpath",
+                                                              "platformtheme", "plugin",
+                                                              "qmljsdebugger", "qwindowgeometry",
+                                                              "qwindowicon",   "qwindowtitle",
+                                                              "session",       "display",
+                                                              "geometry",      "name",
+                                                              "visual",        "style",
+                                                              "stylesheet",    "title"};
 constexpr std::array<const char *, 5> ToolkitFlagOptions = {"reverse", "widgetcount", "sync", "nograb", "dograb"};
 
 bool takesValue(std::string_view option)
@@ -54,15 +57,21 @@ std::vector<std::string> positionalBytes(const std::vector<std::string> &argumen
 QString helpText()
 {
     return CommandLineUsage() + QLatin1Char('\n') + QLatin1Char('\n')
-        + QCoreApplication::translate("CommandLine", "ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
-             "pelmoru が動いていればそのウィンドウに渡し、なければ起動します。")
-        + QLatin1String("\n\n  --exe       ") + QCoreApplication::translate("CommandLine", "EXE タブにドロップします (関連付けたプログラムで開く)")
-        + QLatin1String("\n  --clip      ") + QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)")
-        + QLatin1String("\n  --dos       ") + QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)")
+        + QCoreApplication::translate(
+               "CommandLine",
+               "ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
+               "pelmoru が動いていればそのウィンドウに渡し、なければ起動します。")
+        + QLatin1String("\n\n  --exe       ")
+        + QCoreApplication::translate("CommandLine", "EXE タブにドロップします (関連付けたプログラムで開く)")
+        + QLatin1String("\n  --clip      ")
+        + QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)")
+        + QLatin1String("\n  --dos       ")
+        + QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)")
         + QLatin1String("\n  -h, --help     ") + QCoreApplication::translate("CommandLine", "このヘルプを表示します")
         + QLatin1String("\n  -v, --version  ") + QCoreApplication::translate("CommandLine", "バージョンを表示します")
-        + QLatin1String("\n  NAME        ") + QCoreApplication::translate("CommandLine", "ファイルかフォルダのパス、または file: URI")
-        + QLatin1Char('\n') + QLatin1Char('\n')
+        + QLatin1String("\n  NAME        ")
+        + QCoreApplication::translate("CommandLine", "ファイルかフォルダのパス、または file: URI") + QLatin1Char('\n')
+        + QLatin1Char('\n')
         + QCoreApplication::translate("CommandLine", "タブを指定しないときは表示中のタブにドロップします。")
         + QLatin1Char('\n');
 }
@@ -119,7 +128,10 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     };
     if (!parser.parse(texts)) {
         const QStringList unknown = parser.unknownOptionNames();
-        return error(unknown.isEmpty() ? parser.errorText() : QCoreApplication::translate("CommandLine", "不明なオプション '%1'").arg(unknown.constFirst()));
+        return error(
+            unknown.isEmpty()
+                ? parser.errorText()
+                : QCoreApplication::translate("CommandLine", "不明なオプション '%1'").arg(unknown.constFirst()));
     }
     if (parser.isSet(help)) {
         line.outcome = CommandLine::Outcome::Help;
@@ -193,11 +205,15 @@ std::string UriListFromNames(const std::vector<std::string> &names, const std::s
         if (startsWithFileScheme(name)) {
             const std::vector<std::string> local = LocalNamesFromUriList(name);
             if (local.size() != 1 || name.find_first_of("\r\n") != std::string::npos)
-                throw UserError(QCoreApplication::translate("CommandLine", "'%1' はこのコンピュータのファイルを指していません").arg(displayText(name)));
+                throw UserError(
+                    QCoreApplication::translate("CommandLine", "'%1' はこのコンピュータのファイルを指していません")
+                        .arg(displayText(name)));
             path = local.front();
         } else {
             if (name.front() != '/' && (callerDir.empty() || callerDir.front() != '/'))
-                throw UserError(QCoreApplication::translate("CommandLine", "作業フォルダの名前がわからないので '%1' を探せません").arg(displayText(name)));
+                throw UserError(
+                    QCoreApplication::translate("CommandLine", "作業フォルダの名前がわからないので '%1' を探せません")
+                        .arg(displayText(name)));
             path = AbsoluteName(name, callerDir);
         }
         uriList += FileUriOf(path);

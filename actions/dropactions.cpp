@@ -34,7 +34,7 @@ int startError(const std::string &program)
         if (path.empty())
             return ENOENT;
     }
-    struct stat st {};
+    struct stat st = {};
     if (::stat(path.c_str(), &st) != 0)
         return errno;
     if (!S_ISREG(st.st_mode))
@@ -44,7 +44,7 @@ int startError(const std::string &program)
 
 bool isExecutableFile(const std::string &name)
 {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(name.c_str(), X_OK) == 0;
 }
 
@@ -153,7 +153,7 @@ void DropActions::RunClipboardViewer()
 void DropActions::OpenDosPrompt()
 {
     const std::string folder = FolderOf(DroppedName);
-    struct stat st {};
+    struct stat st = {};
     if (folder.empty()) {
         answerFailed(DroppedName, ENOENT, true);
         return;
@@ -167,9 +167,9 @@ void DropActions::OpenDosPrompt()
         return;
     }
     const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const std::vector<std::string> terminal = TerminalFor(
-        [](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); },
-        desktop != nullptr ? desktop : "", TrimmedFolder(folder));
+    const std::vector<std::string> terminal
+        = TerminalFor([](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); },
+                      desktop != nullptr ? desktop : "", TrimmedFolder(folder));
     // A terminal that takes no option can give way to xterm when it does not
     // start after all.
     std::vector<std::string> fallbacks;
@@ -247,7 +247,7 @@ void DropActions::OpenDosPrompts(const std::vector<std::string> &names)
     std::unordered_set<std::string> folders;
     for (const std::string &name : names) {
         const std::string folder = TrimmedFolder(FolderOf(name));
-        struct stat st {};
+        struct stat st = {};
         if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
         if (!folders.insert(folder).second)

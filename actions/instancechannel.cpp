@@ -52,8 +52,8 @@ std::string_view pageWord(const std::optional<DropPage> &page)
 
 bool pageOfWord(std::string_view word, std::optional<DropPage> &page)
 {
-    for (const std::optional<DropPage> candidate :
-         {std::optional<DropPage>(), std::optional(DropPage::Exe), std::optional(DropPage::Clip), std::optional(DropPage::Dos)}) {
+    for (const std::optional<DropPage> candidate : {std::optional<DropPage>(), std::optional(DropPage::Exe),
+                                                    std::optional(DropPage::Clip), std::optional(DropPage::Dos)}) {
         if (word == pageWord(candidate)) {
             page = candidate;
             return true;
@@ -103,7 +103,7 @@ bool privateDir(const std::string &dir, uid_t uid, bool repair)
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st = {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid;
     if (ok && (st.st_mode & 07777) != 0700)
         ok = repair && ::fchmod(fd, 0700) == 0;
@@ -118,7 +118,8 @@ bool fitsSocketAddress(const std::string &dir)
 
 int remainingMs(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() <= 0 ? 0 : int(std::min<long long>(left.count(), INT_MAX));
 }
 
@@ -221,7 +222,8 @@ std::string PrivateRuntimeDir(const char *xdgRuntimeDir, uid_t uid, const std::s
 InstanceAddress InstanceAddressFor(const std::string &runtimeDir, std::string_view canonicalSettingsPath)
 {
     const QByteArray hash = QCryptographicHash::hash(
-        QByteArrayView(canonicalSettingsPath.data(), qsizetype(canonicalSettingsPath.size())), QCryptographicHash::Sha256);
+        QByteArrayView(canonicalSettingsPath.data(), qsizetype(canonicalSettingsPath.size())),
+        QCryptographicHash::Sha256);
     const std::string stem = runtimeDir + "/pelmoru-" + hash.toHex().left(KeyLength - 8).toStdString();
     return {stem + std::string(SocketSuffix), stem + std::string(LockSuffix)};
 }
@@ -374,7 +376,8 @@ void InstanceServer::read(QLocalSocket *socket)
     QByteArray received = socket->property("pelmoruReceived").toByteArray();
     received += socket->read(qint64(MaxInstanceMessage) + 1 - received.size());
     InstanceRequest request;
-    const MessageState state = ParseInstanceMessage(std::string_view(received.constData(), std::size_t(received.size())), request);
+    const MessageState state
+        = ParseInstanceMessage(std::string_view(received.constData(), std::size_t(received.size())), request);
     if (state == MessageState::Incomplete) {
         socket->setProperty("pelmoruReceived", received);
         return;
@@ -386,7 +389,8 @@ void InstanceServer::read(QLocalSocket *socket)
     if (state == MessageState::Complete) {
         // The request runs on its own turn of the event loop: whatever it
         // shows, the connections are never held up by it.
-        QMetaObject::invokeMethod(m_server, [handler = m_handler, request] { handler(request); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_server, [handler = m_handler, request] { handler(request); }, Qt::QueuedConnection);
     }
 }
 

@@ -88,10 +88,10 @@ private:
 };
 
 enum class HandOver {
-    Delivered, // the running pelmoru took the request
+    Delivered,  // the running pelmoru took the request
     NoInstance, // nobody listens at the address
-    Refused, // it answered that it cannot take the request
-    NoAnswer, // it closed the connection, or did not answer in time
+    Refused,    // it answered that it cannot take the request
+    NoAnswer,   // it closed the connection, or did not answer in time
 };
 
 // Hands a message to the pelmoru listening at socketPath and waits, at most

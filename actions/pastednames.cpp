@@ -38,9 +38,10 @@ std::string fromPlainText(std::string_view text)
 {
     std::string uriList;
     for (const std::string_view line : linesOf(text)) {
-        struct stat st {};
+        struct stat st = {};
         const std::string path(line);
-        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)
+        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos
+            || ::stat(path.c_str(), &st) != 0)
             return std::string();
         uriList += FileUriOf(path);
         uriList += "\r\n";

@@ -85,8 +85,9 @@ bool displayReachable(const std::vector<char *> &args)
 void noteWayland()
 {
     if (TApplication::platformName().startsWith(QLatin1String("wayland")))
-        std::fprintf(stderr, "pelmoru: on Wayland the compositor decides where the window goes and whether it "
-                             "stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both\n");
+        std::fprintf(stderr,
+                     "pelmoru: on Wayland the compositor decides where the window goes and whether it "
+                     "stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both\n");
 }
 
 // Texts said before the window's application exists come in the user's
@@ -142,19 +143,24 @@ std::optional<int> handOver(const InstanceAddress &address, InstanceLock &lock, 
             return 0;
         if (result == HandOver::Refused) {
             words.Ready();
-            say(stderr, QCoreApplication::translate("main", "pelmoru: このフォルダで動いている pelmoru が要求を受け付けません\n"));
+            say(stderr,
+                QCoreApplication::translate("main",
+                                            "pelmoru: このフォルダで動いている pelmoru が要求を受け付けません\n"));
             return 1;
         }
         if (lock.TryTake())
             return std::nullopt;
         if (message.size() > MaxInstanceMessage) {
             words.Ready();
-            say(stderr, QCoreApplication::translate("main", "pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません\n"));
+            say(stderr,
+                QCoreApplication::translate(
+                    "main", "pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません\n"));
             return 1;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             words.Ready();
-            say(stderr, QCoreApplication::translate("main", "pelmoru: このフォルダで動いている pelmoru が応答しません\n"));
+            say(stderr,
+                QCoreApplication::translate("main", "pelmoru: このフォルダで動いている pelmoru が応答しません\n"));
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -182,7 +188,8 @@ protected:
                 this,
                 [this] {
                     if (!m_server.Listen())
-                        say(stderr, QCoreApplication::translate("main", "pelmoru: ほかの起動からの要求を受け付けられません\n"));
+                        say(stderr,
+                            QCoreApplication::translate("main", "pelmoru: ほかの起動からの要求を受け付けられません\n"));
                 },
                 Qt::QueuedConnection);
         }
@@ -229,7 +236,9 @@ int main(int argc, char **argv)
         try {
             UriListFromNames(line.names, CurrentStartDir());
         } catch (const UserError &error) {
-            say(stderr, QStringLiteral("pelmoru: ") + error.text() + QLatin1String("; ") + CommandLineUsage() + QLatin1Char('\n'));
+            say(stderr,
+                QStringLiteral("pelmoru: ") + error.text() + QLatin1String("; ") + CommandLineUsage()
+                    + QLatin1Char('\n'));
         }
         return 2;
     }
@@ -285,7 +294,9 @@ int main(int argc, char **argv)
     if (!request.uriList.empty()) {
         QMetaObject::invokeMethod(
             &form,
-            [&form, &request] { RunHandler([&form, &request] { form.WMDropFiles(QByteArray::fromStdString(request.uriList)); }); },
+            [&form, &request] {
+                RunHandler([&form, &request] { form.WMDropFiles(QByteArray::fromStdString(request.uriList)); });
+            },
             Qt::QueuedConnection);
     }
     return TApplication::exec();

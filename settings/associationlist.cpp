@@ -5,6 +5,7 @@
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
@@ -63,7 +64,7 @@ std::vector<int> recordPlaces(const SettingsLines &lines)
 void refuseLineBreaks(std::string_view program)
 {
     if (program.find_first_of("\r\n") != std::string_view::npos)
-        throw UserError(QStringLiteral("改行を含むファイル名は登録できません"));
+        throw UserError(QCoreApplication::translate("UserError", "改行を含むファイル名は登録できません"));
 }
 
 } // namespace

@@ -119,7 +119,9 @@ Preferences PreferencesStore::Load(QString *problem)
         unknown << FormKey;
 
     if (!unknown.isEmpty())
-        tell(problem, QStringLiteral("%1: unknown value of %2: using its default").arg(path, unknown.join(QStringLiteral(", "))));
+        tell(
+            problem,
+            QStringLiteral("%1: unknown value of %2: using its default").arg(path, unknown.join(QStringLiteral(", "))));
     return preferences;
 }
 

@@ -30,7 +30,7 @@ std::string SettingsPathFor(const std::string &startDir)
 
 void LoadSettings(SettingsLines &lines, const std::string &path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         lines.SetText(FreshSettingsText);
         return;
@@ -87,7 +87,7 @@ std::string readHead(int fd, std::size_t limit)
 
 FileIdentity IdentityOf(const std::string &path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(path.c_str(), &st) != 0)
         return FileIdentity();
     return identityOf(st);
@@ -100,7 +100,7 @@ bool LoadSettingsHead(SettingsLines &lines, const std::string &path, FileIdentit
         LoadSettings(lines, path);
         return true;
     }
-    struct stat st {};
+    struct stat st = {};
     std::string head;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > SettingsHeadLimit
         && std::size_t(st.st_size) <= SettingsLines::MaxTextBytes) {

@@ -89,7 +89,7 @@ bool mustSaveInPlace(const std::string &path, const struct stat &st)
     folder.resize(std::max<std::size_t>(folder.rfind('/'), 1));
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return true;
-    struct stat dir {};
+    struct stat dir = {};
     return ::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 && ::geteuid() != 0
         && st.st_uid != ::geteuid() && dir.st_uid != ::geteuid();
 }
@@ -99,7 +99,7 @@ bool mustSaveInPlace(const std::string &path, const struct stat &st)
 void saveInPlace(const std::string &path, const std::string &text)
 {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat st {};
+    struct stat st = {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw cannotCreate(path);
     const off_t size = off_t(text.size());
@@ -129,7 +129,7 @@ void saveInPlace(const std::string &path, const std::string &text)
 // owner and group.
 void keepOwnerAndMode(int fd, const struct stat &old)
 {
-    struct stat now {};
+    struct stat now = {};
     if (::fstat(fd, &now) != 0)
         return;
     bool kept = true;
@@ -257,7 +257,7 @@ void SettingsLines::LoadFromFile(const std::string &path)
     // Opened without waiting: a FIFO would otherwise hold the start until
     // something else opens it for writing.
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat st {};
+    struct stat st = {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw cannotOpen(path);
     // The text ends at the first NUL, and the normalised text is never
@@ -290,7 +290,7 @@ void SettingsLines::LoadFromFile(const std::string &path)
 
 void SettingsLines::SaveToFile(const std::string &path) const
 {
-    struct stat old {};
+    struct stat old = {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     // Only a plain file is ever written: not a FIFO, a device or a folder.
     if (exists && (!S_ISREG(old.st_mode) || isReadOnlyFile(path, old)))
@@ -307,8 +307,8 @@ void SettingsLines::SaveToFile(const std::string &path) const
         keepOwnerAndMode(file.handle(), old);
     // QSaveFile can report success after a short write on a full disk: check
     // every step, and give up the temporary file so the old one stays whole.
-    const bool written = file.write(text.data(), qint64(text.size())) == qint64(text.size())
-        && file.flush() && file.error() == QFileDevice::NoError;
+    const bool written = file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush()
+        && file.error() == QFileDevice::NoError;
     if (!written) {
         file.cancelWriting();
         file.commit();

@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(associationlist, RemoveAssociationDeletes,
 
 TEST(associationlist, RemovingAKeyWithoutARecordChangesNothing)
 {
-    const std::string text = Head + "exe\r\n/opt/wine\r\n" + record("TXT", Editor, "txt") + Marker
-        + record("PDF", Viewer, "pdf");
+    const std::string text
+        = Head + "exe\r\n/opt/wine\r\n" + record("TXT", Editor, "txt") + Marker + record("PDF", Viewer, "pdf");
     for (const char *key : {"exe", "pdf", "TXT", "zip", ""}) {
         SettingsLines lines = linesOf(text);
         EXPECT_FALSE(RemoveAssociation(lines, key)) << key;

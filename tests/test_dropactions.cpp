@@ -353,7 +353,9 @@ void PrintTo(const UnassociatedRow &row, std::ostream *os)
     *os << escaped(row.droppedName);
 }
 
-class UnassociatedNameOpens : public testing::TestWithParam<UnassociatedRow>, public DropFixture, public UnassociatedTree
+class UnassociatedNameOpens : public testing::TestWithParam<UnassociatedRow>,
+                              public DropFixture,
+                              public UnassociatedTree
 {
 };
 
@@ -408,7 +410,8 @@ TEST_P(DropAnswers, WhetherAnythingCouldStart)
     const AnswerRow &row = GetParam();
     if (!row.program.empty())
         associate("txt", expand(row.program));
-    const std::string uri = "file://" + QByteArray::fromStdString(expand(row.droppedName)).toPercentEncoding("/").toStdString();
+    const std::string uri
+        = "file://" + QByteArray::fromStdString(expand(row.droppedName)).toPercentEncoding("/").toStdString();
 
     testing::internal::CaptureStderr();
     EXPECT_TRUE(actions.WMDropFiles(uri + "\r\n", row.page, false, [] {}));

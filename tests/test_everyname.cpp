@@ -86,7 +86,8 @@ public:
 
     bool drop(const Names &names, DropPage page, bool panelVisible = false)
     {
-        return actions.WMDropFiles(uriListOf(names), page, panelVisible, [this] { registered.push_back(actions.DroppedName); });
+        return actions.WMDropFiles(uriListOf(names), page, panelVisible,
+                                   [this] { registered.push_back(actions.DroppedName); });
     }
 
     Settings settings{"/nonexistent/pelmoru.dat"};
@@ -139,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(everyname, ExeEveryName,
                  {{Editor, "/d/a.txt", "/d/b.txt"}, {Viewer, "/d/x.pdf", "/d/y.pdf"}}},
         GroupRow{"UpperAndLowerCaseKeysOfOneProgramShareAStart", {"/D/A.TXT", "/d/a.txt"},
                  {{Editor, "/D/A.TXT", "/d/a.txt"}}},
-        GroupRow{"NamesWithoutAssociationStartEachOnItsOwn", {"/d/a.bin", "/d/b.bin"}, {{"/d/a.bin"}, {"/d/b.bin"}}},
+        GroupRow{"NamesWithoutAssociationOpenEachOnItsOwn", {"/d/a.bin", "/d/b.bin"}, {{"xdg-open", "/d/a.bin"}, {"xdg-open", "/d/b.bin"}}},
         GroupRow{"StartsComeInTheOrderOfTheirFirstName", {"/d/a.bin", "/d/x.pdf", "/d/a.txt", "/d/b.bin", "/d/b.txt"},
-                 {{"/d/a.bin"}, {Viewer, "/d/x.pdf"}, {Editor, "/d/a.txt", "/d/b.txt"}, {"/d/b.bin"}}},
-        GroupRow{"FoldersFindNoProgramAndStartOnTheirOwn", {"/srv/doc", "/srv/src", "/srv/a.txt"},
-                 {{"/srv/doc"}, {"/srv/src"}, {Editor, "/srv/a.txt"}}},
+                 {{"xdg-open", "/d/a.bin"}, {Viewer, "/d/x.pdf"}, {Editor, "/d/a.txt", "/d/b.txt"}, {"xdg-open", "/d/b.bin"}}},
+        GroupRow{"FoldersFindNoProgramAndOpenOnTheirOwn", {"/srv/doc", "/srv/src", "/srv/a.txt"},
+                 {{"xdg-open", "/srv/doc"}, {"xdg-open", "/srv/src"}, {Editor, "/srv/a.txt"}}},
         GroupRow{"TheSameNameTwiceComesTwice", {"/d/a.txt", "/d/a.txt"}, {{Editor, "/d/a.txt", "/d/a.txt"}}},
         GroupRow{"ShellCharactersStayOneArgumentEach", {"/d/$(id); x.txt", "/d/it's.txt"},
                  {{Editor, "/d/$(id); x.txt", "/d/it's.txt"}}}),
@@ -256,8 +257,7 @@ TEST_P(TenThousandNames, StartTheProgramAsFewTimesAsTheLimitAllows)
 }
 
 INSTANTIATE_TEST_SUITE_P(everyname, TenThousandNames, testing::Values(std::size_t(0), std::size_t(1024 * 1024)),
-                         [](const testing::TestParamInfo<std::size_t> &info) {
-                             return info.param == 0 ? std::string("UsualEnvironment") : std::string("EnvironmentOfOneMiB");
+                         [](const testing::TestParamInfo<std::size_t> &info) { return info.param == 0 ? std::string("UsualEnvironment") : std::string("EnvironmentOfOneMiB");
                          });
 
 // CLIP --------------------------------------------------------------------------

@@ -71,7 +71,7 @@ public:
 class NoClipboard : public ClipboardSink
 {
 public:
-    void SetText(const std::string &) override {}
+    void SetText(const std::string &) override { }
 };
 
 // The answer AskFileManager gave, once it gave one.

@@ -108,7 +108,8 @@ TEST_P(MessageRoundTrip, EveryShorterPrefixIsIncomplete)
 
 std::string longestUriList()
 {
-    const std::size_t header = InstanceMessage({DropPage::Exe, std::string(MaxInstanceMessage, 'x')}).size() - MaxInstanceMessage;
+    const std::size_t header
+        = InstanceMessage({DropPage::Exe, std::string(MaxInstanceMessage, 'x')}).size() - MaxInstanceMessage;
     std::string list = "file:///";
     list.resize(MaxInstanceMessage - header, 'a');
     return list;
@@ -228,11 +229,11 @@ TEST_P(PrivateRuntimeDirIs, ChosenOnlyWhenPrivate)
     const std::string fallback = root + "/pelmoru-" + std::to_string(::geteuid());
     const std::string chosen = PrivateRuntimeDir(given, ::geteuid(), root);
     const std::string expected = GetParam().expected == "xdg" ? xdg
-        : GetParam().expected == "fallback"                  ? fallback
-                                                             : std::string();
+        : GetParam().expected == "fallback"                   ? fallback
+                                                              : std::string();
     EXPECT_EQ(chosen, expected);
     if (!chosen.empty()) {
-        struct stat st {};
+        struct stat st = {};
         ASSERT_EQ(::lstat(chosen.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -372,18 +373,16 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         socketPath = m_dir.path().toStdString() + "/pelmoru-test.socket";
-        server = std::make_unique<InstanceServer>(socketPath, [this](const InstanceRequest &request) {
-            requests.push_back(request);
-        });
+        server = std::make_unique<InstanceServer>(
+            socketPath, [this](const InstanceRequest &request) { requests.push_back(request); });
     }
 
     HandOver handOver(const InstanceRequest &request)
     {
         const std::string path = socketPath;
         const std::string message = InstanceMessage(request);
-        std::future<HandOver> result = std::async(std::launch::async, [path, message] {
-            return HandToRunningInstance(path, message, soon());
-        });
+        std::future<HandOver> result
+            = std::async(std::launch::async, [path, message] { return HandToRunningInstance(path, message, soon()); });
         const HandOver answer = spinUntil(result);
         // The request runs on the next turn of the event loop.
         QCoreApplication::processEvents();
@@ -393,7 +392,8 @@ protected:
     std::string exchange(const std::string &bytes)
     {
         const std::string path = socketPath;
-        std::future<std::string> result = std::async(std::launch::async, [path, bytes] { return rawExchange(path, bytes); });
+        std::future<std::string> result
+            = std::async(std::launch::async, [path, bytes] { return rawExchange(path, bytes); });
         const std::string answer = spinUntil(result);
         QCoreApplication::processEvents();
         return answer;
@@ -456,9 +456,8 @@ TEST_P(MalformedMessage, ThroughTheChannelChangesNothing)
     EXPECT_TRUE(requests.empty());
 
     // The channel still serves the next start.
-    std::future<HandOver> next = std::async(std::launch::async, [&] {
-        return HandToRunningInstance(socketPath, InstanceMessage({}), soon());
-    });
+    std::future<HandOver> next = std::async(
+        std::launch::async, [&] { return HandToRunningInstance(socketPath, InstanceMessage({}), soon()); });
     EXPECT_EQ(spinUntil(next), HandOver::Delivered);
 }
 
@@ -470,7 +469,8 @@ TEST_F(Channel, SilentConnectionsAreClosedAndOthersStillServed)
     std::vector<std::future<std::string>> silent;
     for (int i = 0; i < InstanceServer::MaxConnections + 2; ++i) {
         const std::string path = socketPath;
-        silent.push_back(std::async(std::launch::async, [path] { return rawExchange(path, "pelmoru-instance 1 exe 5\nab"); }));
+        silent.push_back(
+            std::async(std::launch::async, [path] { return rawExchange(path, "pelmoru-instance 1 exe 5\nab"); }));
     }
     for (std::future<std::string> &connection : silent)
         EXPECT_EQ(spinUntil(connection), "");

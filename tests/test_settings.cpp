@@ -123,7 +123,7 @@ TEST_P(SettingsChangedBetweenReads, IsReportedAndNeverSavedOver)
     settings.Load();
     GetParam().change(path());
     const std::string after = readBytes(path());
-    struct stat before {};
+    struct stat before = {};
     const bool existed = ::stat(path().c_str(), &before) == 0;
 
     EXPECT_EQ(errorOf([&] { settings.Complete(); }), cannotOpen());
@@ -131,7 +131,7 @@ TEST_P(SettingsChangedBetweenReads, IsReportedAndNeverSavedOver)
     // Reported once; the table stays what was read, and is never written.
     EXPECT_EQ(errorOf([&] { settings.SetOnTop(false); }), "(no error)");
     EXPECT_FALSE(settings.Save(1, 2));
-    struct stat now {};
+    struct stat now = {};
     EXPECT_EQ(::stat(path().c_str(), &now) == 0, existed);
     if (existed) {
         EXPECT_EQ(now.st_ino, before.st_ino);
@@ -159,7 +159,7 @@ TEST_F(SettingsLife, AFileThatCannotBeReadIsNeverSaved)
     EXPECT_EQ(errorOf([&] { settings.Load(); }), cannotOpen());
     EXPECT_FALSE(settings.Readable());
     EXPECT_FALSE(settings.Save(1, 2));
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(::stat(path().c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }

@@ -68,7 +68,7 @@ std::string errorOf(const std::function<void()> &action)
 
 mode_t modeOf(const std::string &path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(path.c_str(), &st) != 0)
         return mode_t(-1);
     return st.st_mode & 07777;
@@ -94,7 +94,7 @@ std::map<std::string, std::string> snapshot(const std::string &dir)
         if (name == "." || name == "..")
             continue;
         const std::string path = dir + "/" + name;
-        struct stat st {};
+        struct stat st = {};
         if (::lstat(path.c_str(), &st) != 0)
             continue;
         const std::string mode = std::to_string(st.st_mode & 07777) + " ";
@@ -108,8 +108,7 @@ std::map<std::string, std::string> snapshot(const std::string &dir)
             entries[name] = "file " + mode + readBytes(path);
         } else {
             // A FIFO or a device is never read: that could block, or never end.
-            entries[name] = "special " + mode + std::to_string(st.st_mode & S_IFMT) + " "
-                + std::to_string(st.st_ino);
+            entries[name] = "special " + mode + std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_ino);
         }
     }
     ::closedir(d);
@@ -193,13 +192,13 @@ ChildOutcome inChild(bool asNobody, const std::string &folder, const std::functi
     return outcome;
 }
 
-#define SKIP_UNLESS_CHILD_RAN(outcome)                                                              \
-    do {                                                                                            \
-        if ((outcome).exitCode == ChildCannotDropPrivileges)                                        \
-            GTEST_SKIP() << "cannot switch to the user nobody (65534)";                             \
-        if ((outcome).exitCode == ChildCannotReachFolder)                                           \
-            GTEST_SKIP() << "the temporary folder cannot be reached by an unprivileged user";       \
-        ASSERT_EQ((outcome).exitCode, ChildDone) << "the child process failed";                     \
+#define SKIP_UNLESS_CHILD_RAN(outcome)                                                        \
+    do {                                                                                      \
+        if ((outcome).exitCode == ChildCannotDropPrivileges)                                  \
+            GTEST_SKIP() << "cannot switch to the user nobody (65534)";                       \
+        if ((outcome).exitCode == ChildCannotReachFolder)                                     \
+            GTEST_SKIP() << "the temporary folder cannot be reached by an unprivileged user"; \
+        ASSERT_EQ((outcome).exitCode, ChildDone) << "the child process failed";               \
     } while (false)
 
 // --- Fixture ------------------------------------------------------------------
@@ -528,7 +527,7 @@ void PrintTo(const InPlaceCase &row, std::ostream *os)
 
 ino_t inodeOf(const std::string &path)
 {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -671,7 +670,7 @@ TEST_P(SaveKeepsOwnership, WhenRootSavesAnotherUsersFile)
     lines.SetText(Shipped);
 
     EXPECT_EQ(errorOf([&] { lines.SaveToFile(path); }), NoError);
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(readBytes(path), Shipped);
     EXPECT_NE(st.st_ino, inode) << "not saved through a new file";
@@ -737,7 +736,7 @@ protected:
     // Fills the disk with another file until only room bytes are free.
     void leaveRoom(std::size_t room)
     {
-        struct statvfs vfs {};
+        struct statvfs vfs = {};
         ASSERT_EQ(::statvfs(m_disk.c_str(), &vfs), 0);
         const std::size_t freeBytes = std::size_t(vfs.f_bavail) * vfs.f_frsize;
         ASSERT_GE(freeBytes, room);

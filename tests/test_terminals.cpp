@@ -46,10 +46,24 @@ TEST_P(TerminalChoice, FirstFoundWithItsFolderOption)
     }
 }
 
-const std::set<std::string> Everything = {
-    "x-terminal-emulator", "xdg-terminal-exec", "kgx", "gnome-terminal", "ptyxis", "konsole",
-    "xfce4-terminal", "mate-terminal", "qterminal", "lxterminal", "kitty", "alacritty", "foot",
-    "wezterm", "tilix", "terminator", "urxvt", "xterm"};
+const std::set<std::string> Everything = {"x-terminal-emulator",
+                                          "xdg-terminal-exec",
+                                          "kgx",
+                                          "gnome-terminal",
+                                          "ptyxis",
+                                          "konsole",
+                                          "xfce4-terminal",
+                                          "mate-terminal",
+                                          "qterminal",
+                                          "lxterminal",
+                                          "kitty",
+                                          "alacritty",
+                                          "foot",
+                                          "wezterm",
+                                          "tilix",
+                                          "terminator",
+                                          "urxvt",
+                                          "xterm"};
 
 std::set<std::string> without(std::set<std::string> programs, const std::set<std::string> &gone)
 {
@@ -59,8 +73,9 @@ std::set<std::string> without(std::set<std::string> programs, const std::set<std
 }
 
 const std::set<std::string> NoSystemChoice = without(Everything, {"x-terminal-emulator", "xdg-terminal-exec"});
-const std::set<std::string> NoDesktops = without(NoSystemChoice, {"kgx", "gnome-terminal", "ptyxis", "konsole",
-    "xfce4-terminal", "mate-terminal", "qterminal", "lxterminal"});
+const std::set<std::string> NoDesktops = without(
+    NoSystemChoice,
+    {"kgx", "gnome-terminal", "ptyxis", "konsole", "xfce4-terminal", "mate-terminal", "qterminal", "lxterminal"});
 
 // The order: the system's choice, the desktop's own, the common ones, xterm.
 INSTANTIATE_TEST_SUITE_P(terminals, TerminalChoice,

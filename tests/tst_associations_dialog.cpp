@@ -79,7 +79,7 @@ public:
 class NoClipboard : public ClipboardSink
 {
 public:
-    void SetText(const std::string &) override {}
+    void SetText(const std::string &) override { }
 };
 
 } // namespace
@@ -184,13 +184,15 @@ void TestAssociationsDialog::rowsShowWhatADropStartsSortedByExtension()
                                   + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/usr/bin/mousepad", "txt")
                                   + record("123", "/bin/x", "123") + Marker + record("ZIP", "/usr/bin/unzip", "zip"));
     AssociationsDialog dialog(lines);
-    QCOMPARE(rowsOf(dialog), (QStringList{QStringLiteral("123=/bin/x"), QStringLiteral("pdf=/usr/bin/evince"),
-                                          QStringLiteral("txt=/usr/bin/mousepad")}));
+    QCOMPARE(rowsOf(dialog),
+             (QStringList{QStringLiteral("123=/bin/x"), QStringLiteral("pdf=/usr/bin/evince"),
+                          QStringLiteral("txt=/usr/bin/mousepad")}));
 }
 
 void TestAssociationsDialog::keyboardReachesEveryControl()
 {
-    const QByteArray text = Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/usr/bin/vi", "txt") + Marker;
+    const QByteArray text
+        = Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/usr/bin/vi", "txt") + Marker;
     SettingsLines lines = linesOf(text);
     AssociationsDialog dialog(lines);
     QStringList asked;
@@ -205,8 +207,8 @@ void TestAssociationsDialog::keyboardReachesEveryControl()
 
     // Tab goes round the controls in their order; adding is reached once an
     // extension is typed.
-    const QList<QWidget *> order = {dialog.Extension, dialog.AddButton, dialog.ChangeButton, dialog.RemoveButton,
-                                    dialog.CloseButton, dialog.List};
+    const QList<QWidget *> order = {dialog.Extension,    dialog.AddButton,   dialog.ChangeButton,
+                                    dialog.RemoveButton, dialog.CloseButton, dialog.List};
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -225,7 +227,8 @@ void TestAssociationsDialog::keyboardReachesEveryControl()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.Extension));
     QTest::keyClick(dialog.Extension, Qt::Key_Return);
     QCOMPARE(asked, QStringList{QStringLiteral("md に関連付けるプログラム")});
-    QCOMPARE(textOf(lines), Head + record("PDF", "/usr/bin/evince", "pdf") + record("MD", "/opt/md/edit", "md") + Marker);
+    QCOMPARE(textOf(lines),
+             Head + record("PDF", "/usr/bin/evince", "pdf") + record("MD", "/opt/md/edit", "md") + Marker);
     QCOMPARE(dialog.SelectedExtension(), std::string("md"));
 
     // Escape closes the list.
@@ -239,11 +242,10 @@ void TestAssociationsDialog::removalTakesOlderRecordsWithIt_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("the only record")
-        << Head + record("TXT", "/usr/bin/vi", "txt") + Marker << Head + Marker;
+    QTest::newRow("the only record") << Head + record("TXT", "/usr/bin/vi", "txt") + Marker << Head + Marker;
     QTest::newRow("an older record and a hand edit around another key")
         << Head + record("TXT", "/usr/bin/vi", "txt") + "exe\r\n/opt/wine\r\n" + record("PDF", "/usr/bin/evince", "pdf")
-               + record("TXT", "/usr/bin/mousepad", "txt") + Marker + "after\r\n"
+            + record("TXT", "/usr/bin/mousepad", "txt") + Marker + "after\r\n"
         << Head + "exe\r\n/opt/wine\r\n" + record("PDF", "/usr/bin/evince", "pdf") + Marker + "after\r\n";
 }
 
@@ -262,8 +264,8 @@ void TestAssociationsDialog::removalTakesOlderRecordsWithIt()
 
 void TestAssociationsDialog::changeByDropOnARow()
 {
-    SettingsLines lines = linesOf(Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/usr/bin/vi", "txt")
-                                  + Marker);
+    SettingsLines lines
+        = linesOf(Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/usr/bin/vi", "txt") + Marker);
     AssociationsDialog dialog(lines);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -273,10 +275,10 @@ void TestAssociationsDialog::changeByDropOnARow()
     // Move-only offer is taken as a copy too.
     const QRect txtRow = dialog.List->visualRect(dialog.List->model()->index(1, 1));
     QVERIFY(dropOn(dialog.List->viewport(), txtRow.center(), {QStringLiteral("/opt/My Editor/edit")}, Qt::MoveAction));
-    QCOMPARE(textOf(lines), Head + record("PDF", "/usr/bin/evince", "pdf")
-                                + record("TXT", "/opt/My Editor/edit", "txt") + Marker);
-    QCOMPARE(rowsOf(dialog), (QStringList{QStringLiteral("pdf=/usr/bin/evince"),
-                                          QStringLiteral("txt=/opt/My Editor/edit")}));
+    QCOMPARE(textOf(lines),
+             Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/opt/My Editor/edit", "txt") + Marker);
+    QCOMPARE(rowsOf(dialog),
+             (QStringList{QStringLiteral("pdf=/usr/bin/evince"), QStringLiteral("txt=/opt/My Editor/edit")}));
 
     // Below the rows, with no extension typed, a drop is refused.
     const QByteArray before = textOf(lines);
@@ -292,7 +294,8 @@ void TestAssociationsDialog::changeByDropOnARow()
 
 void TestAssociationsDialog::changeByChoosingAProgram()
 {
-    SettingsLines lines = linesOf(Head + record("TXT", "/usr/bin/vi", "txt") + record("TXT", "/usr/bin/ed", "txt") + Marker);
+    SettingsLines lines
+        = linesOf(Head + record("TXT", "/usr/bin/vi", "txt") + record("TXT", "/usr/bin/ed", "txt") + Marker);
     AssociationsDialog dialog(lines);
     QString answer;
     dialog.ChooseProgram = [&](const QString &) { return answer; };
@@ -385,8 +388,9 @@ void TestAssociationsDialog::editsThroughTheMenuAreSavedAtClose()
 
     QVERIFY(form.close());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("nomal\r\n") + QByteArray::number(form.y()) + "\r\n"
-                                 + QByteArray::number(form.x()) + "\r\n" + record("PDF", "/usr/bin/evince", "pdf") + Marker);
+    QCOMPARE(file.readAll(),
+             QByteArray("nomal\r\n") + QByteArray::number(form.y()) + "\r\n" + QByteArray::number(form.x()) + "\r\n"
+                 + record("PDF", "/usr/bin/evince", "pdf") + Marker);
     QVERIFY(m_reports.isEmpty());
 }
 

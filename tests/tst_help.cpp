@@ -37,7 +37,7 @@ int execWith(Tdlg2 &dlg, const std::function<void()> &whileShown)
     return dlg.exec();
 }
 
-template<typename T>
+template <typename T>
 T *child(const Tdlg2 &dlg, const char *name)
 {
     return dlg.findChild<T *>(QLatin1String(name));
@@ -92,8 +92,7 @@ void TestHelp::controlsHaveTheirNamesAndPlaces_data()
 
     QTest::newRow("the OK button bears the dialog's name")
         << "dlg2" << QByteArray("QPushButton") << "dlg2" << QRect(22, 258, 74, 24);
-    QTest::newRow("the tab control")
-        << "PageControl1" << QByteArray("QTabWidget") << "dlg2" << QRect(16, 8, 417, 241);
+    QTest::newRow("the tab control") << "PageControl1" << QByteArray("QTabWidget") << "dlg2" << QRect(16, 8, 417, 241);
     QTest::newRow("the introduction's field is on the first page")
         << "Memo4" << QByteArray("QPlainTextEdit") << "TabSheet1" << QRect(8, 8, 393, 201);
     QTest::newRow("the EXE field is on the second page")
@@ -131,10 +130,14 @@ void TestHelp::pagesAreInOrderWithTheirCaptions_data()
     QTest::addColumn<QString>("pageName");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("first the introduction") << 0 << "TabSheet1" << "はじめに";
-    QTest::newRow("then the EXE mode") << 1 << "TabSheet2" << "EXE モード";
-    QTest::newRow("then the CLIP mode") << 2 << "TabSheet3" << "CLIP モード";
-    QTest::newRow("last the DOS mode") << 3 << "TabSheet4" << "DOS モード";
+    QTest::newRow("first the introduction") << 0 << "TabSheet1"
+                                            << "はじめに";
+    QTest::newRow("then the EXE mode") << 1 << "TabSheet2"
+                                       << "EXE モード";
+    QTest::newRow("then the CLIP mode") << 2 << "TabSheet3"
+                                        << "CLIP モード";
+    QTest::newRow("last the DOS mode") << 3 << "TabSheet4"
+                                       << "DOS モード";
 }
 
 void TestHelp::pagesAreInOrderWithTheirCaptions()
@@ -159,8 +162,7 @@ void TestHelp::startsHiddenOnTheFirstPage()
     auto *ok = child<QPushButton>(dlg, "dlg2");
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QVERIFY(ok->isDefault());
-    QCOMPARE(child<QTabWidget>(dlg, "PageControl1")->currentWidget()->objectName(),
-             QStringLiteral("TabSheet1"));
+    QCOMPARE(child<QTabWidget>(dlg, "PageControl1")->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
     for (const char *name : MemoNames)
         QVERIFY2(!child<QPlainTextEdit>(dlg, name)->isReadOnly(), name);
 }
@@ -192,8 +194,7 @@ void TestHelp::everyControlUsesTheJapaneseFontInBlack()
     QList<QWidget *> widgets = dlg.findChildren<QWidget *>();
     widgets.prepend(&dlg);
     for (const QWidget *w : std::as_const(widgets)) {
-        const QByteArray what = w->metaObject()->className() + QByteArray(" ")
-                              + w->objectName().toUtf8();
+        const QByteArray what = w->metaObject()->className() + QByteArray(" ") + w->objectName().toUtf8();
         QVERIFY2(!w->font().families().isEmpty(), what);
         QCOMPARE(w->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
         QCOMPARE(w->font().pixelSize(), 12);
@@ -237,14 +238,11 @@ void TestHelp::pageTextStartsWithItsHeadings_data()
                        QString(),
                        QStringLiteral("＊＊  はじめに  ＊＊")};
     QTest::newRow("the EXE page opens with the name and its heading")
-        << "Memo1"
-        << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  ＥＸＥ モードの説明  ＊＊")};
+        << "Memo1" << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  ＥＸＥ モードの説明  ＊＊")};
     QTest::newRow("the CLIP page opens with the name and its heading")
-        << "Memo2"
-        << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  CLIP モードの説明  ＊＊")};
+        << "Memo2" << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  CLIP モードの説明  ＊＊")};
     QTest::newRow("the DOS page opens with the name and its heading")
-        << "Memo3"
-        << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  DOS モードの説明    ＊＊")};
+        << "Memo3" << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  DOS モードの説明    ＊＊")};
 }
 
 void TestHelp::pageTextStartsWithItsHeadings()
@@ -268,18 +266,24 @@ void TestHelp::pageTextNamesThisSystemsPrograms_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("mention");
 
-    QTest::newRow("the introduction names the file manager's starter")
-        << "Memo4" << "xdg-open";
-    QTest::newRow("the introduction names the button that starts it")
-        << "Memo4" << "「Explorer」";
-    QTest::newRow("the EXE page names the settings button") << "Memo1" << "「設定」";
-    QTest::newRow("the EXE page names the back button") << "Memo1" << "「戻る」";
-    QTest::newRow("the CLIP page names the clipboard viewer") << "Memo2" << "xclipboard";
-    QTest::newRow("the CLIP page names the viewer button") << "Memo2" << "「Viewer」";
-    QTest::newRow("the CLIP page warns that the clipboard needs a manager after exit")
-        << "Memo2" << "クリップボードマネージャ";
-    QTest::newRow("the DOS page names the terminal") << "Memo3" << "x-terminal-emulator";
-    QTest::newRow("the DOS page names the terminal's fallback") << "Memo3" << "xterm）";
+    QTest::newRow("the introduction names the file manager's starter") << "Memo4"
+                                                                       << "xdg-open";
+    QTest::newRow("the introduction names the button that starts it") << "Memo4"
+                                                                      << "「Explorer」";
+    QTest::newRow("the EXE page names the settings button") << "Memo1"
+                                                            << "「設定」";
+    QTest::newRow("the EXE page names the back button") << "Memo1"
+                                                        << "「戻る」";
+    QTest::newRow("the CLIP page names the clipboard viewer") << "Memo2"
+                                                              << "xclipboard";
+    QTest::newRow("the CLIP page names the viewer button") << "Memo2"
+                                                           << "「Viewer」";
+    QTest::newRow("the CLIP page warns that the clipboard needs a manager after exit") << "Memo2"
+                                                                                       << "クリップボードマネージャ";
+    QTest::newRow("the DOS page names the terminal") << "Memo3"
+                                                     << "x-terminal-emulator";
+    QTest::newRow("the DOS page names the terminal's fallback") << "Memo3"
+                                                                << "xterm）";
 }
 
 void TestHelp::pageTextNamesThisSystemsPrograms()
@@ -339,12 +343,11 @@ Q_DECLARE_METATYPE(Closing)
 void TestHelp::closes_data()
 {
     QTest::addColumn<Closing>("how");
-    QTest::addColumn<QString>("focusOn");  // "tabbar" stands for the tab strip
+    QTest::addColumn<QString>("focusOn"); // "tabbar" stands for the tab strip
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("clicking OK accepts")
-        << Closing::ClickOk << "dlg2" << 0 << int(QDialog::Accepted);
+    QTest::newRow("clicking OK accepts") << Closing::ClickOk << "dlg2" << 0 << int(QDialog::Accepted);
     QTest::newRow("Return on the OK button accepts")
         << Closing::Key << "dlg2" << int(Qt::Key_Return) << int(QDialog::Accepted);
     QTest::newRow("keypad Enter on the OK button accepts")
@@ -368,9 +371,8 @@ void TestHelp::closes()
 
     Tdlg2 dlg;
     auto *tabs = child<QTabWidget>(dlg, "PageControl1");
-    QWidget *target = focusOn == QLatin1String("tabbar")
-                          ? static_cast<QWidget *>(tabs->tabBar())
-                          : dlg.findChild<QWidget *>(focusOn);
+    QWidget *target = focusOn == QLatin1String("tabbar") ? static_cast<QWidget *>(tabs->tabBar())
+                                                         : dlg.findChild<QWidget *>(focusOn);
     QVERIFY(target);
     const QString textBefore = child<QPlainTextEdit>(dlg, "Memo4")->toPlainText();
 
@@ -536,8 +538,7 @@ void TestHelp::opensCentredOnTheScreen_data()
 
     QTest::newRow("without a main window") << false << QPoint() << false;
     QTest::newRow("main window in the top-left corner") << true << QPoint(0, 0) << false;
-    QTest::newRow("main window near the bottom-right corner")
-        << true << QPoint(600, 450) << false;
+    QTest::newRow("main window near the bottom-right corner") << true << QPoint(600, 450) << false;
     QTest::newRow("reopened after the user moved it") << true << QPoint(0, 0) << true;
 }
 

@@ -290,10 +290,10 @@ void TestKeys::pasteActsAsADrop_data()
                                        << "start /bin/viewer /srv/a b.txt";
     QTest::newRow("CLIP, cut files, Shift+Insert")
         << 1 << gnome << QByteArray("cut\nfile:///srv/a%20b.txt") << shiftInsert << shift << "clip /srv/a b.txt";
-    QTest::newRow("CLIP, a text of a folder that exists") << 1 << text << QByteArray("/tmp\n") << ctrlV << ctrl
-                                                          << "clip /tmp";
-    QTest::newRow("remote URIs only: nothing") << 1 << uriList << QByteArray("sftp://host/a.txt\r\n") << ctrlV
-                                               << ctrl << "";
+    QTest::newRow("CLIP, a text of a folder that exists")
+        << 1 << text << QByteArray("/tmp\n") << ctrlV << ctrl << "clip /tmp";
+    QTest::newRow("remote URIs only: nothing")
+        << 1 << uriList << QByteArray("sftp://host/a.txt\r\n") << ctrlV << ctrl << "";
     QTest::newRow("prose: nothing") << 1 << text << QByteArray("hello") << ctrlV << ctrl << "";
     QTest::newRow("a path that does not exist: nothing")
         << 0 << text << QByteArray("/nonexistent/x.txt") << ctrlV << ctrl << "";

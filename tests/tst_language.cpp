@@ -27,7 +27,7 @@ public:
 class NoClipboard : public ClipboardSink
 {
 public:
-    void SetText(const std::string &) override {}
+    void SetText(const std::string &) override { }
 };
 
 // What a control shows, and how wide the space it has for that is.
@@ -193,7 +193,8 @@ void TestLanguage::textsFitTheirControls_data()
     row("EXE tab", form->PageControl1, tabText(form->PageControl1, 0));
     row("CLIP tab", form->PageControl1, tabText(form->PageControl1, 1));
     row("DOS tab", form->PageControl1, tabText(form->PageControl1, 2));
-    for (QPushButton *button : {form->BitBtn1, form->BitBtn3, form->BitBtn2, form->BitBtn4, form->BitBtn7, form->BitBtn5})
+    for (QPushButton *button :
+         {form->BitBtn1, form->BitBtn3, form->BitBtn2, form->BitBtn4, form->BitBtn7, form->BitBtn5})
         row(qPrintable(button->objectName()), button, buttonText(button));
     row("Label1", form->Label1, Shown{form->Label1->text(), form->Label1->contentsRect().width()});
 }
@@ -204,7 +205,8 @@ void TestLanguage::textsFitTheirControls()
     QFETCH(QFont, font);
     QFETCH(int, room);
     const int width = QFontMetrics(font).horizontalAdvance(text);
-    QVERIFY2(width <= room, qPrintable(QStringLiteral("\"%1\" is %2 pixels wide in a space of %3").arg(text).arg(width).arg(room)));
+    QVERIFY2(width <= room,
+             qPrintable(QStringLiteral("\"%1\" is %2 pixels wide in a space of %3").arg(text).arg(width).arg(room)));
 }
 
 QTEST_MAIN(TestLanguage)

@@ -167,7 +167,8 @@ void TestPreferences::defaultsWithoutAFile()
     // Nothing is written until the user chooses, and a close leaves no file.
     QVERIFY(form->close());
     QVERIFY(!QFile::exists(preferencesPath()));
-    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("pelmoru.dat"))), QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n"));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("pelmoru.dat"))),
+             QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n"));
 }
 
 void TestPreferences::choicesAreCheckedAndWritten_data()
@@ -177,15 +178,12 @@ void TestPreferences::choicesAreCheckedAndWritten_data()
     QTest::addColumn<int>("form");
     QTest::addColumn<QByteArray>("file");
 
-    QTest::newRow("every name switched on")
-        << "EveryName1" << true << int(ClipboardForm::PathAndCrLf)
-        << QByteArray("[clipboard]\nform=path-crlf\n\n[drop]\neveryName=true\n");
-    QTest::newRow("the path alone")
-        << "ClipFormPath1" << false << int(ClipboardForm::PathOnly)
-        << QByteArray("[clipboard]\nform=path\n\n[drop]\neveryName=false\n");
-    QTest::newRow("quoted for a shell")
-        << "ClipFormShell1" << false << int(ClipboardForm::ShellQuoted)
-        << QByteArray("[clipboard]\nform=shell\n\n[drop]\neveryName=false\n");
+    QTest::newRow("every name switched on") << "EveryName1" << true << int(ClipboardForm::PathAndCrLf)
+                                            << QByteArray("[clipboard]\nform=path-crlf\n\n[drop]\neveryName=true\n");
+    QTest::newRow("the path alone") << "ClipFormPath1" << false << int(ClipboardForm::PathOnly)
+                                    << QByteArray("[clipboard]\nform=path\n\n[drop]\neveryName=false\n");
+    QTest::newRow("quoted for a shell") << "ClipFormShell1" << false << int(ClipboardForm::ShellQuoted)
+                                        << QByteArray("[clipboard]\nform=shell\n\n[drop]\neveryName=false\n");
 }
 
 void TestPreferences::choicesAreCheckedAndWritten()
@@ -263,7 +261,8 @@ void TestPreferences::brokenFileGivesTheDefaultsAndNeverHoldsUpTheClose()
     QCOMPARE(form->Preferences().Form, ClipboardForm::PathOnly);
     QVERIFY(form->close());
     QCOMPARE(m_reports, QStringList());
-    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("pelmoru.dat"))), QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n"));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("pelmoru.dat"))),
+             QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n"));
     // The user's file stays as it was.
     if (breakage == QLatin1String("malformed"))
         QCOMPARE(readFile(preferencesPath()), QByteArray("[drop\neveryName=true\n[clipboard]\nform=shell\n"));
@@ -279,16 +278,17 @@ void TestPreferences::dropFollowsTheChoices()
     drop(names);
     form->EveryName1->trigger();
     drop(names);
-    QCOMPARE(m_starter->starts, (std::vector<std::vector<std::string>>{
-                                    {"/bin/viewer", "/srv/it's.txt"},
-                                    {"/bin/viewer", "/srv/a b.txt", "/srv/it's.txt"}}));
+    QCOMPARE(m_starter->starts,
+             (std::vector<std::vector<std::string>>{{"/bin/viewer", "/srv/it's.txt"},
+                                                    {"/bin/viewer", "/srv/a b.txt", "/srv/it's.txt"}}));
 
     form->PageControl1->setCurrentIndex(1);
     form->ClipFormShell1->trigger();
     drop(names);
     form->EveryName1->trigger();
     drop(names);
-    QCOMPARE(m_clipboard->texts, (std::vector<std::string>{"'/srv/a b.txt' '/srv/it'\\''s.txt'", "'/srv/it'\\''s.txt'"}));
+    QCOMPARE(m_clipboard->texts,
+             (std::vector<std::string>{"'/srv/a b.txt' '/srv/it'\\''s.txt'", "'/srv/it'\\''s.txt'"}));
 }
 
 QTEST_MAIN(TestPreferences)

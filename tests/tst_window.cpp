@@ -533,14 +533,19 @@ void TestWindow::dropAnswerShowsInTheMargin_data()
 
     const int done = int(TForm1::DropSign::Done);
     const int failed = int(TForm1::DropSign::Failed);
-    QTest::newRow("a program that starts") << 0 << "@/tool" << "@/a.txt" << done << "";
+    QTest::newRow("a program that starts") << 0 << "@/tool"
+                                           << "@/a.txt" << done << "";
     QTest::newRow("a program that is missing")
-        << 0 << "@/missing" << "@/a.txt" << failed << "@/missing を起動できません: No such file or directory";
+        << 0 << "@/missing"
+        << "@/a.txt" << failed << "@/missing を起動できません: No such file or directory";
     QTest::newRow("a program that is not executable")
-        << 0 << "@/a.txt" << "@/b.txt" << failed << "@/a.txt を起動できません: Permission denied";
-    QTest::newRow("a name copied") << 1 << "" << "@/a.txt" << done << "";
+        << 0 << "@/a.txt"
+        << "@/b.txt" << failed << "@/a.txt を起動できません: Permission denied";
+    QTest::newRow("a name copied") << 1 << ""
+                                   << "@/a.txt" << done << "";
     QTest::newRow("a folder that is gone")
-        << 2 << "" << "@/gone/a.txt" << failed << "フォルダ @/gone/ で端末を開けません: No such file or directory";
+        << 2 << ""
+        << "@/gone/a.txt" << failed << "フォルダ @/gone/ で端末を開けません: No such file or directory";
 }
 
 void TestWindow::dropAnswerShowsInTheMargin()

@@ -61,8 +61,7 @@ void TestWindowPlace::placeShowingSomewhereIsKept_data()
     QTest::newRow("in the device pixels a scale factor of 1.5 leaves to the screen")
         << QList<QRect>{QRect(0, 0, 853, 683)} << QList<qreal>{1.5} << QPoint(1200, 900);
     QTest::newRow("on a second monitor at scale 2, beyond its logical width")
-        << QList<QRect>{QRect(0, 0, 1280, 1024), QRect(1280, 0, 960, 540)} << QList<qreal>{1, 2}
-        << QPoint(2900, 1000);
+        << QList<QRect>{QRect(0, 0, 1280, 1024), QRect(1280, 0, 960, 540)} << QList<qreal>{1, 2} << QPoint(2900, 1000);
 }
 
 void TestWindowPlace::placeShowingSomewhereIsKept()
@@ -86,24 +85,22 @@ void TestWindowPlace::placeShowingNowhereComesWhollyOntoTheNearestScreen_data()
     QTest::newRow("left 70000, which X's 16 bits would wrap onto the screen")
         << OneScreen << QList<qreal>{} << QPoint(70000, 300) << QPoint(1172, 300);
     QTest::newRow("below the screen") << OneScreen << QList<qreal>{} << QPoint(200, 1024) << QPoint(200, 938);
-    QTest::newRow("far above and to the left")
-        << OneScreen << QList<qreal>{} << QPoint(-5000, -5000) << QPoint(0, 0);
-    QTest::newRow("the largest integers") << OneScreen << QList<qreal>{} << QPoint(INT_MAX, INT_MAX)
-                                          << QPoint(1172, 938);
-    QTest::newRow("the smallest integers") << OneScreen << QList<qreal>{} << QPoint(INT_MIN, INT_MIN)
-                                           << QPoint(0, 0);
+    QTest::newRow("far above and to the left") << OneScreen << QList<qreal>{} << QPoint(-5000, -5000) << QPoint(0, 0);
+    QTest::newRow("the largest integers")
+        << OneScreen << QList<qreal>{} << QPoint(INT_MAX, INT_MAX) << QPoint(1172, 938);
+    QTest::newRow("the smallest integers") << OneScreen << QList<qreal>{} << QPoint(INT_MIN, INT_MIN) << QPoint(0, 0);
     QTest::newRow("on a right monitor since unplugged")
         << OneScreen << QList<qreal>{} << QPoint(1500, 100) << QPoint(1172, 100);
     QTest::newRow("beyond the wider right monitor")
         << SideBySide << QList<qreal>{} << QPoint(4000, 1000) << QPoint(1280 + 1920 - 108, 1080 - 86);
     QTest::newRow("below the shorter right monitor, nearer to it than to the left one")
-        << QList<QRect>{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)} << QList<qreal>{}
-        << QPoint(1500, 900) << QPoint(1500, 768 - 86);
+        << QList<QRect>{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)} << QList<qreal>{} << QPoint(1500, 900)
+        << QPoint(1500, 768 - 86);
     QTest::newRow("the window is twice as large in device pixels at scale 2")
         << QList<QRect>{QRect(0, 0, 640, 512)} << QList<qreal>{2} << QPoint(5000, -900) << QPoint(1279 - 216, 0);
     QTest::newRow("beyond a monitor at scale 2 beside one at scale 1")
-        << QList<QRect>{QRect(0, 0, 1280, 1024), QRect(1280, 0, 960, 540)} << QList<qreal>{1, 2}
-        << QPoint(4000, 2000) << QPoint(1280 + 1919 - 216, 1079 - 172);
+        << QList<QRect>{QRect(0, 0, 1280, 1024), QRect(1280, 0, 960, 540)} << QList<qreal>{1, 2} << QPoint(4000, 2000)
+        << QPoint(1280 + 1919 - 216, 1079 - 172);
 }
 
 void TestWindowPlace::placeShowingNowhereComesWhollyOntoTheNearestScreen()
@@ -199,7 +196,8 @@ void TestWindowPlace::deviceGeometryIsNeverLargerThanTheScreen()
     const QRect logical(origin, device / factor);
     const QRect worked = DeviceGeometry({logical, factor});
     QCOMPARE(worked.topLeft(), origin);
-    const auto near = [factor](int worked, int real) { return worked <= real && worked >= 0 && worked > real - factor; };
+    const auto near
+        = [factor](int worked, int real) { return worked <= real && worked >= 0 && worked > real - factor; };
     QVERIFY2(near(worked.width(), device.width()),
              qPrintable(QStringLiteral("width %1 of %2").arg(worked.width()).arg(device.width())));
     QVERIFY2(near(worked.height(), device.height()),

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>AssociationsDialog</name>
+    <message>
+        <source>拡張子</source>
+        <translation>Extension</translation>
+    </message>
+    <message>
+        <source>プログラム</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>関連付けの一覧</source>
+        <translation>Associations</translation>
+    </message>
+    <message>
+        <source>拡張子(&amp;E)</source>
+        <translation>&amp;Extension</translation>
+    </message>
+    <message>
+        <source>追加(&amp;A)...</source>
+        <translation>&amp;Add...</translation>
+    </message>
+    <message>
+        <source>変更(&amp;C)...</source>
+        <translation>&amp;Change...</translation>
+    </message>
+    <message>
+        <source>削除(&amp;D)</source>
+        <translation>&amp;Remove</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1 に関連付けるプログラム</source>
+        <translation>Program to associate with %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う
@@ -182,6 +221,38 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>メニュー</source>
         <translation>Menu</translation>
     </message>
+    <message>
+        <source>関連付けの一覧...</source>
+        <translation>Associations...</translation>
+    </message>
+    <message>
+        <source>ドロップしたすべてのファイルを処理する</source>
+        <translation>Act on every dropped file</translation>
+    </message>
+    <message>
+        <source>クリップボードの形式</source>
+        <translation>Clipboard format</translation>
+    </message>
+    <message>
+        <source>パスと改行 (CR LF)</source>
+        <translation>Path and line end (CR LF)</translation>
+    </message>
+    <message>
+        <source>パスのみ</source>
+        <translation>Path only</translation>
+    </message>
+    <message>
+        <source>シェル用に引用</source>
+        <translation>Quoted for the shell</translation>
+    </message>
+    <message>
+        <source>フォルダ %1 で端末を開けません: %2</source>
+        <translation>Cannot open a terminal in folder %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 を起動できません: %2</source>
+        <translation>Cannot start %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Tdlg2</name>
@@ -315,7 +386,19 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・x-terminal-emulator がなければ、xdg-terminal-exec、デスクトップの端末（kgx、gnome-terminal、konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal など）、kitty、alacritty、foot、wezterm、tilix、terminator、urxvt の順に探し、最後に xterm を使います。</source>
-        <translation>- Without x-terminal-emulator, pelmoru looks for xdg-terminal-exec, the desktop's terminal (kgx, gnome-terminal, konsole, xfce4-terminal, mate-terminal, qterminal, lxterminal...), kitty, alacritty, foot, wezterm, tilix, terminator and urxvt in that order, and uses xterm last.</translation>
+        <translation>- Without x-terminal-emulator, pelmoru looks for xdg-terminal-exec, the desktop&apos;s terminal (kgx, gnome-terminal, konsole, xfce4-terminal, mate-terminal, qterminal, lxterminal...), kitty, alacritty, foot, wezterm, tilix, terminator and urxvt in that order, and uses xterm last.</translation>
+    </message>
+    <message>
+        <source>・「設定」メニューの「ドロップしたすべてのファイルを処理する」を選ぶと、最後のファイルだけでなく、ドロップしたすべてのファイルを実行します。同じプログラムに関連付けたファイルは、まとめて一度に渡します。</source>
+        <translation>- With &quot;Act on every dropped file&quot; in the &quot;Settings&quot; menu, every dropped file is opened, not only the last; files associated with the same program are handed to it in one start.</translation>
+    </message>
+    <message>
+        <source>・ポップアップメニューの「設定」→「関連付けの一覧...」で関連付けを一覧表示し、削除・変更・追加ができます。行にプログラムをドロップすると、そのプログラムに変わります。</source>
+        <translation>- &quot;Settings&quot; › &quot;Associations...&quot; in the pop-up menu lists the associations, where you can remove, change and add them; dropping a program on a row changes it to that program.</translation>
+    </message>
+    <message>
+        <source>・「設定」メニューの「クリップボードの形式」で、名前のあとに改行（CR LF）を付けるか、パスのみにするか、シェル用に引用するかを選べます。すべてのファイルを処理するときは、すべての名前をコピーします。</source>
+        <translation>- &quot;Clipboard format&quot; in the &quot;Settings&quot; menu chooses the name followed by a line end (CR LF), the path only, or the name quoted for the shell. When every dropped file is acted on, every name is copied.</translation>
     </message>
 </context>
 <context>

@@ -124,8 +124,7 @@ protected:
             return;
         // The source is answered first; the change follows from the event loop.
         QMetaObject::invokeMethod(
-            this, [this, row, uriList = uriListOf(event->mimeData())] { onDrop(row, uriList); },
-            Qt::QueuedConnection);
+            this, [this, row, uriList = uriListOf(event->mimeData())] { onDrop(row, uriList); }, Qt::QueuedConnection);
     }
 
 private:
@@ -263,8 +262,9 @@ std::string AssociationsDialog::SelectedExtension() const
 void AssociationsDialog::SelectExtension(const std::string &extension)
 {
     const auto &entries = m_model->entries();
-    const auto found = std::lower_bound(entries.begin(), entries.end(), extension,
-                                        [](const AssociationEntry &e, const std::string &key) { return e.extension < key; });
+    const auto found
+        = std::lower_bound(entries.begin(), entries.end(), extension,
+                           [](const AssociationEntry &e, const std::string &key) { return e.extension < key; });
     if (found == entries.end() || found->extension != extension)
         return;
     const int row = int(found - entries.begin());
@@ -340,8 +340,7 @@ void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)
         // A copy: the rows are read anew once the table has changed.
         const std::string extension = m_model->entries()[std::size_t(row)].extension;
         ChangeAssociation(extension, program);
-    }
-    else
+    } else
         AddAssociation(program);
 }
 

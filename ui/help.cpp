@@ -33,13 +33,14 @@ QString introText()
         Tdlg2::tr("・モードは EXE、CLIP、DOS の３つです。"),
         Tdlg2::tr("・モードはページのタブをクリックして切り替えます。"),
         Tdlg2::tr("・ファイルマネージャと組み合わせて使うことを想定しているので、"
-                       "ファイルマネージャ（xdg-open）を開く「Explorer」ボタンを用意しています。"),
+                  "ファイルマネージャ（xdg-open）を開く「Explorer」ボタンを用意しています。"),
         Tdlg2::tr("・終了するには、右クリックでメニューを出し「終了」をクリックします。"),
         Tdlg2::tr("・「設定」メニューの「常に前面に表示する」で、常に最前面に表示します。"),
         Tdlg2::tr("・同じフォルダで２つ目を起動すると、新しいウィンドウは開かず、動いているウィンドウを前に出します。"),
         Tdlg2::tr("・Ctrl+V（Shift+Insert）で、ファイルマネージャでコピーしたファイルをドロップしたように扱います。"),
         Tdlg2::tr("・Ctrl+Tab、Ctrl+PgDn、Ctrl+PgUp でタブを切り替え、メニューキーか Shift+F10 でメニューを開きます。"),
-        Tdlg2::tr("・コマンドライン: pelmoru [--exe | --clip | --dos] [名前...] で、名前をそのタブにドロップしたように扱います。"),
+        Tdlg2::tr("・コマンドライン: pelmoru [--exe | --clip | --dos] [名前...] "
+                  "で、名前をそのタブにドロップしたように扱います。"),
     });
 }
 
@@ -49,10 +50,10 @@ QString exeText()
         QStringLiteral("pelmoru"),
         Tdlg2::tr("＊＊  ＥＸＥ モードの説明  ＊＊"),
         Tdlg2::tr("・ファイルをドロップすると、そのファイルの拡張子に関連付けたプログラムで"
-                       "ファイルを実行します。"),
+                  "ファイルを実行します。"),
         Tdlg2::tr("・この関連付けは pelmoru 独自のもので、システムの関連付けとは別です。"),
         Tdlg2::tr("・関連付けるには「設定」ボタンをクリックし、拡張子を入力してから、"
-                       "関連付けるプログラムをドロップします。これで登録されます。"),
+                  "関連付けるプログラムをドロップします。これで登録されます。"),
         Tdlg2::tr("・「戻る」ボタンで元の表示に戻ります。"),
         Tdlg2::tr("・ポップアップメニューの「終了」を選ぶと終了します。"),
         Tdlg2::tr("・「設定」メニューの「ドロップしたすべてのファイルを処理する」を選ぶと、"
@@ -69,10 +70,10 @@ QString clipText()
         QStringLiteral("pelmoru"),
         Tdlg2::tr("＊＊  CLIP モードの説明  ＊＊"),
         Tdlg2::tr("・ファイルをドロップすると、そのファイル名（フルパス）をクリップボードに"
-                       "コピーします。"),
+                  "コピーします。"),
         Tdlg2::tr("・「Viewer」ボタンでクリップボードビューア（xclipboard）を起動します。"),
         Tdlg2::tr("・X11 では、コピーした名前が pelmoru の終了後もクリップボードに残るのは、"
-                       "クリップボードマネージャが動いているときだけです。"),
+                  "クリップボードマネージャが動いているときだけです。"),
         Tdlg2::tr("・ポップアップメニューの「終了」を選ぶと終了します。"),
         Tdlg2::tr("・「設定」メニューの「クリップボードの形式」で、名前のあとに改行（CR LF）を付けるか、"
                   "パスのみにするか、シェル用に引用するかを選べます。"
@@ -86,7 +87,7 @@ QString dosText()
         QStringLiteral("pelmoru"),
         Tdlg2::tr("＊＊  DOS モードの説明    ＊＊"),
         Tdlg2::tr("・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリ"
-                       "にして、端末（x-terminal-emulator、なければ xterm）を開きます。"),
+                  "にして、端末（x-terminal-emulator、なければ xterm）を開きます。"),
         Tdlg2::tr("・x-terminal-emulator がなければ、xdg-terminal-exec、デスクトップの端末（kgx、gnome-terminal、"
                   "konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal など）、kitty、alacritty、foot、"
                   "wezterm、tilix、terminator、urxvt の順に探し、最後に xterm を使います。"),
@@ -120,8 +121,8 @@ Tdlg2::Tdlg2(QWidget *parent)
 {
     setObjectName(QStringLiteral("dlg2"));
     setWindowTitle(tr("pelmoru HELP"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(439, 290);
 
@@ -170,6 +171,5 @@ void Tdlg2::centreOnScreen()
         return;
     // The client area is centred; setting the geometry also keeps the
     // dialog from being placed over its parent, as dialogs are by default.
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen->availableGeometry()));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 }

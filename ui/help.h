@@ -22,7 +22,7 @@ public:
 private:
     void centreOnScreen();
 
-    QPushButton *dlg2;  // the OK button, which bears the dialog's own name
+    QPushButton *dlg2; // the OK button, which bears the dialog's own name
     QTabWidget *PageControl1;
     QWidget *TabSheet1;
     QWidget *TabSheet2;

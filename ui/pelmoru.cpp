@@ -334,7 +334,8 @@ void TForm1::connectHandlers()
 {
     // Every handler runs through RunHandler: a failure is reported, and the
     // window carries on.
-    const auto handle = [this](auto method) { return [this, method] { RunHandler([this, method] { (this->*method)(); }); }; };
+    const auto handle
+        = [this](auto method) { return [this, method] { RunHandler([this, method] { (this->*method)(); }); }; };
     connect(BitBtn1, &QPushButton::clicked, this, handle(&TForm1::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, handle(&TForm1::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, handle(&TForm1::BitBtn3Click));
@@ -825,11 +826,11 @@ void TForm1::dropEvent(QDropEvent *event)
         return;
     // The source is told that the drop is done as soon as this returns; the
     // action, and any report of it, follow from the event loop.
-    const auto act = [this, uriList = uriListOf(event->mimeData()), page = ShowingPage(),
-                      panelOpen = !panel->isHidden()] {
-        if (!m_closed)
-            RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
-    };
+    const auto act
+        = [this, uriList = uriListOf(event->mimeData()), page = ShowingPage(), panelOpen = !panel->isHidden()] {
+              if (!m_closed)
+                  RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
+          };
     QMetaObject::invokeMethod(this, act, Qt::QueuedConnection);
 }
 
@@ -847,7 +848,8 @@ void TForm1::paintEvent(QPaintEvent *event)
             // Green for a drop done, red for one that could start nothing.
             QPainter painter(this);
             painter.setClipRegion(margin());
-            painter.fillRect(rect(), m_dropSign == DropSign::Done ? QColor(0x1e, 0x9e, 0x3c) : QColor(0xd0, 0x1c, 0x1c));
+            painter.fillRect(rect(),
+                             m_dropSign == DropSign::Done ? QColor(0x1e, 0x9e, 0x3c) : QColor(0xd0, 0x1c, 0x1c));
         }
         return;
     }
@@ -870,7 +872,8 @@ void TForm1::buildKeyboardAccess()
     // while it has the focus.
     shortcut(QKeySequence::keyBindings(QKeySequence::Paste), [this] { PasteFiles(); });
     shortcut({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, [this] { popUpMenuFromKeyboard(); });
-    shortcut({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, [this] { stepPage(1); });
+    shortcut({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+             [this] { stepPage(1); });
     shortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
              [this] { stepPage(-1); });
     // Window managers close on Alt+F4 themselves; where none does, the key
@@ -959,8 +962,10 @@ void TForm1::PasteFiles()
     // clipboard's owner.
     const QStringList formats = mime->formats();
     const QByteArray uriList = offeredData(*mime, formats, UriListFormat);
-    const QByteArray copiedFiles = uriList.isEmpty() ? offeredData(*mime, formats, GnomeCopiedFilesFormat) : QByteArray();
-    const QByteArray text = uriList.isEmpty() && copiedFiles.isEmpty() && mime->hasText() ? mime->text().toUtf8() : QByteArray();
+    const QByteArray copiedFiles
+        = uriList.isEmpty() ? offeredData(*mime, formats, GnomeCopiedFilesFormat) : QByteArray();
+    const QByteArray text
+        = uriList.isEmpty() && copiedFiles.isEmpty() && mime->hasText() ? mime->text().toUtf8() : QByteArray();
     const std::string pasted = PastedUriList(bytesOf(uriList), bytesOf(copiedFiles), bytesOf(text));
     if (!pasted.empty())
         WMDropFiles(QByteArray::fromStdString(pasted));

@@ -40,7 +40,7 @@ SessionEnd::SessionEnd(TForm1 *form)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, &SessionEnd::onSignal);
-        struct sigaction action {};
+        struct sigaction action = {};
         action.sa_handler = onTerminatingSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;

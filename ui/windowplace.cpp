@@ -95,9 +95,8 @@ QPoint VisiblePlace(QPoint place, QSize size, const QList<ScreenScale> &screens)
 
 QPoint WhollyOn(const QRect &window, const QRect &screen)
 {
-    const auto within = [](int at, int length, int from, int room) {
-        return std::max(from, std::min(at, from + room - length));
-    };
+    const auto within
+        = [](int at, int length, int from, int room) { return std::max(from, std::min(at, from + room - length)); };
     return {within(window.x(), window.width(), screen.x(), screen.width()),
             within(window.y(), window.height(), screen.y(), screen.height())};
 }

@@ -14,10 +14,10 @@
 
 namespace {
 
-template<typename Reply>
+template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-template<typename Reply>
+template <typename Reply>
 ReplyPtr<Reply> owned(Reply *reply)
 {
     return ReplyPtr<Reply>(reply, &std::free);
@@ -48,8 +48,8 @@ std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t
 {
     if (name == XCB_ATOM_NONE)
         return {};
-    const auto reply = owned(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, name, type, 0, 64), nullptr));
+    const auto reply = owned(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 64), nullptr));
     if (!reply || reply->format != 32 || reply->type != type)
         return {};
     const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
@@ -110,8 +110,8 @@ bool X11MoveFrame(const QWidget *window, QPoint place)
     if (connection == nullptr)
         return false;
     const std::uint32_t values[] = {std::uint32_t(place.x()), std::uint32_t(place.y())};
-    xcb_configure_window(connection, xcb_window_t(window->internalWinId()),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_configure_window(connection, xcb_window_t(window->internalWinId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         values);
     xcb_flush(connection);
     return true;
 }
