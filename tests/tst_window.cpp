@@ -125,7 +125,7 @@ void TestWindow::init()
     QVERIFY(m_dir->isValid());
     m_oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    // The user's own preferences take no part.
+    // The user's own preferences stay out of these tests.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
     m_starter = std::make_unique<RecordingStarter>();
     m_clipboard = std::make_unique<RecordingClipboard>();
