@@ -1,6 +1,7 @@
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 #include "ui/errorreport.h"
+#include "tests/fakes.h"
 #include "ui/pelmoru.h"
 
 #include <QClipboard>
@@ -19,24 +20,6 @@
 
 namespace {
 
-class RecordingStarter : public ProcessStarter
-{
-public:
-    bool Start(const std::vector<std::string> &argv, const std::string &) override
-    {
-        starts.push_back(argv);
-        return true;
-    }
-    std::vector<std::vector<std::string>> starts;
-};
-
-class RecordingClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -47,9 +30,9 @@ QByteArray readFile(const QString &path)
 QString actionOf(const RecordingStarter &starter, const RecordingClipboard &clipboard)
 {
     QStringList acts;
-    for (const auto &argv : starter.starts) {
+    for (const StartCall &call : starter.starts) {
         QStringList words;
-        for (const std::string &word : argv)
+        for (const std::string &word : call.argv)
             words << QString::fromStdString(word);
         acts << QStringLiteral("start ") + words.join(QLatin1Char(' '));
     }

@@ -1,6 +1,7 @@
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 #include "ui/errorreport.h"
+#include "tests/fakes.h"
 #include "ui/pelmoru.h"
 
 #include <QActionGroup>
@@ -13,24 +14,6 @@
 #include <QTest>
 
 namespace {
-
-class RecordingStarter : public ProcessStarter
-{
-public:
-    bool Start(const std::vector<std::string> &argv, const std::string &) override
-    {
-        starts.push_back(argv);
-        return true;
-    }
-    std::vector<std::vector<std::string>> starts;
-};
-
-class RecordingClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -279,8 +262,8 @@ void TestPreferences::dropFollowsTheChoices()
     form->EveryName1->trigger();
     drop(names);
     QCOMPARE(m_starter->starts,
-             (std::vector<std::vector<std::string>>{{"/bin/viewer", "/srv/it's.txt"},
-                                                    {"/bin/viewer", "/srv/a b.txt", "/srv/it's.txt"}}));
+             (std::vector<StartCall>{{{"/bin/viewer", "/srv/it's.txt"}, ""},
+                                     {{"/bin/viewer", "/srv/a b.txt", "/srv/it's.txt"}, ""}}));
 
     form->PageControl1->setCurrentIndex(1);
     form->ClipFormShell1->trigger();
