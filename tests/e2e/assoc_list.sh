@@ -12,8 +12,7 @@ files=$E2E_TMP/files
 progs=$E2E_TMP/programs
 mkdir -p "$work" "$files" "$progs"
 for p in old-editor viewer new-viewer doc-editor; do
-    printf '#!/bin/bash\n. "%s/record-call"\n' "$E2E_FAKES" >"$progs/$p"
-    chmod +x "$progs/$p"
+    ln -s "$E2E_RECORDER" "$progs/$p"
 done
 write_settings "$work" nomal 200 300 TXT "$progs/old-editor" txt "$progs/old-editor" \
     PDF "$progs/viewer" pdf "$progs/viewer" "DATA END"

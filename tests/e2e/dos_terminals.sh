@@ -11,12 +11,11 @@ terminals=$E2E_TMP/terminals
 mkdir "$terminals"
 
 # add_terminal NAME...: a stand-in terminal of that name, which writes down
-# how it was started with the tools of the system's PATH.
+# how it was started.
 add_terminal() {
     local name
     for name in "$@"; do
-        printf '#!/bin/bash\nPATH=%q\n. %q\n' "$PATH" "$E2E_FAKES/record-call" >"$terminals/$name"
-        chmod +x "$terminals/$name"
+        ln -sf "$E2E_RECORDER" "$terminals/$name"
     done
 }
 

@@ -35,7 +35,7 @@ target_link_libraries(e2e_instanceclient PRIVATE Qt6::Network)
 foreach(script instance cli paste keys)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
-      $<TARGET_FILE:e2e_instanceclient>)
+      $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_instanceclient>)
   set_tests_properties(e2e_${script} PROPERTIES
     LABELS e2e
     SKIP_RETURN_CODE 77

@@ -14,8 +14,7 @@ mkdir -p "$work" "$files/sub dir"
 prog=$E2E_FAKES/open-with
 # A second program, for .pdf.
 viewer=$E2E_TMP/viewer
-printf '#!/bin/bash\n. "%s/record-call"\n' "$E2E_FAKES" >"$viewer"
-chmod +x "$viewer"
+ln -s "$E2E_RECORDER" "$viewer"
 write_settings "$work" nomal 200 300 TXT "$prog" txt "$prog" PDF "$viewer" pdf "$viewer" "DATA END"
 
 prefs=$XDG_CONFIG_HOME/pelmoru/pelmoru.conf
@@ -25,8 +24,8 @@ printf '[drop]\neveryName=true\n' >"$prefs"
 a="$files/a memo.txt" x="$files/x.pdf" b="$files/sub dir/it's b.txt" y="$files/sub dir/y.pdf"
 tool="$files/a tool.bin"
 touch "$a" "$x" "$b" "$y"
-printf '#!/bin/bash\n. "%s/record-call"\n' "$E2E_FAKES" >"$tool"
-chmod +x "$tool"
+# A program of its own: a copy of the recorder, run by its own name.
+cp "$E2E_RECORDER" "$tool"
 
 # record_named NAME: RECORD becomes the record of the program NAME.
 record_named() {

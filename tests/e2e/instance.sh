@@ -3,7 +3,7 @@
 # running window and hands it its names; another folder gets a window of its
 # own; a socket left by a killed pelmoru does not stop the next start; and
 # the channel turns away other users and messages that are not its own.
-CLIENT=${3:-}
+CLIENT=${4:-}
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init instance "$@"
 
