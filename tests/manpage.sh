@@ -18,7 +18,7 @@ done
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 if cmake --install "$build" --prefix "$prefix" >/dev/null; then
-    [ -f "$prefix/share/man/man1/pelmoru.1" ] || fail "cmake --install puts no share/man/man1/pelmoru.1"
+    [ -f "$prefix/share/man/man1/pelmoru.1.gz" ] || fail "cmake --install puts no share/man/man1/pelmoru.1.gz"
     grep -qx 'Exec=pelmoru %F' "$prefix/share/applications/io.github.pelmoru.Pelmoru.desktop" ||
         fail "the installed desktop file does not start pelmoru with the files (Exec=pelmoru %F)"
 else
