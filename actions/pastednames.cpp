@@ -8,21 +8,6 @@
 
 namespace {
 
-// The lines of a text, without their line ends; no empty last line.
-std::vector<std::string_view> linesOf(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::string fromGnomeCopiedFiles(std::string_view text)
 {
     const std::size_t end = text.find('\n');
@@ -37,7 +22,7 @@ std::string fromGnomeCopiedFiles(std::string_view text)
 std::string fromPlainText(std::string_view text)
 {
     std::string uriList;
-    for (const std::string_view line : linesOf(text)) {
+    for (const std::string_view line : LinesOf(text)) {
         struct stat st = {};
         const std::string path(line);
         if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos

@@ -46,14 +46,18 @@ std::string ownHostName()
     return name;
 }
 
-// A host that names this machine: none, "localhost", or its own name.
-bool isLocalHost(std::string_view host, const std::string &ownHost)
+// A host that names this machine: none, "localhost", or its own name, which
+// is asked for only when a URI names another host.
+bool isLocalHost(std::string_view host)
 {
-    return host.empty() || equalNoCase(host, "localhost") || (!ownHost.empty() && equalNoCase(host, ownHost));
+    if (host.empty() || equalNoCase(host, "localhost"))
+        return true;
+    const std::string ownHost = ownHostName();
+    return !ownHost.empty() && equalNoCase(host, ownHost);
 }
 
 // The path of one file: URI, or empty when the URI names no local file.
-std::string localPath(std::string_view uri, const std::string &ownHost)
+std::string localPath(std::string_view uri)
 {
     if (!startsWithNoCase(uri, "file:"))
         return std::string();
@@ -63,7 +67,7 @@ std::string localPath(std::string_view uri, const std::string &ownHost)
         rest.remove_prefix(2);
         const std::size_t slash = rest.find('/');
         const std::string_view host = rest.substr(0, slash);
-        if (!isLocalHost(host, ownHost))
+        if (!isLocalHost(host))
             return std::string();
         if (slash == std::string_view::npos)
             return std::string();
@@ -80,19 +84,27 @@ std::string localPath(std::string_view uri, const std::string &ownHost)
 
 } // namespace
 
+std::vector<std::string_view> LinesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
 {
     std::vector<std::string> names;
-    const std::string ownHost = ownHostName();
-    while (!uriList.empty()) {
-        const std::size_t end = uriList.find('\n');
-        std::string_view line = uriList.substr(0, end);
-        uriList = end == std::string_view::npos ? std::string_view() : uriList.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (const std::string_view line : LinesOf(uriList)) {
         if (line.empty() || line.front() == '#')
             continue;
-        std::string path = localPath(line, ownHost);
+        std::string path = localPath(line);
         if (!path.empty())
             names.push_back(std::move(path));
     }

@@ -4,6 +4,10 @@
 #include <string_view>
 #include <vector>
 
+// The lines of a text broken by LF or CR LF, without their line ends; no
+// empty last line.
+std::vector<std::string_view> LinesOf(std::string_view text);
+
 // The local names of a drop's text/uri-list, in the order they arrive.
 // Only file: URIs whose host is empty, "localhost" or this machine's own host
 // name count; their paths are percent-decoded straight to bytes. Every other
