@@ -20,20 +20,8 @@ done
     e2e_skip "needs xterm, xfce4-terminal or lxterminal (Debian: xterm xfce4-terminal lxterminal)"
 
 # pelmoru sees only the terminal linked in $terminals on PATH.
-wrapper=$E2E_TMP/pelmoru-on-xfce
-printf '#!/bin/sh\nexec /usr/bin/env PATH=%s XDG_CURRENT_DESKTOP=XFCE:LXDE SHELL=/bin/bash %s\n' \
-    "'$terminals'" "'$PELMORU'" >"$wrapper"
-chmod +x "$wrapper"
-PELMORU=$wrapper
-
-work=$E2E_TMP/work
-folder="$E2E_TMP/dropped files/sub dir"
-mkdir -p "$work" "$folder"
-readme="$folder/readme.txt"
-touch "$readme"
-write_settings "$work" nomal 200 300 "DATA END"
-start_pelmoru "$work"
-select_tab "$TAB_DOS"
+pelmoru_in_env PATH="$terminals" XDG_CURRENT_DESKTOP=XFCE:LXDE SHELL=/bin/bash
+start_on_dos_page
 
 # Every process below pelmoru, children first.
 descendants() {

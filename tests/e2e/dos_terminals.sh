@@ -25,20 +25,8 @@ remove_terminal() {
 }
 
 # pelmoru sees only the stand-ins on PATH, on a GNOME desktop.
-wrapper=$E2E_TMP/pelmoru-on-gnome
-printf '#!/bin/sh\nexec /usr/bin/env PATH=%s XDG_CURRENT_DESKTOP=ubuntu:GNOME %s\n' \
-    "'$terminals'" "'$PELMORU'" >"$wrapper"
-chmod +x "$wrapper"
-PELMORU=$wrapper
-
-work=$E2E_TMP/work
-folder="$E2E_TMP/dropped files/sub dir"
-mkdir -p "$work" "$folder"
-readme="$folder/readme.txt"
-touch "$readme"
-write_settings "$work" nomal 200 300 "DATA END"
-start_pelmoru "$work"
-select_tab "$TAB_DOS"
+pelmoru_in_env PATH="$terminals" XDG_CURRENT_DESKTOP=ubuntu:GNOME
+start_on_dos_page
 
 # check_terminal DESCRIPTION ARG...: a drop of the file starts exactly
 # ARG... ($0 first) in the file's folder, with PWD set to it.

@@ -242,6 +242,32 @@ window_geometry() {
     FY=$((WY - ${FRAME_TOP:-0}))
 }
 
+# pelmoru_in_env VAR=VALUE...: PELMORU becomes a wrapper that starts the
+# program with these variables set (a PATH among them limits what it finds).
+pelmoru_in_env() {
+    local wrapper=$E2E_TMP/pelmoru-in-env
+    {
+        printf '#!/bin/bash\nexec /usr/bin/env'
+        printf ' %q' "$@" "$PELMORU"
+        printf '\n'
+    } >"$wrapper"
+    chmod +x "$wrapper"
+    PELMORU=$wrapper
+}
+
+# start_on_dos_page: pelmoru with a fresh table, showing the DOS page, and a
+# file to drop: $readme, in $folder, whose path holds a blank.
+start_on_dos_page() {
+    work=$E2E_TMP/work
+    folder="$E2E_TMP/dropped files/sub dir"
+    mkdir -p "$work" "$folder"
+    readme="$folder/readme.txt"
+    touch "$readme"
+    write_settings "$work" nomal 200 300 "DATA END"
+    start_pelmoru "$work"
+    select_tab "$TAB_DOS"
+}
+
 # start_pelmoru DIR: starts the program in DIR and waits for its window.
 start_pelmoru() {
     local dir=$1
