@@ -466,6 +466,17 @@ void execDrops(pid_t pid, XdndClient &dropper, int rootX, int rootY, const std::
         });
 }
 
+// Whether the clipboard holds text within a second.
+bool clipboardHolds(XdndClient &dropper, const std::string &text)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        if (dropper.clipboardText() == text)
+            return true;
+        sleepMs(10);
+    }
+    return false;
+}
+
 void clickAt(int rootX, int rootY)
 {
     // No --sync: it waits for a motion that never comes when the pointer is
@@ -546,7 +557,9 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
             [&](int i, const XdndClient::Drop &drop) {
                 if (!drop.accepted() || !drop.finishedAccepted())
                     throw std::runtime_error("pelmoru refused a drop on the CLIP tab");
-                if (i == 0 && dropper.clipboardText() != nameOf(i) + "\r\n")
+                // The drop is answered before it acts: the name reaches the
+                // clipboard a moment after the source hears that it is done.
+                if (i == 0 && !clipboardHolds(dropper, nameOf(i) + "\r\n"))
                     throw std::runtime_error("the first drop did not reach the clipboard: is the CLIP tab "
                                              "showing?");
                 const int made = i + 1;

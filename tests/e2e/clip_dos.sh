@@ -11,28 +11,10 @@ mkdir -p "$work" "$files"
 write_settings "$work" nomal 200 300 "DATA END"
 start_pelmoru "$work"
 
-# shellcheck disable=SC2317 # called through wait_until
-clipboard_text() {
-    xclip -selection clipboard -o >"$E2E_TMP/clipboard" 2>/dev/null
-}
-
 # check_clipboard DESCRIPTION NAME: the clipboard holds NAME and CR LF exactly.
 check_clipboard() {
     printf '%s\r\n' "$2" >"$E2E_TMP/expected-clipboard"
-    : >"$E2E_TMP/clipboard"
-    wait_until 5 e2e_clipboard_is "$E2E_TMP/expected-clipboard"
-    if cmp -s "$E2E_TMP/expected-clipboard" "$E2E_TMP/clipboard"; then
-        pass "$1"
-    else
-        fail "$1"
-        e2e_dump "expected" "$E2E_TMP/expected-clipboard"
-        e2e_dump "clipboard" "$E2E_TMP/clipboard"
-    fi
-}
-
-# shellcheck disable=SC2317 # called through wait_until
-e2e_clipboard_is() {
-    clipboard_text && cmp -s "$1" "$E2E_TMP/clipboard"
+    check_clipboard_bytes "$1" "$E2E_TMP/expected-clipboard"
 }
 
 select_tab "$TAB_CLIP"

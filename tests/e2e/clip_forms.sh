@@ -17,22 +17,6 @@ two="$files/it's \"odd\" \$(touch PWNED); *.txt"
 three="$files/plain"
 touch "$one" "$two" "$three"
 
-# shellcheck disable=SC2317 # called through wait_until
-e2e_clipboard_is() {
-    xclip -selection clipboard -o >"$E2E_TMP/clipboard" 2>/dev/null && cmp -s "$1" "$E2E_TMP/clipboard"
-}
-
-check_clipboard() {
-    : >"$E2E_TMP/clipboard"
-    wait_until 5 e2e_clipboard_is "$2"
-    if cmp -s "$2" "$E2E_TMP/clipboard"; then
-        pass "$1"
-    else
-        fail "$1"
-        e2e_dump "expected" "$2"
-        e2e_dump "clipboard" "$E2E_TMP/clipboard"
-    fi
-}
 
 # with_form EVERYNAME FORM: starts pelmoru with these preferences, on CLIP.
 with_form() {
@@ -44,10 +28,10 @@ with_form() {
 with_form true path
 check_drop "three names, the path alone" "$one" "$two" "$three"
 printf '%s\n%s\n%s' "$one" "$two" "$three" >"$E2E_TMP/expected"
-check_clipboard "the names one a line, nothing after the last" "$E2E_TMP/expected"
+check_clipboard_bytes "the names one a line, nothing after the last" "$E2E_TMP/expected"
 check_drop "one name, the path alone" "$two"
 printf '%s' "$two" >"$E2E_TMP/expected"
-check_clipboard "one name without a line end" "$E2E_TMP/expected"
+check_clipboard_bytes "one name without a line end" "$E2E_TMP/expected"
 end_drag
 close_pelmoru
 check_exit "pelmoru ends with status 0 (the path alone)"
@@ -55,7 +39,7 @@ check_exit "pelmoru ends with status 0 (the path alone)"
 with_form true shell
 check_drop "three names, quoted for a shell" "$one" "$two" "$three"
 printf "'%s' '%s' '%s'" "$one" "${two//\'/\'\\\'\'}" "$three" >"$E2E_TMP/expected"
-check_clipboard "each name in single quotes, blanks between" "$E2E_TMP/expected"
+check_clipboard_bytes "each name in single quotes, blanks between" "$E2E_TMP/expected"
 printf '%s\0' "$one" "$two" "$three" >"$E2E_TMP/expected-words"
 sh -c "printf '%s\\0' $(cat "$E2E_TMP/clipboard")" >"$E2E_TMP/words"
 check "a shell given the clipboard gets exactly the dropped names" cmp -s "$E2E_TMP/expected-words" "$E2E_TMP/words"
@@ -68,7 +52,7 @@ check_exit "pelmoru ends with status 0 (quoted for a shell)"
 with_form false shell
 check_drop "three names, the last quoted for a shell" "$one" "$two" "$three"
 printf "'%s'" "$three" >"$E2E_TMP/expected"
-check_clipboard "only the last name, quoted" "$E2E_TMP/expected"
+check_clipboard_bytes "only the last name, quoted" "$E2E_TMP/expected"
 end_drag
 close_pelmoru
 check_exit "pelmoru ends with status 0 (the last name quoted)"

@@ -242,6 +242,25 @@ window_geometry() {
     FY=$((WY - ${FRAME_TOP:-0}))
 }
 
+# shellcheck disable=SC2317 # called through wait_until
+e2e_clipboard_is() {
+    xclip -selection clipboard -o >"$E2E_TMP/clipboard" 2>/dev/null && cmp -s "$1" "$E2E_TMP/clipboard"
+}
+
+# check_clipboard_bytes DESCRIPTION FILE: the clipboard holds the bytes of
+# FILE exactly.
+check_clipboard_bytes() {
+    : >"$E2E_TMP/clipboard"
+    wait_until 5 e2e_clipboard_is "$2"
+    if cmp -s "$2" "$E2E_TMP/clipboard"; then
+        pass "$1"
+    else
+        fail "$1"
+        e2e_dump "expected" "$2"
+        e2e_dump "clipboard" "$E2E_TMP/clipboard"
+    fi
+}
+
 # pelmoru_in_env VAR=VALUE...: PELMORU becomes a wrapper that starts the
 # program with these variables set (a PATH among them limits what it finds).
 pelmoru_in_env() {

@@ -37,23 +37,6 @@ record_named() {
     [ -n "$RECORD" ]
 }
 
-# shellcheck disable=SC2317 # called through wait_until
-e2e_clipboard_is() {
-    xclip -selection clipboard -o >"$E2E_TMP/clipboard" 2>/dev/null && cmp -s "$1" "$E2E_TMP/clipboard"
-}
-
-# check_clipboard DESCRIPTION FILE: the clipboard holds the bytes of FILE.
-check_clipboard() {
-    : >"$E2E_TMP/clipboard"
-    wait_until 5 e2e_clipboard_is "$2"
-    if cmp -s "$2" "$E2E_TMP/clipboard"; then
-        pass "$1"
-    else
-        fail "$1"
-        e2e_dump "expected" "$2"
-        e2e_dump "clipboard" "$E2E_TMP/clipboard"
-    fi
-}
 
 start_pelmoru "$work"
 
@@ -71,7 +54,7 @@ check_record_file "the programs run in pelmoru's start directory" cwd "$work"
 select_tab "$TAB_CLIP"
 check_drop "three names on the CLIP page" "$a" "$b" "$x"
 printf '%s\r\n' "$a" "$b" "$x" >"$E2E_TMP/expected"
-check_clipboard "the clipboard holds every name, each with CR LF" "$E2E_TMP/expected"
+check_clipboard_bytes "the clipboard holds every name, each with CR LF" "$E2E_TMP/expected"
 
 select_tab "$TAB_DOS"
 clear_records
@@ -94,7 +77,7 @@ check_argv "the program opens the last name" "$viewer" "$y"
 select_tab "$TAB_CLIP"
 check_drop "three names on the CLIP page, without preferences" "$a" "$b" "$x"
 printf '%s\r\n' "$x" >"$E2E_TMP/expected"
-check_clipboard "the clipboard holds the last name and CR LF" "$E2E_TMP/expected"
+check_clipboard_bytes "the clipboard holds the last name and CR LF" "$E2E_TMP/expected"
 check "no preferences file was written" test ! -e "$prefs"
 
 end_drag

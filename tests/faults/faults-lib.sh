@@ -216,6 +216,28 @@ faults_kill_x() {
     fi
 }
 
+# faults_for_user USER GROUP: sets up what USER needs to run pelmoru under
+# the test's folder: a copy of the program (PELMORU then names it), a home
+# of USER's own (user_home) with a private runtime folder, and the leak
+# suppressions of a sanitized build where USER can read them.
+faults_for_user() {
+    local user=$1 group=$2
+    bin=$E2E_TMP/bin
+    mkdir -m 755 "$bin"
+    cp "$PELMORU" "$bin/pelmoru"
+    chmod 755 "$bin/pelmoru"
+    PELMORU=$bin/pelmoru
+    if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]]; then
+        cp "${BASH_REMATCH[1]}" "$bin/lsan.supp"
+        chmod 644 "$bin/lsan.supp"
+        LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=${BASH_REMATCH[1]}/suppressions=$bin/lsan.supp}
+    fi
+    user_home=$E2E_TMP/user-home
+    mkdir -p "$user_home/run"
+    chmod 700 "$user_home/run"
+    chown -R "$user:$group" "$user_home"
+}
+
 # --- the error box -----------------------------------------------------------
 
 # A visible window titled "pelmoru" that is not the main window: the box of

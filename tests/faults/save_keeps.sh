@@ -13,22 +13,8 @@ group=$(id -gn "$user" 2>/dev/null) || e2e_skip "needs the user $user"
 uid=$(id -u "$user")
 gid=$(getent group "$group" | cut -d: -f3)
 
-# Everything the user needs lies under the test's folder: a copy of the
-# program, its home, and the leak suppressions of a sanitized build.
-bin=$E2E_TMP/bin
-mkdir -m 755 "$bin"
-cp "$PELMORU" "$bin/pelmoru"
-chmod 755 "$bin/pelmoru"
-PELMORU=$bin/pelmoru
-if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]]; then
-    cp "${BASH_REMATCH[1]}" "$bin/lsan.supp"
-    chmod 644 "$bin/lsan.supp"
-    LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=${BASH_REMATCH[1]}/suppressions=$bin/lsan.supp}
-fi
-user_home=$E2E_TMP/user-home
-mkdir -p "$user_home/run"
-chmod 700 "$user_home/run"
-chown -R "$user:$group" "$user_home"
+# Everything the user needs lies under the test's folder.
+faults_for_user "$user" "$group"
 as_user=(env HOME="$user_home" XDG_RUNTIME_DIR="$user_home/run" XDG_CONFIG_HOME="$user_home/.config"
     XDG_CACHE_HOME="$user_home/.cache" XDG_DATA_HOME="$user_home/.local/share"
     setpriv --reuid="$user" --regid="$group" --clear-groups)

@@ -9,22 +9,8 @@ faults_start_x
 user=nobody
 group=$(id -gn "$user" 2>/dev/null) || e2e_skip "needs the user $user"
 
-# Everything the user needs lies under the test's folder: a copy of the
-# program, its home, and the leak suppressions of a sanitized build.
-bin=$E2E_TMP/bin
-mkdir -m 755 "$bin"
-cp "$PELMORU" "$bin/pelmoru"
-chmod 755 "$bin/pelmoru"
-PELMORU=$bin/pelmoru
-if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]]; then
-    cp "${BASH_REMATCH[1]}" "$bin/lsan.supp"
-    chmod 644 "$bin/lsan.supp"
-    LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=${BASH_REMATCH[1]}/suppressions=$bin/lsan.supp}
-fi
-user_home=$E2E_TMP/user-home
-mkdir -p "$user_home/run"
-chmod 700 "$user_home/run"
-chown -R "$user:$group" "$user_home"
+# Everything the user needs lies under the test's folder.
+faults_for_user "$user" "$group"
 
 work=$E2E_TMP/work
 mkdir "$work"
