@@ -99,6 +99,8 @@ private slots:
     void closeRequestedWhileTheReportIsUpSaves_data();
     void closeRequestedWhileTheReportIsUpSaves();
     void dropReturnsToTheSourceBeforeItActs();
+    void dropActsOnWhatTheDragCarriedWhenItEntered_data();
+    void dropActsOnWhatTheDragCarriedWhenItEntered();
     void closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow_data();
     void closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow();
 
@@ -709,6 +711,58 @@ void TestWindow::dropReturnsToTheSourceBeforeItActs()
     QVERIFY(form->panel->isHidden());
     QVERIFY(m_starter->starts.empty());
     QVERIFY(m_clipboard->texts.empty());
+}
+
+// Mime data that counts how often the window asks for the uri-list, as each
+// request is a round trip to the drag's source.
+class CountingMime : public QMimeData
+{
+public:
+    mutable int uriListFetches = 0;
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType preferred) const override
+    {
+        if (type == QLatin1String("text/uri-list"))
+            ++uriListFetches;
+        return QMimeData::retrieveData(type, preferred);
+    }
+};
+
+void TestWindow::dropActsOnWhatTheDragCarriedWhenItEntered_data()
+{
+    QTest::addColumn<bool>("leavesFirst");
+    QTest::addColumn<int>("fetches");
+    QTest::newRow("enter, drop: one fetch") << false << 1;
+    QTest::newRow("enter, leave, drop without entering again: refused") << true << 1;
+}
+
+void TestWindow::dropActsOnWhatTheDragCarriedWhenItEntered()
+{
+    QFETCH(bool, leavesFirst);
+    QFETCH(int, fetches);
+    TForm1 *form = makeForm();
+    form->PageControl1->setCurrentIndex(1);
+    const QString name = m_dir->filePath(QStringLiteral("a.txt"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    CountingMime mime;
+    mime.setData(QStringLiteral("text/uri-list"), uriList({name}));
+    QDragEnterEvent enter(QPoint(50, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &enter);
+    if (leavesFirst) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(form, &leave);
+    }
+    QDropEvent event(QPoint(50, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &event);
+    QCoreApplication::sendPostedEvents(form);
+
+    QCOMPARE(mime.uriListFetches, fetches);
+    QCOMPARE(event.isAccepted(), !leavesFirst);
+    const std::vector<std::string> expected
+        = leavesFirst ? std::vector<std::string>{} : std::vector<std::string>{name.toStdString() + "\r\n"};
+    QCOMPARE(m_clipboard->texts, expected);
 }
 
 void TestWindow::closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow_data()

@@ -41,6 +41,7 @@
 
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 TForm1 *Form1 = nullptr;
 
@@ -803,8 +804,11 @@ void TForm1::showDropSign(DropSign sign)
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    // What the drag carries is the same until it leaves: look once.
-    m_dragCarriesNames = holdsLocalNames(uriListOf(event->mimeData()));
+    // What the drag carries is the same until it leaves: look once, and
+    // act on what was read then, so the drop needs no second fetch from the
+    // source while it waits for the answer.
+    m_dragUriList = uriListOf(event->mimeData());
+    m_dragCarriesNames = holdsLocalNames(m_dragUriList);
     showDropWelcome(m_dragCarriesNames && TakeAsCopy(event));
 }
 
@@ -816,21 +820,24 @@ void TForm1::dragMoveEvent(QDragMoveEvent *event)
 void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
 {
     QWidget::dragLeaveEvent(event);
+    m_dragUriList.clear();
+    m_dragCarriesNames = false;
     showDropWelcome(false);
 }
 
 void TForm1::dropEvent(QDropEvent *event)
 {
     showDropWelcome(false);
-    if (!m_dragCarriesNames || !TakeAsCopy(event))
+    const QByteArray uriList = std::exchange(m_dragUriList, QByteArray());
+    const bool carriesNames = std::exchange(m_dragCarriesNames, false);
+    if (!carriesNames || !TakeAsCopy(event))
         return;
     // The source is told that the drop is done as soon as this returns; the
     // action, and any report of it, follow from the event loop.
-    const auto act
-        = [this, uriList = uriListOf(event->mimeData()), page = ShowingPage(), panelOpen = !panel->isHidden()] {
-              if (!m_closed)
-                  RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
-          };
+    const auto act = [this, uriList, page = ShowingPage(), panelOpen = !panel->isHidden()] {
+        if (!m_closed)
+            RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
+    };
     QMetaObject::invokeMethod(this, act, Qt::QueuedConnection);
 }
 

@@ -176,6 +176,9 @@ private:
     bool m_closeAgain = false;
     bool m_dropWelcome = false;
     bool m_dragCarriesNames = false;
+    // The uri-list of the drag over the window, read once when it entered:
+    // a drag carries the same data until it leaves.
+    QByteArray m_dragUriList;
     // The frame's top-left corner in device pixels, when the window was last
     // neither maximized nor full-screen: the place a close saves.
     QPoint m_normalPlace;
