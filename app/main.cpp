@@ -9,6 +9,8 @@
 #include "ui/qtclipboard.h"
 #include "ui/sessionend.h"
 
+#include <QGuiApplication>
+
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -56,6 +58,16 @@ void preferX11(std::vector<char *> &args)
     static char x11[] = "xcb";
     if (chosenPlatform(args).isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         args.insert(args.begin() + 1, {platformOption, x11});
+}
+
+// pelmoru's look is its own font, pictures and layout. A desktop's platform
+// theme would change only its colours, its dialogs' button order and its
+// start-up cost (GNOME's loads GTK 3 into the process), so it is used only
+// when the user asks for one, with QT_QPA_PLATFORMTHEME or -platformtheme.
+void keepOwnLook(const std::vector<char *> &args)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") && toolkitOption(args, "-platformtheme").isEmpty())
+        QGuiApplication::setDesktopSettingsAware(false);
 }
 
 // Says in one line when no X display can be reached, instead of the
@@ -261,6 +273,7 @@ int main(int argc, char **argv)
     if (!displayReachable(args))
         return 1;
 
+    keepOwnLook(args);
     int count = int(args.size()) - 1;
     TApplication app(count, args.data());
     InstallTranslators(app);

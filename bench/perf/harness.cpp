@@ -16,7 +16,8 @@
 // QTabWidget) and a bare Xlib window that maps and waits. Runs are
 // interleaved, their order turning each round, and every figure is the
 // median with the smallest and largest value of its runs. Other builds of
-// pelmoru (--variant) go through the same rounds, for a before and after.
+// pelmoru (--variant) go through the same rounds, for a before and after,
+// or for the same build with other arguments.
 
 #include "benchresults.h"
 #include "mapwatch.h"
@@ -41,6 +42,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -53,7 +55,15 @@ struct Build
 {
     std::string name;
     std::string path;
+    std::vector<std::string> args;
 };
+
+// The targets of the table.
+constexpr double StartRatioTarget = 1.05;
+constexpr double MemoryRatioTarget = 1.05;
+constexpr double ExeDropMsTarget = 0.5;
+constexpr double DropMsTarget = 1.0;
+constexpr double FrameMs = 16.0;
 
 struct Options
 {
@@ -62,6 +72,7 @@ struct Options
     std::string bareXlib;
     std::string recorder;
     std::string workDir = "/tmp/pelmoru-perf";
+    std::string heading = "pelmoru beside its peers";
     std::vector<std::string> benchJson;
     int rounds = 15;
     int associations = 100000;
@@ -79,7 +90,8 @@ struct Options
 [[noreturn]] void usage()
 {
     std::cerr << "usage: perf_harness --pelmoru PATH --bare-qt PATH --bare-xlib PATH --recorder PATH\n"
-                 "         [--variant NAME=PATH]... [--work DIR] [--rounds N] [--associations N]\n"
+                 "         [--variant 'NAME=PATH [ARG]...']... [--heading TEXT] [--work DIR]\n"
+                 "         [--rounds N] [--associations N]\n"
                  "         [--idle-seconds S] [--idle-rounds N] [--clip-drops N] [--exec-drops N]\n"
                  "         [--large-exec-drops N] [--refused-drops N] [--bench-json FILE]...\n"
                  "         [--only startup|memory|drops]...\n";
@@ -104,7 +116,12 @@ Options parseOptions(int argc, char **argv)
             const std::size_t equals = value.find('=');
             if (equals == std::string::npos)
                 usage();
-            variants.push_back({value.substr(0, equals), value.substr(equals + 1)});
+            std::istringstream words(value.substr(equals + 1));
+            Build variant{value.substr(0, equals), {}, {}};
+            words >> variant.path;
+            for (std::string word; words >> word;)
+                variant.args.push_back(word);
+            variants.push_back(variant);
         } else if (arg == "--bare-qt")
             options.bareQt = value;
         else if (arg == "--bare-xlib")
@@ -113,6 +130,8 @@ Options parseOptions(int argc, char **argv)
             options.recorder = value;
         else if (arg == "--work")
             options.workDir = value;
+        else if (arg == "--heading")
+            options.heading = value;
         else if (arg == "--bench-json")
             options.benchJson.push_back(value);
         else if (arg == "--rounds")
@@ -149,7 +168,7 @@ Options parseOptions(int argc, char **argv)
     }
     if (pelmoru.empty() || options.bareQt.empty() || options.bareXlib.empty() || options.recorder.empty())
         usage();
-    options.builds.push_back({"pelmoru", pelmoru});
+    options.builds.push_back({"pelmoru", pelmoru, {}});
     options.builds.insert(options.builds.end(), variants.begin(), variants.end());
     return options;
 }
@@ -287,6 +306,7 @@ StartupResult measureStartup(Display *display, const Setup &setup, const Options
 struct MemoryResult
 {
     std::map<std::string, std::vector<double>> rssMiB;
+    std::map<std::string, std::vector<double>> pssMiB;
     std::map<std::string, std::vector<double>> anonMiB;
     std::map<std::string, std::vector<double>> fileMiB;
     std::map<std::string, std::vector<double>> idleTicks;
@@ -325,6 +345,7 @@ MemoryResult measureMemoryAndIdle(Display *display, const Setup &setup, const Op
                     throw std::runtime_error(running[k].first->label + " ended while idle");
                 const std::string &label = running[k].first->label;
                 result.rssMiB[label].push_back(double(before[k].vmRssKiB) / 1024);
+                result.pssMiB[label].push_back(double(before[k].pssKiB) / 1024);
                 result.anonMiB[label].push_back(double(before[k].rssAnonKiB + before[k].rssShmemKiB) / 1024);
                 result.fileMiB[label].push_back(double(before[k].rssFileKiB) / 1024);
                 result.idleTicks[label].push_back(double(after.ticks - before[k].ticks));
@@ -503,7 +524,7 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     constexpr int ClipTabY = 15;
 
     const auto withPelmoru = [&](const std::string &dir, const std::function<void(pid_t, XdndClient &)> &work) {
-        const MapWatcher::Started started = watcher.start({build.name, build.path, {}, dir}, setup.log);
+        const MapWatcher::Started started = watcher.start({build.name, build.path, build.args, dir}, setup.log);
         try {
             sleepMs(1000);
             XdndClient dropper(started.client);
@@ -635,8 +656,8 @@ Setup prepare(const Options &options)
     setup.programs.push_back({BareXlib, options.bareXlib, {}, small});
     setup.programs.push_back({BareQt, options.bareQt, {}, small});
     for (const Build &build : options.builds) {
-        setup.programs.push_back({smallLabel(build), build.path, {}, small});
-        setup.programs.push_back({largeLabel(build), build.path, {}, large});
+        setup.programs.push_back({smallLabel(build), build.path, build.args, small});
+        setup.programs.push_back({largeLabel(build), build.path, build.args, large});
     }
     return setup;
 }
@@ -664,7 +685,8 @@ int run(const Options &options)
                 const double ratio = medianOf(ms.at(label)) / medianOf(ms.at(BareQt));
                 rows.push_back({"1", "start → window mapped (ms), " + std::string(fileText(small)) + buildText(build),
                                 spreadText(ms.at(label), 1), spreadText(ms.at(BareQt), 1),
-                                spreadText(ms.at(BareXlib), 1), ratioText(ratio), "≤ 1.2×", verdictText(ratio <= 1.2)});
+                                spreadText(ms.at(BareXlib), 1), ratioText(ratio),
+                                "≤ " + fixed(StartRatioTarget, 2) + "×", verdictText(ratio <= StartRatioTarget)});
                 rows.push_back({"1", "… its CPU time by then (ms), " + std::string(fileText(small)) + buildText(build),
                                 spreadText(cpu.at(label), 1), spreadText(cpu.at(BareQt), 1),
                                 spreadText(cpu.at(BareXlib), 1),
@@ -684,8 +706,13 @@ int run(const Options &options)
                 const double ratio = medianOf(memory.rssMiB.at(label)) / medianOf(memory.rssMiB.at(BareQt));
                 rows.push_back({"2", "VmRSS once shown (MiB), " + std::string(fileText(small)) + buildText(build),
                                 spreadText(memory.rssMiB.at(label), 1), spreadText(memory.rssMiB.at(BareQt), 1),
-                                spreadText(memory.rssMiB.at(BareXlib), 1), ratioText(ratio), small ? "≤ 1.1×" : "",
-                                small ? verdictText(ratio <= 1.1) : ""});
+                                spreadText(memory.rssMiB.at(BareXlib), 1), ratioText(ratio),
+                                small ? "≤ " + fixed(MemoryRatioTarget, 2) + "×" : "",
+                                small ? verdictText(ratio <= MemoryRatioTarget) : ""});
+                const double pssRatio = medianOf(memory.pssMiB.at(label)) / medianOf(memory.pssMiB.at(BareQt));
+                rows.push_back({"2", "… its PSS, all of them running (MiB)", spreadText(memory.pssMiB.at(label), 1),
+                                spreadText(memory.pssMiB.at(BareQt), 1), spreadText(memory.pssMiB.at(BareXlib), 1),
+                                ratioText(pssRatio), "", ""});
                 rows.push_back({"2", "… of it anonymous / file-backed (MiB)", split(label), split(BareQt),
                                 split(BareXlib), "", "", ""});
             }
@@ -736,20 +763,22 @@ int run(const Options &options)
                             spreadText(drops.execSmall.execMs, 2), "", "", "", "", ""});
             rows.push_back({"3", "drop → exec of the associated program (ms), " + execLarge + tag,
                             spreadText(drops.execLarge.execMs, 2), "", "", "", "", ""});
-            const auto blocked = [&](const DropSeries &series, const std::string &what, bool judged) {
+            // A target of 0 judges nothing.
+            const auto blocked = [&](const DropSeries &series, const std::string &what, double targetMs) {
                 const Spread spread = spreadOf(series.finishedMs);
                 std::size_t overFrame = 0;
                 for (const double ms : series.finishedMs)
-                    overFrame += ms > 16.0 ? 1 : 0;
+                    overFrame += ms > FrameMs ? 1 : 0;
+                const bool judged = targetMs > 0;
                 rows.push_back({"3", "window blocked per drop, at most: XdndDrop → XdndFinished (ms), " + what + tag,
                                 spreadText(series.finishedMs, 2) + "; over 16 ms: " + std::to_string(overFrame), "", "",
-                                "", judged ? "≤ 1 ms, max ≤ 16 ms" : "",
-                                judged ? verdictText(spread.median <= 1.0 && spread.max <= 16.0) : ""});
+                                "", judged ? "≤ " + fixed(targetMs, 1) + " ms, max ≤ 16 ms" : "",
+                                judged ? verdictText(spread.median <= targetMs && spread.max <= FrameMs) : ""});
             };
-            blocked(drops.execSmall, execSmall, true);
-            blocked(drops.execLarge, execLarge, true);
-            blocked(drops.clip, clip, true);
-            blocked(drops.refused, refused, false);
+            blocked(drops.execSmall, execSmall, ExeDropMsTarget);
+            blocked(drops.execLarge, execLarge, ExeDropMsTarget);
+            blocked(drops.clip, clip, DropMsTarget);
+            blocked(drops.refused, refused, 0);
             rows.push_back({"3",
                             "window thread's CPU time per drop, Enter + Position + Drop (ms), EXE 1 / EXE " + large
                                 + " / CLIP / refused" + tag,
@@ -784,7 +813,7 @@ int run(const Options &options)
     utsname system{};
     ::uname(&system);
     const char *displayName = std::getenv("DISPLAY");
-    std::cout << "\n## pelmoru beside its peers\n\n"
+    std::cout << "\n## " << options.heading << "\n\n"
               << "Machine: " << cpuModel() << ", " << std::thread::hardware_concurrency() << " CPUs, Linux "
               << system.release << ", load average " << commandOutput("cut -d' ' -f1-3 /proc/loadavg")
               << " at the end. Display " << (displayName != nullptr ? displayName : "?") << ": "

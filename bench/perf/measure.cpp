@@ -130,6 +130,7 @@ bool sampleProcess(pid_t pid, ProcessSample &sample)
     sample.rssFileKiB = long(statusValue(status, "RssFile"));
     sample.rssShmemKiB = long(statusValue(status, "RssShmem"));
     sample.threads = int(statusValue(status, "Threads"));
+    sample.pssKiB = long(statusValue(readSmallFile(base + "/smaps_rollup"), "Pss"));
 
     // Fields 14 and 15 of stat, counted after the command name, which may
     // hold blanks and parentheses of its own.

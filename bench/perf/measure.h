@@ -50,6 +50,7 @@ struct ProcessSample
     long rssAnonKiB = 0;
     long rssFileKiB = 0;
     long rssShmemKiB = 0;
+    long pssKiB = 0;               // the process's share of its pages (smaps_rollup)
     long long ticks = 0;           // utime + stime of all threads
     long long contextSwitches = 0; // voluntary + involuntary, all threads
     long long cpuNs = 0;           // time on a CPU, all threads (schedstat)

@@ -9,7 +9,7 @@ set_target_properties(e2e_dragsource PROPERTIES OUTPUT_NAME dragsource)
 target_link_libraries(e2e_dragsource PRIVATE Qt6::Widgets)
 
 foreach(script drop_exe register clip_dos dos_terminals dos_real_terminals buttons ontop ontop_place position
-               toolkit_options assoc_list drop_signs)
+               toolkit_options assoc_list drop_signs desktop_theme)
   add_test(NAME e2e_${script}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
       $<TARGET_FILE:pelmoru_recorder>)
