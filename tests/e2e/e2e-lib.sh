@@ -182,8 +182,6 @@ e2e_init() {
     e2e_log "($E2E_NAME: X server $DISPLAY with $wm; files in $E2E_TMP)"
 }
 
-e2e_wm_ready() { xsession_wm_ready; }
-
 # --- the settings file -------------------------------------------------------
 
 # write_settings DIR LINE...: pelmoru.dat made of the lines, each ended by CR LF.

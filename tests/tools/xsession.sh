@@ -9,15 +9,20 @@
 #       XVFB_PID and WM_PID. The screen is XSESSION_SCREEN (1024x768x24);
 #       the logs, xvfb.log and WM.log, go to XSESSION_LOGS (required).
 #       Returns 1, having shown the log, when the server or the window
-#       manager does not start.
+#       manager does not start. A caller may start more than one server:
+#       DISPLAY, XVFB_PID and WM_PID then name the newest.
 #   stop_x
-#       Ends the window manager with all it started, then the server.
+#       Ends every window manager started, each with all it started, then
+#       every server, newest first.
 #   wait_until SECONDS COMMAND...
 #       Polls until the command succeeds, for at most that many seconds of
 #       wall-clock time.
 
 XVFB_PID=
 WM_PID=
+# All that the starts spawned, for stop_x.
+XSESSION_WM_PIDS=()
+XSESSION_XVFB_PIDS=()
 
 wait_until() {
     local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
@@ -34,8 +39,9 @@ wait_until() {
 xsession_wm_command() {
     case $1 in
     openbox) XSESSION_WM=(openbox --sm-disable) ;;
-    # xfwm4 reads its settings through xfconf, on a session bus: one of its own.
-    xfwm4) XSESSION_WM=(dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
+    # xfwm4 reads its settings through xfconf, on a session bus: one of its
+    # own, and no accessibility bus.
+    xfwm4) XSESSION_WM=(env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
     fluxbox) XSESSION_WM=(fluxbox) ;;
     *) return 1 ;;
     esac
@@ -56,7 +62,8 @@ start_x_with_wm() {
     # A process group of its own: stop_x ends it with all it started.
     setsid "${XSESSION_WM[@]}" >"$XSESSION_LOGS/$wm.log" 2>&1 &
     WM_PID=$!
-    if ! wait_until 10 xsession_wm_ready; then
+    XSESSION_WM_PIDS+=("$WM_PID")
+    if ! wait_until 20 xsession_wm_ready; then
         cat "$XSESSION_LOGS/$wm.log" >&2
         echo "$wm did not start on $DISPLAY" >&2
         return 1
@@ -64,18 +71,24 @@ start_x_with_wm() {
 }
 
 stop_x() {
-    if [ -n "$WM_PID" ]; then
-        kill -TERM -- "-$WM_PID" 2>/dev/null
-        wait_until 2 xsession_gone "-$WM_PID" || kill -KILL -- "-$WM_PID" 2>/dev/null
-        wait "$WM_PID" 2>/dev/null
-    fi
-    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
-        kill -TERM "$XVFB_PID" 2>/dev/null
-        wait_until 2 xsession_gone "$XVFB_PID" || kill -KILL "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    local i
+    for ((i = ${#XSESSION_WM_PIDS[@]} - 1; i >= 0; i--)); do
+        xsession_end "-${XSESSION_WM_PIDS[i]}"
+    done
+    for ((i = ${#XSESSION_XVFB_PIDS[@]} - 1; i >= 0; i--)); do
+        xsession_end "${XSESSION_XVFB_PIDS[i]}"
+    done
+    XSESSION_WM_PIDS=()
+    XSESSION_XVFB_PIDS=()
     WM_PID=
     XVFB_PID=
+}
+
+# xsession_end PID, or -PGID: ends it, by force when it does not end in time.
+xsession_end() {
+    kill -TERM -- "$1" 2>/dev/null || return 0
+    wait_until 2 xsession_gone "$1" || kill -KILL -- "$1" 2>/dev/null
+    wait "${1#-}" 2>/dev/null
 }
 
 # xsession_gone PID, or -PGID: nothing of it runs any more.
@@ -94,6 +107,7 @@ xsession_start_xvfb() {
     Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${XSESSION_SCREEN:-1024x768x24}" \
         3>"$numbers" 2>"$XSESSION_LOGS/xvfb.log" &
     XVFB_PID=$!
+    XSESSION_XVFB_PIDS+=("$XVFB_PID")
     if ! wait_until 20 test -s "$numbers"; then
         cat "$XSESSION_LOGS/xvfb.log" >&2
         echo "Xvfb did not start" >&2
@@ -121,6 +135,7 @@ xsession_start_xvfb_in() {
             kill -0 "$xvfb" 2>/dev/null || break
             if xsession_x_up "$n" "$xvfb"; then
                 XVFB_PID=$xvfb
+                XSESSION_XVFB_PIDS+=("$XVFB_PID")
                 export DISPLAY=":$n"
                 return 0
             fi
