@@ -69,6 +69,7 @@ struct Options
 {
     std::vector<Build> builds; // the first is the one under test
     std::string bareQt;
+    std::string bareQtJapanese; // optional
     std::string bareXlib;
     std::string recorder;
     std::string workDir = "/tmp/pelmoru-perf";
@@ -90,7 +91,8 @@ struct Options
 [[noreturn]] void usage()
 {
     std::cerr << "usage: perf_harness --pelmoru PATH --bare-qt PATH --bare-xlib PATH --recorder PATH\n"
-                 "         [--variant 'NAME=PATH [ARG]...']... [--heading TEXT] [--work DIR]\n"
+                 "         [--bare-qt-japanese PATH] [--variant 'NAME=PATH [ARG]...']... [--heading TEXT]\n"
+                 "         [--work DIR]\n"
                  "         [--rounds N] [--associations N]\n"
                  "         [--idle-seconds S] [--idle-rounds N] [--clip-drops N] [--exec-drops N]\n"
                  "         [--large-exec-drops N] [--refused-drops N] [--bench-json FILE]...\n"
@@ -124,6 +126,8 @@ Options parseOptions(int argc, char **argv)
             variants.push_back(variant);
         } else if (arg == "--bare-qt")
             options.bareQt = value;
+        else if (arg == "--bare-qt-japanese")
+            options.bareQtJapanese = value;
         else if (arg == "--bare-xlib")
             options.bareXlib = value;
         else if (arg == "--recorder")
@@ -244,6 +248,9 @@ void printTable(const std::vector<Row> &rows)
 
 constexpr char BareXlib[] = "bare Xlib";
 constexpr char BareQt[] = "bare Qt";
+// The bare Qt window with pelmoru's Japanese font and one Japanese caption:
+// the floor for a window that shows Japanese text.
+constexpr char BareQtJapanese[] = "bare Qt, Japanese";
 
 struct Setup
 {
@@ -639,23 +646,35 @@ Setup prepare(const Options &options)
 {
     Setup setup;
     const std::string work = options.workDir;
-    const std::string small = work + "/small";
-    const std::string large = work + "/large";
     setup.dropsSmall = work + "/drops-small";
     setup.dropsLarge = work + "/drops-large";
-    for (const std::string &dir : {small, large, setup.dropsSmall, setup.dropsLarge})
+    for (const std::string &dir : {setup.dropsSmall, setup.dropsLarge})
         makeDirectories(dir);
     // pelmoru.dat as a first run writes it, and one with a large table.
-    writeFile(small + "/pelmoru.dat", settingsText(0, {}));
-    writeFile(large + "/pelmoru.dat", settingsText(options.associations, {}));
+    const std::string smallText = settingsText(0, {});
+    const std::string largeText = settingsText(options.associations, {});
     // The same with one more record, last, that starts the recorder.
     writeFile(setup.dropsSmall + "/pelmoru.dat", settingsText(0, {{"prf", options.recorder}}));
     writeFile(setup.dropsLarge + "/pelmoru.dat", settingsText(options.associations, {{"prf", options.recorder}}));
     setup.log = work + "/programs.log";
 
-    setup.programs.push_back({BareXlib, options.bareXlib, {}, small});
-    setup.programs.push_back({BareQt, options.bareQt, {}, small});
-    for (const Build &build : options.builds) {
+    // Each build in folders of its own: pelmoru runs once per pelmoru.dat,
+    // and a second start in the same folder would hand over and end.
+    for (std::size_t k = 0; k < options.builds.size(); ++k) {
+        const std::string suffix = k == 0 ? std::string() : "-" + std::to_string(k);
+        const std::string small = work + "/small" + suffix;
+        const std::string large = work + "/large" + suffix;
+        makeDirectories(small);
+        makeDirectories(large);
+        writeFile(small + "/pelmoru.dat", smallText);
+        writeFile(large + "/pelmoru.dat", largeText);
+        if (k == 0) {
+            setup.programs.push_back({BareXlib, options.bareXlib, {}, small});
+            setup.programs.push_back({BareQt, options.bareQt, {}, small});
+            if (!options.bareQtJapanese.empty())
+                setup.programs.push_back({BareQtJapanese, options.bareQtJapanese, {}, small});
+        }
+        const Build &build = options.builds[k];
         setup.programs.push_back({smallLabel(build), build.path, build.args, small});
         setup.programs.push_back({largeLabel(build), build.path, build.args, large});
     }
@@ -693,6 +712,12 @@ int run(const Options &options)
                                 ratioText(medianOf(cpu.at(label)) / medianOf(cpu.at(BareQt))), "", ""});
             }
         }
+        if (ms.count(BareQtJapanese) != 0) {
+            const std::string label = smallLabel(options.builds.front());
+            rows.push_back({"1", "… beside the bare Qt window with pelmoru's Japanese font and one Japanese caption",
+                            spreadText(ms.at(label), 1), spreadText(ms.at(BareQtJapanese), 1), "",
+                            ratioText(medianOf(ms.at(label)) / medianOf(ms.at(BareQtJapanese))), "", ""});
+        }
     }
 
     if (options.memory) {
@@ -716,6 +741,18 @@ int run(const Options &options)
                 rows.push_back({"2", "… of it anonymous / file-backed (MiB)", split(label), split(BareQt),
                                 split(BareXlib), "", "", ""});
             }
+        }
+        if (memory.rssMiB.count(BareQtJapanese) != 0) {
+            const std::string label = smallLabel(options.builds.front());
+            const auto ratio = [&label](const std::map<std::string, std::vector<double>> &mib) {
+                return ratioText(medianOf(mib.at(label)) / medianOf(mib.at(BareQtJapanese)));
+            };
+            rows.push_back({"2",
+                            "… VmRSS beside the bare Qt window with pelmoru's Japanese font and one Japanese caption",
+                            spreadText(memory.rssMiB.at(label), 1), spreadText(memory.rssMiB.at(BareQtJapanese), 1), "",
+                            ratio(memory.rssMiB), "", ""});
+            rows.push_back({"2", "… its PSS beside the same", spreadText(memory.pssMiB.at(label), 1),
+                            spreadText(memory.pssMiB.at(BareQtJapanese), 1), "", ratio(memory.pssMiB), "", ""});
         }
         for (const Build &build : options.builds) {
             for (const bool small : {true, false}) {
