@@ -1,5 +1,5 @@
 #include "tests/testrows.h"
-#include "actions/clipboardsink.h"
+#include "tests/fakes.h"
 #include "actions/dropactions.h"
 #include "actions/filemanager.h"
 #include "actions/processstarter.h"
@@ -66,12 +66,6 @@ public:
     }
 
     std::vector<Argv> starts;
-};
-
-class NoClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &) override { }
 };
 
 // The answer AskFileManager gave, once it gave one.
@@ -236,7 +230,7 @@ TEST_P(OnBusExplorer, StartsXdgOpenOnlyWithoutAnAnswer)
         startFileManager(GetParam().mode);
     Settings settings{"/nonexistent/pelmoru.dat"};
     RecordingStarter starter;
-    NoClipboard clipboard;
+    RecordingClipboard clipboard;
     DropActions actions(settings, starter, clipboard, "/home/user/my tools");
 
     actions.RunExplorer();
@@ -286,7 +280,7 @@ TEST_P(NoBus, FallsBackAtOnce)
 
     Settings settings{"/nonexistent/pelmoru.dat"};
     RecordingStarter starter;
-    NoClipboard clipboard;
+    RecordingClipboard clipboard;
     DropActions actions(settings, starter, clipboard, "/home/user");
     actions.RunExplorer();
     EXPECT_EQ(starter.starts, (std::vector<Argv>{{"xdg-open", "/home/user"}}));

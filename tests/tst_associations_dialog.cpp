@@ -1,7 +1,6 @@
-#include "actions/clipboardsink.h"
-#include "actions/processstarter.h"
 #include "settings/associations.h"
 #include "settings/settingslines.h"
+#include "tests/fakes.h"
 #include "ui/appfont.h"
 #include "ui/associationsdialog.h"
 #include "ui/errorreport.h"
@@ -70,18 +69,6 @@ bool dropOn(QWidget *widget, const QPoint &at, const QStringList &paths, Qt::Dro
     return drop.isAccepted();
 }
 
-class NoStarter : public ProcessStarter
-{
-public:
-    bool Start(const std::vector<std::string> &, const std::string &) override { return true; }
-};
-
-class NoClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &) override { }
-};
-
 } // namespace
 
 class TestAssociationsDialog : public QObject
@@ -131,8 +118,8 @@ void TestAssociationsDialog::cleanup()
 
 void TestAssociationsDialog::menuItemFollowsTheOnTopItems()
 {
-    NoStarter starter;
-    NoClipboard clipboard;
+    RecordingStarter starter;
+    RecordingClipboard clipboard;
     TForm1 form(starter, clipboard);
     const QList<QAction *> items = form.K1->actions();
     QVERIFY(items.size() >= 4);
@@ -369,8 +356,8 @@ void TestAssociationsDialog::editsThroughTheMenuAreSavedAtClose()
     file.write(Head + record("TXT", "/usr/bin/vi", "txt") + record("PDF", "/usr/bin/evince", "pdf") + Marker);
     file.close();
 
-    NoStarter starter;
-    NoClipboard clipboard;
+    RecordingStarter starter;
+    RecordingClipboard clipboard;
     TForm1 form(starter, clipboard);
     form.show();
     QStringList shown;

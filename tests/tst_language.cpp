@@ -1,6 +1,5 @@
-#include "actions/clipboardsink.h"
-#include "actions/processstarter.h"
 #include "settings/usererror.h"
+#include "tests/fakes.h"
 #include "ui/errorreport.h"
 #include "ui/help.h"
 #include "ui/language.h"
@@ -17,18 +16,6 @@
 #include <QTest>
 
 namespace {
-
-class NoStarter : public ProcessStarter
-{
-public:
-    bool Start(const std::vector<std::string> &, const std::string &) override { return true; }
-};
-
-class NoClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &) override { }
-};
 
 // What a control shows, and how wide the space it has for that is.
 struct Shown
@@ -78,8 +65,8 @@ private:
     QString m_expected;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_oldDir;
-    NoStarter m_starter;
-    NoClipboard m_clipboard;
+    RecordingStarter m_starter;
+    RecordingClipboard m_clipboard;
     std::unique_ptr<TForm1> m_form;
 };
 

@@ -212,12 +212,13 @@ check_saved_place() {
 
 # --- pelmoru -----------------------------------------------------------------
 
-# The visible pelmoru window of 108 x 86 pixels, if there is one.
+# The visible pelmoru window of WIN_W x WIN_H pixels (108 x 86 unless a
+# driver sets them: at a scale factor the window is larger), if there is one.
 find_window() {
     local id
     for id in $(xdotool search --onlyvisible --name '^pelmoru$' 2>/dev/null); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 108$' &&
-            xwininfo -id "$id" 2>/dev/null | grep -q 'Height: 86$'; then
+        if xwininfo -id "$id" 2>/dev/null | grep -q "Width: ${WIN_W:-108}$" &&
+            xwininfo -id "$id" 2>/dev/null | grep -q "Height: ${WIN_H:-86}$"; then
             WIN=$id
             return 0
         fi

@@ -23,17 +23,6 @@ mkdir -p "$work"
 # At a scale factor the window is larger than 108 x 86 on the screen; the
 # client area is looked for at the size the factor makes it.
 WIN_W=108 WIN_H=86
-find_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^pelmoru$' 2>/dev/null); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q "Width: $WIN_W$" &&
-            xwininfo -id "$id" 2>/dev/null | grep -q "Height: $WIN_H$"; then
-            WIN=$id
-            return 0
-        fi
-    done
-    return 1
-}
 
 # restarts_keep_place WHAT LEFT TOP
 restarts_keep_place() {
