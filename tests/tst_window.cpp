@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,6 +102,8 @@ private slots:
     void dropReturnsToTheSourceBeforeItActs();
     void dropActsOnWhatTheDragCarriedWhenItEntered_data();
     void dropActsOnWhatTheDragCarriedWhenItEntered();
+    void picturesAreThoseOfTheIconFiles_data();
+    void picturesAreThoseOfTheIconFiles();
     void closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow_data();
     void closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow();
 
@@ -763,6 +766,37 @@ void TestWindow::dropActsOnWhatTheDragCarriedWhenItEntered()
     const std::vector<std::string> expected
         = leavesFirst ? std::vector<std::string>{} : std::vector<std::string>{name.toStdString() + "\r\n"};
     QCOMPARE(m_clipboard->texts, expected);
+}
+
+void TestWindow::picturesAreThoseOfTheIconFiles_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("window icon") << QString() << QStringLiteral("pelmoru.png");
+    QTest::newRow("EXE page") << QStringLiteral("Image3") << QStringLiteral("exe.png");
+    QTest::newRow("CLIP page") << QStringLiteral("Image2") << QStringLiteral("clip.png");
+    QTest::newRow("DOS page") << QStringLiteral("Image1") << QStringLiteral("dos.png");
+}
+
+// The pictures are built into the program from the icon files: every pixel
+// must be the file's.
+void TestWindow::picturesAreThoseOfTheIconFiles()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, file);
+    TForm1 *form = makeForm();
+    const QImage expected
+        = QImage(QStringLiteral(PELMORU_ICONS_DIR "/") + file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!expected.isNull());
+    QPixmap shown;
+    if (picture.isEmpty()) {
+        shown = form->windowIcon().pixmap(expected.size());
+    } else {
+        const auto *label = form->findChild<QLabel *>(picture);
+        QVERIFY(label != nullptr);
+        shown = label->pixmap();
+    }
+    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
 }
 
 void TestWindow::closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow_data()

@@ -1,4 +1,6 @@
 pelmoru_widget_test(tst_window)
+# The pictures the window shows are compared with the files they are made of.
+target_compile_definitions(tst_window PRIVATE PELMORU_ICONS_DIR="${PROJECT_SOURCE_DIR}/ui/icons")
 pelmoru_widget_test(tst_keys)
 # The user's preferences in the menu, and the file that keeps them.
 pelmoru_widget_test(tst_preferences)

@@ -15,13 +15,15 @@
 #include "ui/windowplace.h"
 #include "ui/x11frame.h"
 
+#include "pictures.inc"
+
 #include <QClipboard>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +41,7 @@
 #include <QValidator>
 #include <QWindow>
 
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -122,19 +125,18 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     return place(new QPushButton(caption, parent), name, left, top, width, height);
 }
 
-// Our pictures are PNG resources: read them as such, without asking every
-// image plugin whether it knows the bytes better.
-QPixmap resourcePicture(const QString &resource)
+// Our pictures are in the program as pixels (made from ui/icons at build
+// time): nothing is decoded when the window is made.
+QPixmap embeddedPicture(const EmbeddedPictures::Pixels &picture)
 {
-    QImageReader reader(resource, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImageReader(&reader);
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.argb), picture.width, picture.height,
+                                     QImage::Format_ARGB32_Premultiplied));
 }
 
-Picture *picture(QWidget *parent, const char *name, const QString &resource, bool stretched)
+Picture *picture(QWidget *parent, const char *name, const QPixmap &pixmap, bool stretched)
 {
     auto *image = place(new Picture(parent), name, 0, 8, 33, 33);
-    image->setPixmap(resourcePicture(resource));
+    image->setPixmap(pixmap);
     image->setScaledContents(stretched);
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return image;
@@ -224,11 +226,10 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     , Actions(Settings, starter, clipboard, StartDir)
     , PreferencesFile(PreferencesPath())
 {
-    Q_INIT_RESOURCE(resources);
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(AppTitle));
-    setWindowIcon(QIcon(resourcePicture(QStringLiteral(":/icons/pelmoru.png"))));
+    setWindowIcon(QIcon(embeddedPicture(EmbeddedPictures::Window)));
     setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
@@ -268,7 +269,7 @@ QWidget *TForm1::addPage(const char *name, const QString &caption)
 void TForm1::buildExePage()
 {
     TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"));
-    Image3 = picture(TabSheet1, "Image3", QStringLiteral(":/icons/exe.png"), false);
+    Image3 = picture(TabSheet1, "Image3", embeddedPicture(EmbeddedPictures::Exe), false);
     BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn3 = button(TabSheet1, "BitBtn3", tr("設定", "opens the registration panel"), 40, 32, 49, 17);
 
@@ -294,7 +295,7 @@ void TForm1::buildExePage()
 void TForm1::buildClipPage()
 {
     TabSheet2 = addPage("TabSheet2", QStringLiteral("CLIP"));
-    Image2 = picture(TabSheet2, "Image2", QStringLiteral(":/icons/clip.png"), true);
+    Image2 = picture(TabSheet2, "Image2", embeddedPicture(EmbeddedPictures::Clip), true);
     BitBtn4 = button(TabSheet2, "BitBtn4", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn7 = button(TabSheet2, "BitBtn7", QStringLiteral("Viewer"), 40, 32, 49, 17);
     setTabOrder(BitBtn4, BitBtn7);
@@ -303,7 +304,7 @@ void TForm1::buildClipPage()
 void TForm1::buildDosPage()
 {
     TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"));
-    Image1 = picture(TabSheet3, "Image1", QStringLiteral(":/icons/dos.png"), true);
+    Image1 = picture(TabSheet3, "Image1", embeddedPicture(EmbeddedPictures::Dos), true);
     static_cast<Picture *>(Image1)->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
     BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
 }
