@@ -1,4 +1,5 @@
 #include "mapwatch.h"
+#include "xdndclient.h"
 
 #include <X11/Xatom.h>
 
@@ -30,20 +31,9 @@ void MapWatcher::drain()
 
 Window MapWatcher::clientOf(Window window, pid_t pid, int depth)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(m_display, window, m_netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data)
-            == Success
-        && data != nullptr) {
-        const bool match = format == 32 && items == 1 && pid_t(*reinterpret_cast<unsigned long *>(data)) == pid;
-        XFree(data);
-        if (match)
-            return window;
-    }
+    const std::optional<unsigned long> windowPid = WindowProperty32(m_display, window, m_netWmPid, XA_CARDINAL);
+    if (windowPid && pid_t(*windowPid) == pid)
+        return window;
     if (depth == 0)
         return 0;
     Window root = 0;

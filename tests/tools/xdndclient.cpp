@@ -29,6 +29,24 @@ std::int64_t XdndClient::monotonicNs()
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+std::optional<unsigned long> WindowProperty32(Display *display, Window window, Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &items, &after, &data)
+            != Success
+        || data == nullptr)
+        return std::nullopt;
+    std::optional<unsigned long> value;
+    if (format == 32 && items == 1)
+        value = *reinterpret_cast<unsigned long *>(data);
+    XFree(data);
+    return value;
+}
+
 XdndClient::XdndClient(Window target)
     : m_target(target)
 {
@@ -53,19 +71,8 @@ XdndClient::XdndClient(Window target)
     m_utf8String = atom("UTF8_STRING");
     m_transfer = atom("PELMORU_XDND_TRANSFER");
 
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(m_display, m_target, m_xdndAware, 0, 1, False, XA_ATOM, &type, &format, &items, &after,
-                           &data)
-            == Success
-        && data != nullptr) {
-        if (format == 32 && items == 1)
-            m_version = std::min(XdndVersion, long(*reinterpret_cast<unsigned long *>(data)));
-        XFree(data);
-    }
+    if (const std::optional<unsigned long> version = WindowProperty32(m_display, m_target, m_xdndAware, XA_ATOM))
+        m_version = std::min(XdndVersion, long(*version));
     if (m_version <= 0) {
         XCloseDisplay(m_display);
         throw std::runtime_error("the target window carries no XdndAware");

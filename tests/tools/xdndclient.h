@@ -15,6 +15,10 @@
 //
 // It has its own connection to the display, so that the events of the drops
 // never mix with those of the caller's.
+// The one 32-bit item of a window's property of the given type, if the
+// window has it.
+std::optional<unsigned long> WindowProperty32(Display *display, Window window, Atom property, Atom type);
+
 class XdndClient
 {
 public:
