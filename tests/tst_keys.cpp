@@ -1,7 +1,7 @@
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 #include "ui/errorreport.h"
-#include "tests/fakes.h"
+#include "tests/windowtest.h"
 #include "ui/pelmoru.h"
 
 #include <QClipboard>
@@ -45,7 +45,7 @@ QString actionOf(const RecordingStarter &starter, const RecordingClipboard &clip
 
 // The keyboard's way to everything the mouse does, and the paste of files.
 // Each test runs in a fresh working directory.
-class TestKeys : public QObject
+class TestKeys : public WindowTest
 {
     Q_OBJECT
 
@@ -74,38 +74,22 @@ private:
     TForm1 *makeForm();
     void press(int key, Qt::KeyboardModifiers modifiers);
     QString act() const { return actionOf(*m_starter, *m_clipboard); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<RecordingStarter> m_starter;
-    std::unique_ptr<RecordingClipboard> m_clipboard;
-    std::unique_ptr<TForm1> m_form;
-    QStringList m_reports;
 };
 
 void TestKeys::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_oldDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    setUpWindowTest();
     QFile settings(m_dir->filePath(QStringLiteral("pelmoru.dat")));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write("nomal\r\n177\r\n322\r\nTXT\r\n/bin/viewer\r\ntxt\r\n/bin/viewer\r\nDATA END\r\n");
     settings.close();
-    m_starter = std::make_unique<RecordingStarter>();
-    m_clipboard = std::make_unique<RecordingClipboard>();
-    m_reports.clear();
-    SetErrorReporter([this](const QString &text) { m_reports << text; });
 }
 
 void TestKeys::cleanup()
 {
     m_form.reset();
     QGuiApplication::clipboard()->clear();
-    SetErrorReporter({});
-    QDir::setCurrent(m_oldDir);
-    m_dir.reset();
+    tearDownWindowTest();
 }
 
 TForm1 *TestKeys::makeForm()

@@ -1,7 +1,7 @@
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 #include "ui/errorreport.h"
-#include "tests/fakes.h"
+#include "tests/windowtest.h"
 #include "ui/pelmoru.h"
 
 #include <QActionGroup>
@@ -33,7 +33,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 // Each test runs in a fresh working directory, with a configuration folder
 // of its own.
-class TestPreferences : public QObject
+class TestPreferences : public WindowTest
 {
     Q_OBJECT
 
@@ -53,41 +53,16 @@ private slots:
 private:
     TForm1 *makeForm();
     QString preferencesPath() const { return m_config->filePath(QStringLiteral("pelmoru/pelmoru.conf")); }
-    void drop(const QStringList &paths);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QTemporaryDir> m_config;
-    QString m_oldDir;
-    QByteArray m_oldConfig;
-    std::unique_ptr<RecordingStarter> m_starter;
-    std::unique_ptr<RecordingClipboard> m_clipboard;
-    std::unique_ptr<TForm1> m_form;
-    QStringList m_reports;
 };
 
 void TestPreferences::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid() && m_config->isValid());
-    m_oldDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
-    m_starter = std::make_unique<RecordingStarter>();
-    m_clipboard = std::make_unique<RecordingClipboard>();
-    m_reports.clear();
-    SetErrorReporter([this](const QString &text) { m_reports << text; });
+    setUpWindowTest();
 }
 
 void TestPreferences::cleanup()
 {
-    m_form.reset();
-    SetErrorReporter({});
-    qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    QDir::setCurrent(m_oldDir);
-    m_dir.reset();
-    m_config.reset();
+    tearDownWindowTest();
 }
 
 TForm1 *TestPreferences::makeForm()
@@ -95,20 +70,6 @@ TForm1 *TestPreferences::makeForm()
     m_form = std::make_unique<TForm1>(*m_starter, *m_clipboard);
     m_form->show();
     return m_form.get();
-}
-
-void TestPreferences::drop(const QStringList &paths)
-{
-    QByteArray list;
-    for (const QString &path : paths)
-        list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
-    QMimeData mime;
-    mime.setData(QStringLiteral("text/uri-list"), list);
-    QDragEnterEvent enter(QPoint(50, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_form.get(), &enter);
-    QDropEvent event(QPoint(50, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_form.get(), &event);
-    QCoreApplication::sendPostedEvents(m_form.get());
 }
 
 void TestPreferences::menuEndsWithThePreferences()

@@ -1,4 +1,4 @@
-#include "tests/fakes.h"
+#include "tests/windowtest.h"
 #include "ui/errorreport.h"
 #include "ui/help.h"
 #include "ui/pelmoru.h"
@@ -49,19 +49,11 @@ QByteArray largeTable(const QByteArray &head)
     return table + "PRF\r\n/opt/viewer\r\nprf\r\n/opt/viewer\r\nDATA END\r\n";
 }
 
-QByteArray uriList(const QStringList &paths)
-{
-    QByteArray list;
-    for (const QString &path : paths)
-        list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
-    return list;
-}
-
 } // namespace
 
 // Each test runs in a fresh working directory, as a user starting pelmoru
 // in a folder of their own.
-class TestWindow : public QObject
+class TestWindow : public WindowTest
 {
     Q_OBJECT
 
@@ -113,37 +105,16 @@ private slots:
 private:
     TForm1 *makeForm();
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("pelmoru.dat")); }
-    void drop(const QStringList &paths);
-    void dropUriList(const QByteArray &list);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<RecordingStarter> m_starter;
-    std::unique_ptr<RecordingClipboard> m_clipboard;
-    std::unique_ptr<TForm1> m_form;
-    QStringList m_reports;
 };
 
 void TestWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_oldDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    // The user's own preferences stay out of these tests.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
-    m_starter = std::make_unique<RecordingStarter>();
-    m_clipboard = std::make_unique<RecordingClipboard>();
-    m_reports.clear();
-    SetErrorReporter([this](const QString &text) { m_reports << text; });
+    setUpWindowTest();
 }
 
 void TestWindow::cleanup()
 {
-    m_form.reset();
-    SetErrorReporter({});
-    QDir::setCurrent(m_oldDir);
-    m_dir.reset();
+    tearDownWindowTest();
 }
 
 TForm1 *TestWindow::makeForm()
@@ -152,25 +123,6 @@ TForm1 *TestWindow::makeForm()
     // The window takes drops from its first showing on.
     m_form->show();
     return m_form.get();
-}
-
-void TestWindow::drop(const QStringList &paths)
-{
-    dropUriList(uriList(paths));
-}
-
-// A drag enters the window, then drops there, as the toolkit delivers it.
-void TestWindow::dropUriList(const QByteArray &list)
-{
-    QMimeData mime;
-    mime.setData(QStringLiteral("text/uri-list"), list);
-    const QPoint at(50, 40);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_form.get(), &enter);
-    QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_form.get(), &event);
-    // The action follows once the drop has returned to the source.
-    QCoreApplication::sendPostedEvents(m_form.get());
 }
 
 void TestWindow::startUp_data()

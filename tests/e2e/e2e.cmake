@@ -4,26 +4,26 @@
 # not installed. Each test starts its own X server on a display number the
 # server picks itself, so the tests can run in parallel.
 
+# pelmoru_e2e_test(NAME SCRIPT TIMEOUT ARG...): the driver SCRIPT.sh, given
+# pelmoru, the drag source and ARGs; it skips (77) when its tools are missing.
+function(pelmoru_e2e_test name script timeout)
+  add_test(NAME ${name}
+    COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
+      ${ARGN})
+  set_tests_properties(${name} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT ${timeout})
+endfunction()
+
 add_executable(e2e_dragsource ${CMAKE_CURRENT_LIST_DIR}/dragsource.cpp)
 set_target_properties(e2e_dragsource PROPERTIES OUTPUT_NAME dragsource)
 target_link_libraries(e2e_dragsource PRIVATE Qt6::Widgets)
 
 foreach(script drop_exe register clip_dos dos_terminals dos_real_terminals buttons ontop ontop_place position
                toolkit_options assoc_list drop_signs desktop_theme)
-  add_test(NAME e2e_${script}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
-      $<TARGET_FILE:pelmoru_recorder>)
-  set_tests_properties(e2e_${script} PROPERTIES
-    LABELS e2e
-    SKIP_RETURN_CODE 77
-    TIMEOUT 150)
+  pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder>)
 endforeach()
 
 # The Explorer button with a stand-in file manager on a private session bus.
-add_test(NAME e2e_explorer_dbus
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/explorer_dbus.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
-    $<TARGET_FILE:fakefilemanager>)
-set_tests_properties(e2e_explorer_dbus PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 150)
+pelmoru_e2e_test(e2e_explorer_dbus explorer_dbus 150 $<TARGET_FILE:fakefilemanager>)
 
 # A start in a folder whose pelmoru runs hands its names over; the channel is
 # also spoken to by a bare client, as a stranger or another user would.
@@ -33,13 +33,7 @@ set_target_properties(e2e_instanceclient PROPERTIES OUTPUT_NAME instanceclient)
 target_link_libraries(e2e_instanceclient PRIVATE Qt6::Network)
 
 foreach(script instance cli paste keys)
-  add_test(NAME e2e_${script}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
-      $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_instanceclient>)
-  set_tests_properties(e2e_${script} PROPERTIES
-    LABELS e2e
-    SKIP_RETURN_CODE 77
-    TIMEOUT 150)
+  pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_instanceclient>)
 endforeach()
 
 # The window's place under each window manager, which the test starts itself
@@ -53,20 +47,10 @@ foreach(wm openbox xfwm4 fluxbox)
     TIMEOUT 300)
 endforeach()
 foreach(script scale offscreen)
-  add_test(NAME e2e_${script}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>)
-  set_tests_properties(e2e_${script} PROPERTIES
-    LABELS e2e
-    SKIP_RETURN_CODE 77
-    TIMEOUT 300)
+  pelmoru_e2e_test(e2e_${script} ${script} 300)
 endforeach()
 
 # The user's preferences: every dropped name, and the clipboard's forms.
 foreach(script every_name clip_forms)
-  add_test(NAME e2e_${script}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>)
-  set_tests_properties(e2e_${script} PROPERTIES
-    LABELS e2e
-    SKIP_RETURN_CODE 77
-    TIMEOUT 150)
+  pelmoru_e2e_test(e2e_${script} ${script} 150)
 endforeach()
