@@ -24,16 +24,10 @@
 
 namespace {
 
-// The error a start of program would meet, as far as the file system tells
-// before the start; 0 when it can start.
-int startError(const std::string &program)
+// The error a start of the file at path would meet, as far as the file
+// system tells before the start; 0 when it can start.
+int fileStartError(const std::string &path)
 {
-    std::string path = program;
-    if (program.find('/') == std::string::npos) {
-        path = SpawnStarter::FindOnPath(program);
-        if (path.empty())
-            return ENOENT;
-    }
     struct stat st = {};
     if (::stat(path.c_str(), &st) != 0)
         return errno;
@@ -42,10 +36,13 @@ int startError(const std::string &program)
     return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
 }
 
-bool isExecutableFile(const std::string &name)
+// The same for a program, looked up on PATH when it names no folder.
+int startError(const std::string &program)
 {
-    struct stat st = {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(name.c_str(), X_OK) == 0;
+    if (program.find('/') != std::string::npos)
+        return fileStartError(program);
+    const std::string path = SpawnStarter::FindOnPath(program);
+    return path.empty() ? ENOENT : fileStartError(path);
 }
 
 // A desktop entry is a document for the desktop, even when marked executable.
@@ -101,7 +98,7 @@ void DropActions::RunAssociatedProgram()
     const std::string program = m_programs.Find(m_settings.Lines(), ExtensionOf(DroppedName));
     if (!program.empty())
         startAnswered({program, DroppedName});
-    else if (isExecutableFile(DroppedName) && !isDesktopEntry(DroppedName))
+    else if (fileStartError(DroppedName) == 0 && !isDesktopEntry(DroppedName))
         startAnswered({DroppedName});
     else
         startAnswered({StandIns::FileManager, DroppedName});
