@@ -92,6 +92,7 @@ void WindowPlacer::Start(QPoint place)
     const QList<ScreenScale> screens = screenScales();
     const QPoint visible = VisiblePlace(place, m_window.size(), screens);
     m_normalPlace = visible;
+    m_askedPlace = visible;
     m_notedPlace = visible;
     m_notedMaximized = false;
     m_fitFramePending = visible != place;
@@ -103,10 +104,13 @@ void WindowPlacer::Shown(bool spontaneous)
 {
     // The toolkit can place the window only to the device pixel its logical
     // pixels round to; the X server is given the exact place before the
-    // window is first mapped.
+    // window is first mapped, only when the toolkit's differs: a window
+    // manager may take a request before the map for the window's own (weston
+    // then puts the window in its corner).
     if (m_startPlacePending && !spontaneous) {
         m_startPlacePending = false;
-        X11MoveFrame(&m_window, m_normalPlace);
+        if (Place() != m_normalPlace)
+            X11MoveFrame(&m_window, m_normalPlace);
     }
 }
 
@@ -130,8 +134,14 @@ QPoint WindowPlacer::PlaceToSave() const
     // place read at start is kept.
     if (onWayland())
         return m_startPlace;
-    if (HasX11Window(&m_window))
+    if (HasX11Window(&m_window)) {
+        // A window manager that gives no frame extents may place the window
+        // itself: until the window is moved, the place it was asked to have
+        // is kept.
+        if (m_compositorPlace && !m_movedSinceMap)
+            return m_askedPlace;
         return m_notedMaximized ? m_normalPlace : m_notedPlace;
+    }
     return maximizedOrFullScreen() ? m_normalPlace : Place();
 }
 
@@ -148,6 +158,16 @@ void WindowPlacer::notePlace()
     if (const std::optional<X11Frame> frame = X11FrameOf(&m_window)) {
         m_notedPlace = frame->geometry.topLeft();
         m_notedMaximized = frame->maximizedOrFullScreen;
+        if (!frame->framed)
+            return;
+        if (frame->byExtents) {
+            m_compositorPlace.reset();
+            m_movedSinceMap = true;
+        } else if (!m_compositorPlace) {
+            m_compositorPlace = m_notedPlace;
+        } else if (*m_compositorPlace != m_notedPlace) {
+            m_movedSinceMap = true;
+        }
     }
 }
 
@@ -198,6 +218,8 @@ void WindowPlacer::fitFrameOnScreen()
     if (at < 0)
         return;
     const QPoint fitted = WhollyOn(frame->geometry, devices[at]);
-    if (fitted != frame->geometry.topLeft() && X11MoveFrame(&m_window, fitted))
+    if (fitted != frame->geometry.topLeft() && X11MoveFrame(&m_window, fitted)) {
         m_normalPlace = fitted;
+        m_askedPlace = fitted;
+    }
 }

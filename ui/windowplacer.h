@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <optional>
+
 class QTimer;
 class QWidget;
 
@@ -56,8 +58,13 @@ private:
     // move, or change of the window's state or frame extents.
     QPoint m_notedPlace;
     bool m_notedMaximized = false;
-    // The place read at start.
+    // The place read at start, and the place the window was asked to have.
     QPoint m_startPlace;
+    QPoint m_askedPlace;
+    // Where a window manager that gives no frame extents first framed the
+    // window, and whether it was moved from there since.
+    std::optional<QPoint> m_compositorPlace;
+    bool m_movedSinceMap = false;
     // The start place, still to be given to the X server exactly.
     bool m_startPlacePending = false;
     // A place moved onto a screen, to be fitted again once the frame is known.

@@ -150,6 +150,7 @@ std::optional<X11Frame> X11FrameOf(const QWidget *window)
                                                              frameWindow, rootSize(connection, root))) {
         frame.geometry = *framed;
         frame.framed = true;
+        frame.byExtents = true;
     } else {
         frame.geometry = frameWindow;
         frame.framed = topLevel != client;

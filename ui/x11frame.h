@@ -20,6 +20,8 @@ struct X11Frame
     QRect geometry;
     // Whether a window manager frames the window yet.
     bool framed = false;
+    // Whether the geometry comes from the window manager's frame extents.
+    bool byExtents = false;
     // Whether the window manager shows it maximized (either way) or
     // full-screen.
     bool maximizedOrFullScreen = false;
