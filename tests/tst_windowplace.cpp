@@ -21,6 +21,10 @@ private slots:
     void conversionsRoundAsTheToolkitDoes();
     void deviceGeometryIsNeverLargerThanTheScreen_data();
     void deviceGeometryIsNeverLargerThanTheScreen();
+    void plausibleFrameExtentsGiveTheFrame_data();
+    void plausibleFrameExtentsGiveTheFrame();
+    void implausibleFrameExtentsAreNotTaken_data();
+    void implausibleFrameExtentsAreNotTaken();
 };
 
 namespace {
@@ -202,6 +206,86 @@ void TestWindowPlace::deviceGeometryIsNeverLargerThanTheScreen()
              qPrintable(QStringLiteral("width %1 of %2").arg(worked.width()).arg(device.width())));
     QVERIFY2(near(worked.height(), device.height()),
              qPrintable(QStringLiteral("height %1 of %2").arg(worked.height()).arg(device.height())));
+}
+
+namespace {
+
+// A client area of 108 x 86 at 450,340 on a screen of 1280 x 1024, framed by
+// a window manager with a title bar of 20 and borders of 1 (openbox's look).
+const QRect Client(450, 340, 108, 86);
+const QRect OpenboxFrame(449, 320, 110, 107);
+const QSize Screen(1280, 1024);
+
+void addExtentsColumns()
+{
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QList<quint32>>("extents");
+    QTest::addColumn<QRect>("frameWindow");
+}
+
+} // namespace
+
+void TestWindowPlace::plausibleFrameExtentsGiveTheFrame_data()
+{
+    addExtentsColumns();
+    QTest::addColumn<QRect>("frame");
+    QTest::newRow("extents that make up the frame window exactly")
+        << Client << QList<quint32>{1, 1, 20, 1} << OpenboxFrame << OpenboxFrame;
+    QTest::newRow("a frame window larger than the frame (invisible borders)")
+        << Client << QList<quint32>{1, 1, 20, 1} << OpenboxFrame.adjusted(-10, -10, 10, 10) << OpenboxFrame;
+    QTest::newRow("no frame: every extent 0, no frame window")
+        << Client << QList<quint32>{0, 0, 0, 0} << Client << Client;
+    QTest::newRow("values beyond the first four are no extents")
+        << Client << QList<quint32>{1, 1, 20, 1, 0x80000000u} << OpenboxFrame << OpenboxFrame;
+    QTest::newRow("a frame partly off the screen") << QRect(-50, -10, 108, 86) << QList<quint32>{1, 1, 20, 1}
+                                                   << QRect(-51, -30, 110, 107) << QRect(-51, -30, 110, 107);
+}
+
+void TestWindowPlace::plausibleFrameExtentsGiveTheFrame()
+{
+    QFETCH(QRect, client);
+    QFETCH(QList<quint32>, extents);
+    QFETCH(QRect, frameWindow);
+    QFETCH(QRect, frame);
+    const std::optional<QRect> taken = FrameFromExtents(client, extents, frameWindow, Screen);
+    QVERIFY(taken.has_value());
+    QCOMPARE(*taken, frame);
+}
+
+void TestWindowPlace::implausibleFrameExtentsAreNotTaken_data()
+{
+    addExtentsColumns();
+    QTest::newRow("no property") << Client << QList<quint32>{} << OpenboxFrame;
+    QTest::newRow("fewer than four values") << Client << QList<quint32>{1, 1, 20} << OpenboxFrame;
+    QTest::newRow("2^31 and more, negative as signed numbers")
+        << Client << QList<quint32>{0x80000000u, 0x80000000u, 0xffffffffu, 0xffffffffu} << OpenboxFrame;
+    QTest::newRow("the largest values, which overflow when added")
+        << Client << QList<quint32>{0xffffffffu, 1, 0xffffffffu, 1} << OpenboxFrame;
+    // Measured: forged extents once saved -3677/-2803 for a window at 324,217.
+    QTest::newRow("each a little smaller than the screen, larger than any frame")
+        << Client << QList<quint32>{1279, 1279, 1023, 1023} << OpenboxFrame;
+    QTest::newRow("the left as wide as the screen")
+        << Client << QList<quint32>{1280, 1, 20, 1} << QRect(-1000, -1000, 4000, 4000);
+    QTest::newRow("the top as high as the screen")
+        << Client << QList<quint32>{1, 1, 1024, 1} << QRect(-1000, -1100, 4000, 4000);
+    QTest::newRow("a title bar taller than the frame window's")
+        << Client << QList<quint32>{1, 1, 40, 1} << OpenboxFrame;
+    QTest::newRow("a left border beyond the frame window's") << Client << QList<quint32>{5, 1, 20, 1} << OpenboxFrame;
+    QTest::newRow("extents with no frame window around the client") << Client << QList<quint32>{1, 1, 20, 1} << Client;
+}
+
+void TestWindowPlace::implausibleFrameExtentsAreNotTaken()
+{
+    QFETCH(QRect, client);
+    QFETCH(QList<quint32>, extents);
+    QFETCH(QRect, frameWindow);
+    const std::optional<QRect> taken = FrameFromExtents(client, extents, frameWindow, Screen);
+    if (taken)
+        QFAIL(qPrintable(QStringLiteral("taken as %1,%2 %3 x %4")
+                             .arg(taken->x())
+                             .arg(taken->y())
+                             .arg(taken->width())
+                             .arg(taken->height())));
 }
 
 QTEST_APPLESS_MAIN(TestWindowPlace)

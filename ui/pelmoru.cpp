@@ -12,8 +12,7 @@
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
 #include "ui/help.h"
-#include "ui/windowplace.h"
-#include "ui/x11frame.h"
+#include "ui/windowplacer.h"
 
 #include "pictures.inc"
 
@@ -188,33 +187,6 @@ std::string_view bytesOf(const QByteArray &bytes)
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
 }
 
-QList<ScreenScale> screenScales()
-{
-    QList<ScreenScale> scales;
-    for (const QScreen *screen : QGuiApplication::screens())
-        scales.append({screen->geometry(), screen->devicePixelRatio()});
-    return scales;
-}
-
-// The screen a place in device pixels is on, or the nearest one.
-ScreenScale screenAtDevice(QPoint place, const QList<ScreenScale> &screens)
-{
-    QList<QRect> devices;
-    for (const ScreenScale &screen : screens)
-        devices.append(DeviceGeometry(screen));
-    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), devices);
-    return at < 0 ? ScreenScale{} : screens[at];
-}
-
-ScreenScale screenAtLogical(QPoint place, const QList<ScreenScale> &screens)
-{
-    QList<QRect> logicals;
-    for (const ScreenScale &screen : screens)
-        logicals.append(screen.logical);
-    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), logicals);
-    return at < 0 ? ScreenScale{} : screens[at];
-}
-
 } // namespace
 
 TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *parent)
@@ -233,6 +205,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
+    m_placer = new WindowPlacer(*this);
     buildControls();
     buildKeyboardAccess();
     buildPreferenceItems();
@@ -427,110 +400,23 @@ void TForm1::FormCreate()
     ApplyOnTopSetting();
     // Lines 1 and 2 are the frame's top and left in device pixels. A bad
     // top leaves the designed place; a bad left keeps the top read.
-    QPoint place = framePlace();
-    const auto placeOnScreen = qScopeGuard([&] { placeWindow(place); });
+    QPoint place = m_placer->Place();
+    const auto placeOnScreen = qScopeGuard([&] { m_placer->Start(place); });
     place.setY(Settings.Top());
     place.setX(Settings.Left());
-}
-
-// Puts the window at a place in device pixels, or, when no screen would show
-// any of it there (a screen since unplugged, a place beyond the screen's
-// edge), wholly on the screen nearest to it.
-void TForm1::placeWindow(QPoint place)
-{
-    m_startPlace = place;
-    const QList<ScreenScale> screens = screenScales();
-    const QPoint visible = VisiblePlace(place, size(), screens);
-    m_normalPlace = visible;
-    m_fitFramePending = visible != place;
-    m_startPlacePending = true;
-    move(ToLogicalPixels(visible, screenAtDevice(visible, screens)));
-}
-
-// The frame's top-left corner in device pixels: the X server's, or,
-// without one, the toolkit's converted.
-QPoint TForm1::framePlace() const
-{
-    if (const std::optional<X11Frame> frame = X11FrameOf(this))
-        return frame->geometry.topLeft();
-    const QList<ScreenScale> screens = screenScales();
-    return ToDevicePixels(pos(), screenAtLogical(pos(), screens));
-}
-
-// The place a close writes: the frame's, or the last normal one of a window
-// the window manager has maximized or made full-screen. On Wayland the
-// compositor places the window and never says where: the place read at
-// start is kept.
-QPoint TForm1::placeToSave() const
-{
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return m_startPlace;
-    return maximizedOrFullScreen() ? m_normalPlace : framePlace();
-}
-
-bool TForm1::maximizedOrFullScreen() const
-{
-    if (const std::optional<X11Frame> frame = X11FrameOf(this))
-        return frame->maximizedOrFullScreen;
-    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-}
-
-// The place is noted once the window has kept it for a moment: a window
-// manager may move the window before it says that the window is now
-// maximized or full-screen, and such a move is not the user's.
-void TForm1::noteNormalPlaceSoon()
-{
-    if (!isVisible())
-        return;
-    if (m_normalPlaceTimer == nullptr) {
-        m_normalPlaceTimer = new QTimer(this);
-        m_normalPlaceTimer->setObjectName(QStringLiteral("normalPlaceTimer"));
-        m_normalPlaceTimer->setSingleShot(true);
-        m_normalPlaceTimer->setInterval(200);
-        connect(m_normalPlaceTimer, &QTimer::timeout, this, &TForm1::noteNormalPlace);
-    }
-    m_normalPlaceTimer->start();
-}
-
-void TForm1::noteNormalPlace()
-{
-    if (isVisible() && !maximizedOrFullScreen())
-        m_normalPlace = framePlace();
-}
-
-// A place chosen to bring the window onto a screen counted on the client
-// area alone; once the window manager has framed the window, the frame is
-// brought wholly onto that screen.
-void TForm1::fitFrameOnScreen()
-{
-    const std::optional<X11Frame> frame = X11FrameOf(this);
-    if (!frame || !frame->framed)
-        return;
-    m_fitFramePending = false;
-    QList<QRect> devices;
-    for (const ScreenScale &screen : screenScales())
-        devices.append(DeviceGeometry(screen));
-    const qsizetype at = NearestScreen(frame->geometry, devices);
-    if (at < 0)
-        return;
-    const QPoint fitted = WhollyOn(frame->geometry, devices[at]);
-    if (fitted != frame->geometry.topLeft() && X11MoveFrame(this, fitted))
-        m_normalPlace = fitted;
 }
 
 void TForm1::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (m_fitFramePending && isVisible())
-        fitFrameOnScreen();
-    noteNormalPlaceSoon();
+    m_placer->Moved();
 }
 
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
-        noteNormalPlaceSoon();
+        m_placer->StateChanged();
 }
 
 // What start-up leaves until the window has painted: the rest of a large
@@ -551,13 +437,7 @@ Tdlg2 *TForm1::HelpDialog()
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The toolkit can place the window only to the device pixel its logical
-    // pixels round to; the X server is given the exact place before the
-    // window is first mapped.
-    if (m_startPlacePending && !event->spontaneous()) {
-        m_startPlacePending = false;
-        X11MoveFrame(this, m_normalPlace);
-    }
+    m_placer->Shown(event->spontaneous());
     FormShow();
 }
 
@@ -683,7 +563,7 @@ bool TForm1::saveForClose(QString &error)
         error = failure.text();
     }
     try {
-        const QPoint place = placeToSave();
+        const QPoint place = m_placer->PlaceToSave();
         Settings.Save(place.y(), place.x());
     } catch (const UserError &failure) {
         error = failure.text();

@@ -21,6 +21,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class Tdlg2;
+class WindowPlacer;
 
 // The main window: three drop pages, their buttons, the EXE page's settings
 // panel and the pop-up menu. It loads the settings when it is created and
@@ -153,13 +154,6 @@ private:
     QRegion margin() const;
     bool saveForClose(QString &error);
     void reportCloseFailure(const QString &error);
-    void placeWindow(QPoint place);
-    QPoint framePlace() const;
-    QPoint placeToSave() const;
-    bool maximizedOrFullScreen() const;
-    void noteNormalPlaceSoon();
-    void noteNormalPlace();
-    void fitFrameOnScreen();
     void finishStartUp();
     void buildPreferenceItems();
     void loadPreferences();
@@ -179,16 +173,8 @@ private:
     // The uri-list of the drag over the window, read once when it entered:
     // a drag carries the same data until it leaves.
     QByteArray m_dragUriList;
-    // The frame's top-left corner in device pixels, when the window was last
-    // neither maximized nor full-screen: the place a close saves.
-    QPoint m_normalPlace;
-    // The place read at start.
-    QPoint m_startPlace;
-    // The start place, still to be given to the X server exactly.
-    bool m_startPlacePending = false;
-    // A place moved onto a screen, to be fitted again once the frame is known.
-    bool m_fitFramePending = false;
-    QTimer *m_normalPlaceTimer = nullptr;
+    // Where the window opens, and the place a close saves.
+    WindowPlacer *m_placer = nullptr;
     ::Preferences m_preferences;
     DropSign m_dropSign = DropSign::None;
     QTimer *m_dropSignTimer = nullptr;

@@ -100,3 +100,23 @@ QPoint WhollyOn(const QRect &window, const QRect &screen)
     return {within(window.x(), window.width(), screen.x(), screen.width()),
             within(window.y(), window.height(), screen.y(), screen.height())};
 }
+
+std::optional<QRect> FrameFromExtents(const QRect &client, const QList<quint32> &extents, const QRect &frameWindow,
+                                      QSize screen)
+{
+    if (extents.size() < 4 || screen.isEmpty())
+        return std::nullopt;
+    const quint32 left = extents[0];
+    const quint32 right = extents[1];
+    const quint32 top = extents[2];
+    const quint32 bottom = extents[3];
+    const auto width = quint32(screen.width());
+    const auto height = quint32(screen.height());
+    if (left >= width || right >= width || top >= height || bottom >= height)
+        return std::nullopt;
+    // Each is now smaller than the screen: the sums cannot overflow.
+    const QRect frame = client.adjusted(-int(left), -int(top), int(right), int(bottom));
+    if (!frameWindow.contains(frame))
+        return std::nullopt;
+    return frame;
+}

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 // Where the window may stand, worked out on plain numbers. Places are the
 // top-left corner of the window's frame. Device pixels are the X screen's
 // own; logical pixels are the toolkit's, which a scale factor makes larger.
@@ -40,3 +42,13 @@ QPoint VisiblePlace(QPoint place, QSize size, const QList<ScreenScale> &screens)
 // The nearest place where a rectangle lies wholly on the screen (at its
 // left or top edge when it is larger).
 QPoint WhollyOn(const QRect &window, const QRect &screen);
+
+// The frame that the window manager's frame extents (left, right, top,
+// bottom, as the property holds them) describe around a client area, when
+// they are plausible: each smaller than the screen, and the frame they give
+// within the window manager's own window around the client (frameWindow,
+// its outer edges; the client area itself where no window manager frames
+// it). Any client may write the property, so values that fail either are
+// not taken.
+std::optional<QRect> FrameFromExtents(const QRect &client, const QList<quint32> &extents, const QRect &frameWindow,
+                                      QSize screen);

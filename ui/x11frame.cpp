@@ -1,5 +1,7 @@
 #include "ui/x11frame.h"
 
+#include "ui/windowplace.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -56,7 +58,38 @@ std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+// The root window's size, from what the connection was told at its start.
+QSize rootSize(xcb_connection_t *connection, xcb_window_t root)
+{
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem > 0;
+         xcb_screen_next(&screens)) {
+        if (screens.data->root == root)
+            return {screens.data->width_in_pixels, screens.data->height_in_pixels};
+    }
+    return {};
+}
+
 } // namespace
+
+bool IsX11FrameChange(const QWidget *window, const void *event)
+{
+    const auto *generic = static_cast<const xcb_generic_event_t *>(event);
+    if ((generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    xcb_connection_t *connection = connectionOf(window);
+    const auto *notify = static_cast<const xcb_property_notify_event_t *>(event);
+    if (connection == nullptr || notify->window != xcb_window_t(window->internalWinId()))
+        return false;
+    // Interned once for the run: the connection is the program's one.
+    static const xcb_atom_t state = atomOf(connection, internAtom(connection, "_NET_WM_STATE"));
+    static const xcb_atom_t extents = atomOf(connection, internAtom(connection, "_NET_FRAME_EXTENTS"));
+    return notify->atom != XCB_ATOM_NONE && (notify->atom == state || notify->atom == extents);
+}
+
+bool HasX11Window(const QWidget *window)
+{
+    return connectionOf(window) != nullptr;
+}
 
 std::optional<X11Frame> X11FrameOf(const QWidget *window)
 {
@@ -82,20 +115,45 @@ std::optional<X11Frame> X11FrameOf(const QWidget *window)
     const auto geometry = owned(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
     if (!tree || !geometry)
         return std::nullopt;
+    const xcb_window_t root = tree->root;
     const auto origin = owned(xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, client, tree->root, 0, 0), nullptr));
+        connection, xcb_translate_coordinates(connection, client, root, 0, 0), nullptr));
     if (!origin)
         return std::nullopt;
+    const QRect clientArea(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+
+    // The window manager's frame window: the client's ancestor that is a
+    // child of the root window.
+    xcb_window_t topLevel = client;
+    xcb_window_t parent = tree->parent;
+    for (int depth = 0; parent != root && parent != XCB_WINDOW_NONE && depth < 16; ++depth) {
+        topLevel = parent;
+        const auto up = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, topLevel), nullptr));
+        if (!up)
+            return std::nullopt;
+        parent = up->parent;
+    }
+    QRect frameWindow = clientArea;
+    if (topLevel != client) {
+        const auto outer = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, topLevel), nullptr));
+        if (!outer)
+            return std::nullopt;
+        // A child of the root: its place is on the root, at its border's
+        // outer corner.
+        frameWindow = QRect(outer->x, outer->y, outer->width + 2 * outer->border_width,
+                            outer->height + 2 * outer->border_width);
+    }
 
     X11Frame frame;
-    frame.geometry = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    // _NET_FRAME_EXTENTS: left, right, top, bottom.
-    const std::vector<std::uint32_t> extents = property32(connection, client, extentsAtom, XCB_ATOM_CARDINAL);
-    if (extents.size() >= 4) {
-        frame.geometry.adjust(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+    const std::vector<std::uint32_t> values = property32(connection, client, extentsAtom, XCB_ATOM_CARDINAL);
+    if (const std::optional<QRect> framed = FrameFromExtents(clientArea, QList<quint32>(values.begin(), values.end()),
+                                                             frameWindow, rootSize(connection, root))) {
+        frame.geometry = *framed;
         frame.framed = true;
+        frame.byExtents = true;
     } else {
-        frame.framed = tree->parent != tree->root;
+        frame.geometry = frameWindow;
+        frame.framed = topLevel != client;
     }
     for (const std::uint32_t state : property32(connection, client, stateAtom, XCB_ATOM_ATOM)) {
         if (state != XCB_ATOM_NONE && (state == fullScreen || state == vertical || state == horizontal))

@@ -15,16 +15,28 @@ class QWidget;
 struct X11Frame
 {
     // The frame's geometry: the client area widened by the window manager's
-    // frame extents.
+    // frame extents when they are plausible, otherwise the window manager's
+    // window around the client (the client area alone when there is none).
     QRect geometry;
     // Whether a window manager frames the window yet.
     bool framed = false;
+    // Whether the geometry comes from the window manager's frame extents.
+    bool byExtents = false;
     // Whether the window manager shows it maximized (either way) or
     // full-screen.
     bool maximizedOrFullScreen = false;
 };
 
 std::optional<X11Frame> X11FrameOf(const QWidget *window);
+
+// Whether an event of the X server (as the toolkit's native event filters
+// are given it) says that the window manager changed the window's state or
+// its frame extents, without a move of the window.
+bool IsX11FrameChange(const QWidget *window, const void *event);
+
+// Whether the window has an X window: the frame and the state can be asked
+// of the X server.
+bool HasX11Window(const QWidget *window);
 
 // Asks for the frame's top-left corner at the place. Before the window is
 // first shown the window manager takes the place as it is; afterwards the

@@ -1,0 +1,100 @@
+#!/bin/bash
+# pelmoru on X11 under weston's XWayland, whose window manager sets no
+# _NET_FRAME_EXTENTS and places windows itself: the place in pelmoru.dat is
+# kept over three restarts (each ended by SIGTERM), never replaced by the
+# client's corner or by weston's choice. Skips (77) where weston or its
+# XWayland cannot run.
+# Called as: weston_xwayland.sh PELMORU
+set -u
+PELMORU=$(realpath "${1:?usage: weston_xwayland.sh PELMORU}")
+FAILS=0
+PASSES=0
+
+log() { printf '%s\n' "$*"; }
+pass() { PASSES=$((PASSES + 1)); log "PASS: $*"; }
+fail() { FAILS=$((FAILS + 1)); log "FAIL: $*"; }
+skip() { log "SKIP: weston_xwayland: $*"; exit 77; }
+
+command -v weston >/dev/null || skip "needs weston (Debian: weston)"
+command -v Xwayland >/dev/null || skip "needs Xwayland (Debian: xwayland)"
+for tool in xdotool xwininfo; do
+    command -v "$tool" >/dev/null || skip "needs $tool (Debian: xdotool x11-utils)"
+done
+
+TMP=$(mktemp -d /tmp/pelmoru-weston-x.XXXXXX)
+PIDS=()
+cleanup() {
+    local i
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${PIDS[i]}" 2>/dev/null && wait "${PIDS[i]}" 2>/dev/null
+    done
+    if [ "$FAILS" -gt 0 ]; then log "(files of this run kept in $TMP)"; else rm -rf "$TMP"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+wait_until() {
+    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+    shift
+    until "$@"; do
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+export HOME=$TMP/home XDG_RUNTIME_DIR=$TMP/run
+mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY XAUTHORITY SESSION_MANAGER QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$TMP/no-session-bus LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# weston takes the first free X display number itself and names it in its
+# log.
+weston --backend=headless-backend.so --socket=pelmoru-test --idle-time=0 --xwayland >"$TMP/weston.log" 2>&1 &
+PIDS+=("$!")
+listening() { grep -q 'xserver listening on display :[0-9]' "$TMP/weston.log"; }
+if ! wait_until 20 listening; then
+    sed 's/^/  /' "$TMP/weston.log"
+    skip "weston's XWayland does not start here (log above)"
+fi
+DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$TMP/weston.log" | head -n1)
+export DISPLAY QT_QPA_PLATFORM=xcb
+
+find_window() {
+    WIN=$(xdotool search --onlyvisible --name '^pelmoru$' 2>/dev/null | head -n1)
+    [ -n "$WIN" ]
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+work=$TMP/work
+mkdir "$work"
+printf '%s\r\n' nomal 177 322 "DATA END" >"$work/pelmoru.dat"
+for run in 1 2 3; do
+    (cd "$work" && exec "$PELMORU") >>"$TMP/pelmoru.log" 2>&1 &
+    pid=$!
+    PIDS+=("$pid")
+    if ! wait_until 30 find_window; then
+        fail "start $run: pelmoru shows its window under weston's XWayland"
+        sed 's/^/  /' "$TMP/pelmoru.log"
+        break
+    fi
+    log "(start $run: weston shows the client area at" \
+        "$(xwininfo -id "$WIN" | sed -n 's/.*Absolute upper-left \([XY]\): *\(-\?[0-9]*\)/\2/p' | paste -sd,))"
+    kill -TERM "$pid"
+    wait_until 20 ended "$pid"
+    wait "$pid"
+    status=$?
+    if [ "$status" = 0 ]; then pass "start $run: SIGTERM ends pelmoru with status 0"; else fail "start $run: status $status"; fi
+    saved="$(sed -n 2p "$work/pelmoru.dat" | tr -d '\r'),$(sed -n 3p "$work/pelmoru.dat" | tr -d '\r')"
+    if [ "$saved" = 177,322 ]; then
+        pass "start $run: pelmoru.dat keeps top 177 and left 322"
+    else
+        fail "start $run: pelmoru.dat keeps top 177 and left 322 (found $saved)"
+    fi
+done
+
+if [ "$FAILS" -gt 0 ]; then
+    log "weston_xwayland: $FAILS check(s) FAILED, $PASSES passed"
+    exit 1
+fi
+log "weston_xwayland: all $PASSES checks passed"

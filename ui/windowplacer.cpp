@@ -1,0 +1,225 @@
+#include "ui/windowplacer.h"
+
+#include "ui/windowplace.h"
+#include "ui/x11frame.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+QList<ScreenScale> screenScales()
+{
+    QList<ScreenScale> scales;
+    for (const QScreen *screen : QGuiApplication::screens())
+        scales.append({screen->geometry(), screen->devicePixelRatio()});
+    return scales;
+}
+
+// The screen a place in device pixels is on, or the nearest one.
+ScreenScale screenAtDevice(QPoint place, const QList<ScreenScale> &screens)
+{
+    QList<QRect> devices;
+    for (const ScreenScale &screen : screens)
+        devices.append(DeviceGeometry(screen));
+    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), devices);
+    return at < 0 ? ScreenScale{} : screens[at];
+}
+
+ScreenScale screenAtLogical(QPoint place, const QList<ScreenScale> &screens)
+{
+    QList<QRect> logicals;
+    for (const ScreenScale &screen : screens)
+        logicals.append(screen.logical);
+    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), logicals);
+    return at < 0 ? ScreenScale{} : screens[at];
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+WindowPlacer::WindowPlacer(QWidget &window)
+    : QObject(&window)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("windowPlacer"));
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+WindowPlacer::~WindowPlacer()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+// A change of the window's state or frame extents that comes without a move
+// (a window manager may say that the window is maximized only after it
+// moved it) is noted too, once the X server's event has been handled.
+bool WindowPlacer::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType == "xcb_generic_event_t" && IsX11FrameChange(&m_window, message)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                notePlace();
+                noteNormalPlaceSoon();
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
+QPoint WindowPlacer::Place() const
+{
+    if (const std::optional<X11Frame> frame = X11FrameOf(&m_window))
+        return frame->geometry.topLeft();
+    const QList<ScreenScale> screens = screenScales();
+    return ToDevicePixels(m_window.pos(), screenAtLogical(m_window.pos(), screens));
+}
+
+void WindowPlacer::Start(QPoint place)
+{
+    m_startPlace = place;
+    const QList<ScreenScale> screens = screenScales();
+    const QPoint visible = VisiblePlace(place, m_window.size(), screens);
+    m_normalPlace = visible;
+    m_askedPlace = visible;
+    m_notedPlace = visible;
+    m_notedMaximized = false;
+    m_fitFramePending = visible != place;
+    m_startPlacePending = true;
+    m_window.move(ToLogicalPixels(visible, screenAtDevice(visible, screens)));
+}
+
+void WindowPlacer::Shown(bool spontaneous)
+{
+    // The toolkit can place the window only to the device pixel its logical
+    // pixels round to; the X server is given the exact place before the
+    // window is first mapped, only when the toolkit's differs: a window
+    // manager may take a request before the map for the window's own (weston
+    // then puts the window in its corner).
+    if (m_startPlacePending && !spontaneous) {
+        m_startPlacePending = false;
+        if (Place() != m_normalPlace)
+            X11MoveFrame(&m_window, m_normalPlace);
+    }
+}
+
+void WindowPlacer::Moved()
+{
+    if (m_fitFramePending && m_window.isVisible())
+        fitFrameOnScreen();
+    notePlace();
+    noteNormalPlaceSoon();
+}
+
+void WindowPlacer::StateChanged()
+{
+    notePlace();
+    noteNormalPlaceSoon();
+}
+
+QPoint WindowPlacer::PlaceToSave() const
+{
+    // On Wayland the compositor places the window and never says where: the
+    // place read at start is kept.
+    if (onWayland())
+        return m_startPlace;
+    if (HasX11Window(&m_window)) {
+        // A window manager that gives no frame extents may place the window
+        // itself: until the window is moved, the place it was asked to have
+        // is kept.
+        if (m_compositorPlace && !m_movedSinceMap)
+            return m_askedPlace;
+        return m_notedMaximized ? m_normalPlace : m_notedPlace;
+    }
+    return maximizedOrFullScreen() ? m_normalPlace : Place();
+}
+
+bool WindowPlacer::maximizedOrFullScreen() const
+{
+    if (const std::optional<X11Frame> frame = X11FrameOf(&m_window))
+        return frame->maximizedOrFullScreen;
+    return m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+// The frame as the X server has it now, noted for the close.
+void WindowPlacer::notePlace()
+{
+    if (const std::optional<X11Frame> frame = X11FrameOf(&m_window)) {
+        m_notedPlace = frame->geometry.topLeft();
+        m_notedMaximized = frame->maximizedOrFullScreen;
+        if (!frame->framed)
+            return;
+        if (frame->byExtents) {
+            m_compositorPlace.reset();
+            m_movedSinceMap = true;
+        } else if (!m_compositorPlace) {
+            m_compositorPlace = m_notedPlace;
+        } else if (*m_compositorPlace != m_notedPlace) {
+            m_movedSinceMap = true;
+        }
+    }
+}
+
+// The place is noted once the window has kept it for a moment: a window
+// manager may move the window before it says that the window is now
+// maximized or full-screen, and such a move is not the user's.
+void WindowPlacer::noteNormalPlaceSoon()
+{
+    if (!m_window.isVisible())
+        return;
+    if (m_normalPlaceTimer == nullptr) {
+        m_normalPlaceTimer = new QTimer(this);
+        m_normalPlaceTimer->setObjectName(QStringLiteral("normalPlaceTimer"));
+        m_normalPlaceTimer->setSingleShot(true);
+        m_normalPlaceTimer->setInterval(200);
+        connect(m_normalPlaceTimer, &QTimer::timeout, this, &WindowPlacer::noteNormalPlace);
+    }
+    m_normalPlaceTimer->start();
+}
+
+void WindowPlacer::noteNormalPlace()
+{
+    if (!m_window.isVisible())
+        return;
+    // Asks the X server nothing: the timer may run out while the server is
+    // grabbed, and a close must not wait behind it.
+    if (HasX11Window(&m_window)) {
+        if (!m_notedMaximized)
+            m_normalPlace = m_notedPlace;
+    } else if (!maximizedOrFullScreen()) {
+        m_normalPlace = Place();
+    }
+}
+
+// A place chosen to bring the window onto a screen counted on the client
+// area alone; once the window manager has framed the window, the frame is
+// brought wholly onto that screen.
+void WindowPlacer::fitFrameOnScreen()
+{
+    const std::optional<X11Frame> frame = X11FrameOf(&m_window);
+    if (!frame || !frame->framed)
+        return;
+    m_fitFramePending = false;
+    QList<QRect> devices;
+    for (const ScreenScale &screen : screenScales())
+        devices.append(DeviceGeometry(screen));
+    const qsizetype at = NearestScreen(frame->geometry, devices);
+    if (at < 0)
+        return;
+    const QPoint fitted = WhollyOn(frame->geometry, devices[at]);
+    if (fitted != frame->geometry.topLeft() && X11MoveFrame(&m_window, fitted)) {
+        m_normalPlace = fitted;
+        m_askedPlace = fitted;
+    }
+}
