@@ -2,7 +2,8 @@
 # a read-only file system, kill -9 during saves, the ending signals, the X
 # server going away, an unreadable settings file, odd dropped names, remote
 # URIs, odd settings files, ten thousand drops in a row, what a save keeps of
-# the user's file, a FIFO as the settings file, and a table at its limit.
+# the user's file, a FIFO as the settings file, a table at its limit, and a
+# name that looks like markup.
 #
 # The drivers need root (mounts, setpriv to another user) and the X tools;
 # they skip with 77 where either is missing. Each X server they start takes
@@ -30,6 +31,7 @@ set(pelmoru_faults
   save_keeps 180
   fifo_settings 120
   table_limit 180
+  markup_names 120
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
 math(EXPR pelmoru_faults_last "${pelmoru_faults_length} - 1")
