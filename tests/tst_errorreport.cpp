@@ -87,14 +87,14 @@ void TestErrorReport::requestsDuringABoxShowTheirBoxesOneAfterAnother()
     QFETCH(int, requests);
     BoxCloser closer;
     QList<int> order;
-    bool boxUpWhileShown = false;
+    bool boxUpAtEveryArrival = true;
     // While the first box is up, the requests arrive, each of them failing.
     closer.onShow = [&](int shownSoFar) {
         if (shownSoFar != 1)
             return;
-        boxUpWhileShown = BoxUp();
         for (int i = 1; i <= requests; ++i) {
-            QTimer::singleShot(0, [&order, i] {
+            QTimer::singleShot(0, [&order, &boxUpAtEveryArrival, i] {
+                boxUpAtEveryArrival = boxUpAtEveryArrival && BoxUp();
                 WhenNoBox([&order, i] {
                     order << i;
                     ReportError(QStringLiteral("request %1 failed").arg(i));
@@ -106,7 +106,7 @@ void TestErrorReport::requestsDuringABoxShowTheirBoxesOneAfterAnother()
     ReportError(QStringLiteral("the first report"));
     QTRY_COMPARE(closer.shown, 1 + requests);
 
-    QVERIFY(boxUpWhileShown);
+    QVERIFY(boxUpAtEveryArrival);
     QCOMPARE(closer.mostAtOnce, 1);
     QList<int> expected;
     for (int i = 1; i <= requests; ++i)
@@ -120,17 +120,19 @@ void TestErrorReport::requestsDuringAModalDialogWaitForItToClose()
     QDialog dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
     bool ranWhileUp = false;
+    bool ranAtOnce = false;
     bool ran = false;
     QTimer::singleShot(0, &dialog, [&] {
         WhenNoBox([&] {
             ran = true;
             ranWhileUp = dialog.isVisible();
         });
-        QVERIFY(!ran);
+        ranAtOnce = ran;
         dialog.accept();
     });
     dialog.exec();
 
+    QVERIFY(!ranAtOnce);
     QTRY_VERIFY(ran);
     QVERIFY(!ranWhileUp);
 }
