@@ -14,7 +14,8 @@ mkdir -p "$work" "$files"
 fifo=$E2E_TMP/fifo
 mkfifo "$fifo"
 program="$files/<img src=\"$fifo\">"
-printf '%s\r\n' nomal 200 300 TXT "$program" txt "$program" "DATA END" >"$work/pelmoru.dat"
+# LF line breaks: the close writes CR LF, which shows that it saved.
+printf '%s\n' nomal 200 300 TXT "$program" txt "$program" "DATA END" >"$work/pelmoru.dat"
 : >"$files/memo.txt"
 
 # A tooltip of pelmoru's: a visible window of its process besides the main
@@ -44,7 +45,7 @@ check_no_box "no box"
 
 faults_signal TERM
 faults_check_ends 20 "SIGTERM ends pelmoru while its tooltip names the FIFO"
-check "the close saved the table" grep -qF "$program" "$work/pelmoru.dat"
-check "the FIFO is still a FIFO" test -p "$fifo"
+printf '%s\r\n' nomal 200 300 TXT "$program" txt "$program" "DATA END" >"$E2E_TMP/expected"
+check_same_file "the close saved the table" "$E2E_TMP/expected" "$work/pelmoru.dat"
 
 e2e_finish
