@@ -36,7 +36,8 @@ public:
         while (!m_actions.empty() && !BoxUp()) {
             const std::function<void()> action = std::move(m_actions.front());
             m_actions.pop_front();
-            action();
+            // A failure is reported like any handler's, and the rest run.
+            RunHandler(action);
         }
         m_running = false;
         if (!m_actions.empty())
