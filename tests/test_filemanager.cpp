@@ -133,11 +133,6 @@ struct AnswerRow
     bool shown;
 };
 
-void PrintTo(const AnswerRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class OnBusFileManager : public testing::TestWithParam<AnswerRow>, public FileManagerFixture
 {
 };
@@ -176,11 +171,6 @@ struct UriRow
     const char *uri;
 };
 
-void PrintTo(const UriRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class OnBusFolderUri : public testing::TestWithParam<UriRow>, public FileManagerFixture
 {
 };
@@ -214,11 +204,6 @@ struct ExplorerRow
     const char *mode;
     std::vector<Argv> starts;
 };
-
-void PrintTo(const ExplorerRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class OnBusExplorer : public testing::TestWithParam<ExplorerRow>, public FileManagerFixture
 {
@@ -254,11 +239,6 @@ struct NoBusRow
     const char *address; // nullptr: unset
     const char *runtimeDir;
 };
-
-void PrintTo(const NoBusRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class NoBus : public testing::TestWithParam<NoBusRow>
 {

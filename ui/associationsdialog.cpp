@@ -9,6 +9,7 @@
 #include "ui/dropanswer.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
+#include "ui/plaintext.h"
 
 #include <QAbstractTableModel>
 #include <QDragEnterEvent>
@@ -47,8 +48,12 @@ public:
         if (!index.isValid() || std::size_t(index.row()) >= m_entries.size())
             return QVariant();
         const AssociationEntry &entry = m_entries[std::size_t(index.row())];
-        if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == 1))
+        // A cell is drawn as plain text; a tooltip is escaped, or a program's
+        // name would be taken for markup.
+        if (role == Qt::DisplayRole)
             return displayText(index.column() == 0 ? entry.extension : entry.program);
+        if (role == Qt::ToolTipRole && index.column() == 1)
+            return PlainTip(displayText(entry.program));
         return QVariant();
     }
 

@@ -3,7 +3,8 @@
 # server going away, an unreadable settings file, odd dropped names, remote
 # URIs, odd settings files, ten thousand drops in a row, what a save keeps of
 # the user's file, a FIFO as the settings file, a table at its limit, a close
-# while another client grabs the X server, and forged frame extents.
+# while another client grabs the X server, forged frame extents, and a name
+# that looks like markup.
 #
 # The drivers need root (mounts, setpriv to another user) and the X tools;
 # they skip with 77 where either is missing. Each X server they start takes
@@ -33,6 +34,7 @@ set(pelmoru_faults
   table_limit 180
   grabbed_close 120
   forged_extents 150
+  markup_names 120
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
 math(EXPR pelmoru_faults_last "${pelmoru_faults_length} - 1")
