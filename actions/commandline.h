@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/dropactions.h"
+#include "actions/droppage.h"
 
 #include <QString>
 
