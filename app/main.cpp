@@ -137,10 +137,6 @@ void say(FILE *stream, const QString &text)
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> args(argv, argv + argc);
-    args.push_back(nullptr);
-    preferX11(args);
-
     EarlyWords words(argc, argv);
     const std::vector<std::string> arguments(argv, argv + argc);
     CommandLine line = ParseCommandLine(arguments, QStringLiteral(PELMORU_VERSION));
@@ -159,6 +155,12 @@ int main(int argc, char **argv)
     case CommandLine::Outcome::Run:
         break;
     }
+
+    // The toolkit and the display check read the options only: the names
+    // after "--" are names, whatever they look like.
+    std::vector<char *> args(argv, argv + line.toolkitArguments);
+    args.push_back(nullptr);
+    preferX11(args);
 
     // The names act as a drop of them would: they travel as a text/uri-list.
     InstanceRequest request{line.page, std::string()};

@@ -104,13 +104,17 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>作業フォルダの名前がわからないので &apos;%1&apos; を探せません</source>
         <translation>cannot find &apos;%1&apos;: the current folder has no name</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; というファイルやフォルダはありません</source>
+        <translation>there is no file or folder &apos;%1&apos;</translation>
+    </message>
 </context>
 <context>
     <name>InstanceChannel</name>
     <message>
         <source>pelmoru: 起動どうしをつなぐ自分だけのフォルダがないので、同じ pelmoru.dat の pelmoru がほかに動いていても分かりません
 </source>
-        <translation>pelmoru: no folder of this user's alone joins the starts, so another pelmoru on the same pelmoru.dat cannot be found
+        <translation>pelmoru: no folder of this user&apos;s alone joins the starts, so another pelmoru on the same pelmoru.dat cannot be found
 </translation>
     </message>
     <message>
