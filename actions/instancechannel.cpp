@@ -4,12 +4,9 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QVariant>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -124,13 +121,10 @@ bool nobodyElseWrites(const std::string &dir, uid_t uid)
 }
 
 // A socket in the folder can have its name: the whole path fits a socket
-// address, and the toolkit's server takes the name as it is.
+// address. The name's bytes go to the system as they are, in any encoding.
 bool socketNameWorks(const std::string &dir)
 {
-    if (dir.size() + 1 + KeyLength + SocketSuffix.size() >= sizeof(sockaddr_un::sun_path))
-        return false;
-    const QByteArray bytes = QByteArray::fromStdString(dir);
-    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+    return dir.size() + 1 + KeyLength + SocketSuffix.size() < sizeof(sockaddr_un::sun_path);
 }
 
 // A folder made with the given mode unless it is there.
@@ -160,15 +154,13 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 }
 
 // The user on the other end of a local connection is this process's user.
-bool fromThisUser(qintptr fd)
+bool fromThisUser(int fd)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    return ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
         && credentials.uid == ::geteuid();
 }
-
-const char DroppedProperty[] = "pelmoruDropped";
 
 } // namespace
 
@@ -367,6 +359,27 @@ HandOver HandToRunningInstance(const std::string &socketPath, std::string_view m
     return HandOver::NoAnswer;
 }
 
+// One connection of a later start: its socket, what it sent so far, and
+// its time limit. Closes the socket when it goes.
+class InstanceServer::Connection : public QObject
+{
+public:
+    Connection(int fd, QObject *parent)
+        : QObject(parent)
+        , fd(fd)
+        , notifier(fd, QSocketNotifier::Read)
+    {
+        timer.setSingleShot(true);
+    }
+
+    ~Connection() override { ::close(fd); }
+
+    const int fd;
+    QSocketNotifier notifier;
+    QTimer timer;
+    std::string received;
+};
+
 InstanceServer::InstanceServer(std::string socketPath, Handler handler)
     : m_socketPath(std::move(socketPath))
     , m_handler(std::move(handler))
@@ -406,94 +419,99 @@ bool InstanceServer::Listen()
 void InstanceServer::Serve(Handler handler)
 {
     m_handler = std::move(handler);
-    if (m_listener >= 0 && m_server == nullptr)
+    if (m_listener >= 0 && m_root == nullptr)
         serve();
 }
 
 void InstanceServer::serve()
 {
-    m_server = new QLocalServer;
-    m_server->setMaxPendingConnections(MaxConnections);
-    QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] { takeConnection(); });
-    if (!m_server->listen(qintptr(m_listener))) {
-        delete m_server;
-        m_server = nullptr;
-        return;
-    }
-    // Connections that waited in the queue are taken on the first turn of
-    // the event loop.
-    QMetaObject::invokeMethod(
-        m_server, [this] { takeConnection(); }, Qt::QueuedConnection);
+    m_root = new QObject;
+    // Level-triggered: connections that waited in the queue are taken on the
+    // first turn of the event loop.
+    auto *notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, m_root);
+    QObject::connect(notifier, &QSocketNotifier::activated, m_root, [this] { takeConnections(); });
 }
 
 void InstanceServer::Close()
 {
     if (m_listener < 0)
         return;
-    if (m_server != nullptr) {
-        // The connections go with the server, without calling back here.
-        for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>())
-            QObject::disconnect(socket, nullptr, nullptr, nullptr);
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
-        m_connections = 0;
-    } else {
-        ::close(m_listener);
-    }
+    // The connections go with their parent, closing their sockets, and
+    // requests not yet handled with it.
+    delete m_root;
+    m_root = nullptr;
+    m_connections = 0;
+    ::close(m_listener);
     m_listener = -1;
     ::unlink(m_socketPath.c_str());
 }
 
-void InstanceServer::takeConnection()
+void InstanceServer::takeConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_connections >= MaxConnections || !fromThisUser(socket->socketDescriptor())) {
-            socket->setProperty(DroppedProperty, true);
-            socket->abort();
-            socket->deleteLater();
+    while (true) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (m_connections >= MaxConnections || !fromThisUser(fd)) {
+            ::close(fd);
             continue;
         }
         ++m_connections;
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { read(socket); });
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] { drop(socket); });
-        QTimer::singleShot(m_timeout, socket, [this, socket] { drop(socket); });
-        if (socket->bytesAvailable() > 0)
-            read(socket);
+        auto *connection = new Connection(fd, m_root);
+        QObject::connect(&connection->notifier, &QSocketNotifier::activated, connection,
+                         [this, connection] { read(connection); });
+        QObject::connect(&connection->timer, &QTimer::timeout, connection, [this, connection] { drop(connection); });
+        connection->timer.start(m_timeout);
     }
 }
 
-void InstanceServer::read(QLocalSocket *socket)
+void InstanceServer::read(Connection *connection)
 {
-    QByteArray received = socket->property("pelmoruReceived").toByteArray();
-    received += socket->read(qint64(MaxInstanceMessage) + 1 - received.size());
+    // Never more than one byte over the limit: enough to know it is over.
+    char buffer[4096];
+    bool ended = false;
+    while (connection->received.size() <= MaxInstanceMessage) {
+        const std::size_t room = std::min(sizeof buffer, MaxInstanceMessage + 1 - connection->received.size());
+        const ssize_t got = ::recv(connection->fd, buffer, room, 0);
+        if (got > 0) {
+            connection->received.append(buffer, std::size_t(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+    }
     InstanceRequest request;
-    const MessageState state
-        = ParseInstanceMessage(std::string_view(received.constData(), std::size_t(received.size())), request);
+    const MessageState state = ParseInstanceMessage(connection->received, request);
     if (state == MessageState::Incomplete) {
-        socket->setProperty("pelmoruReceived", received);
+        // A sender that stopped half-way gets no answer.
+        if (ended)
+            drop(connection);
         return;
     }
-    socket->setProperty("pelmoruReceived", QVariant());
-    QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
-    socket->write(state == MessageState::Complete ? "ok\n" : "error\n");
-    socket->disconnectFromServer();
+    const std::string_view answer = state == MessageState::Complete ? "ok\n" : "error\n";
+    ::send(connection->fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    drop(connection);
     if (state == MessageState::Complete) {
         // The request runs on its own turn of the event loop: whatever it
         // shows, the connections are never held up by it.
         QMetaObject::invokeMethod(
-            m_server, [handler = m_handler, request] { handler(request); }, Qt::QueuedConnection);
+            m_root, [handler = m_handler, request] { handler(request); }, Qt::QueuedConnection);
     }
 }
 
-void InstanceServer::drop(QLocalSocket *socket)
+void InstanceServer::drop(Connection *connection)
 {
-    if (socket->property(DroppedProperty).toBool())
-        return;
-    socket->setProperty(DroppedProperty, true);
+    connection->notifier.setEnabled(false);
+    connection->timer.stop();
+    // Closed at once: the other end sees the end of the answer now.
+    ::shutdown(connection->fd, SHUT_RDWR);
     --m_connections;
-    socket->abort();
-    socket->deleteLater();
+    connection->deleteLater();
 }
 
 InstanceStart::InstanceStart(Role role, Silence why)

@@ -14,8 +14,7 @@
 #include <string>
 #include <string_view>
 
-class QLocalServer;
-class QLocalSocket;
+class QObject;
 
 // One pelmoru runs per settings file. A later start in the same folder hands
 // its request to the running one over a local socket and ends; the running
@@ -150,15 +149,19 @@ public:
     static constexpr int MaxConnections = 8;
 
 private:
+    class Connection;
+
     void serve();
-    void takeConnection();
-    void read(QLocalSocket *socket);
-    void drop(QLocalSocket *socket);
+    void takeConnections();
+    void read(Connection *connection);
+    void drop(Connection *connection);
 
     std::string m_socketPath;
     Handler m_handler;
     int m_listener = -1;
-    QLocalServer *m_server = nullptr;
+    // Parent of the listening notifier and of the connections; gone when
+    // the server closes.
+    QObject *m_root = nullptr;
     std::chrono::milliseconds m_timeout{5000};
     int m_connections = 0;
 };
