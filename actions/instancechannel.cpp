@@ -238,18 +238,16 @@ std::string PrivateRuntimeDir(const char *xdgRuntimeDir, const char *xdgCacheHom
             return dir;
     }
     std::string cache;
-    if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/') {
+    if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/')
         cache = xdgCacheHome;
-    } else if (home != nullptr && home[0] == '/') {
-        // The cache folder is made as the desktop's rules ask: the user's alone.
+    else if (home != nullptr && home[0] == '/')
         cache = std::string(home) + "/.cache";
-        if (!madeOrThere(cache))
-            return std::string();
-    } else {
+    else
         return std::string();
-    }
+    // A missing cache folder is made as the desktop's rules ask: the user's
+    // alone.
     const std::string dir = cache + "/pelmoru";
-    if (!socketNameWorks(dir) || !nobodyElseWrites(cache, uid) || !madeOrThere(dir))
+    if (!socketNameWorks(dir) || !madeOrThere(cache) || !nobodyElseWrites(cache, uid) || !madeOrThere(dir))
         return std::string();
     return privateDir(dir, uid, true) ? dir : std::string();
 }

@@ -396,6 +396,12 @@ INSTANTIATE_TEST_SUITE_P(instancechannel, PrivateRuntimeDirIs,
                       },
                       "cache", true},
         RuntimeDirRow{"NoCacheHomeTakesTheCacheInHome", noRuntimeDir, "home", false, false},
+        RuntimeDirRow{"MissingCacheHomeIsMade",
+                      [](const std::string &root, std::string &) -> const char * {
+                          ::rmdir((root + "/cache").c_str());
+                          return nullptr;
+                      },
+                      "cache"},
         RuntimeDirRow{"OwnFallbackOpenToOthersIsMadePrivate",
                       [](const std::string &root, std::string &xdg) -> const char * {
                           makeDir(root + "/cache/pelmoru", 0755, xdg);

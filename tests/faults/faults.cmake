@@ -30,6 +30,8 @@ set(pelmoru_faults
   save_keeps 180
   fifo_settings 120
   table_limit 180
+  handover_startup_box 150
+  runtime_folder 150
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
 math(EXPR pelmoru_faults_last "${pelmoru_faults_length} - 1")
