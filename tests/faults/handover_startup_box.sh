@@ -16,14 +16,13 @@ printf 'old' | xclip -selection clipboard -i
 
 faults_launch "$work"
 check "the first start shows its start-up error box" wait_until 30 find_box
-first_box=$FAULTS_BOX
 
 (cd "$work" && timeout 30 "$PELMORU" --clip "$files/a b.txt") >>"$E2E_TMP/later.log" 2>&1
 later=$?
 check "a later start during the box hands over with status 0" test "$later" = 0
 [ "$later" = 0 ] || sed 's/^/      /' "$E2E_TMP/later.log"
 check "the later start said nothing" test ! -s "$E2E_TMP/later.log"
-check "the start-up box is still the one box" sh -c "find_box() { :; }; [ \"\$(xdotool search --onlyvisible --name '^pelmoru\$' | grep -cvx '$first_box')\" -le 1 ]"
+check "the start-up box is still the only window" test "$(xdotool search --onlyvisible --name '^pelmoru$' | wc -l)" = 1
 check "nothing was copied while the box is up" sh -c "[ \"\$(xclip -selection clipboard -o)\" = old ]"
 
 read_error_box
