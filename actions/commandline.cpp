@@ -221,7 +221,7 @@ std::string AbsoluteName(const std::string &name, const std::string &callerDir)
     return path.empty() ? std::string("/") : path;
 }
 
-std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir)
+std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir, bool checkExists)
 {
     std::string uriList;
     for (const std::string &name : names) {
@@ -243,12 +243,12 @@ std::string UriListFromNames(const std::vector<std::string> &names, const std::s
             path = AbsoluteName(name, callerDir);
             // sftp://host/x names no file here, unless a folder of that name
             // holds one.
-            if (startsWithScheme(name) && !exists(path))
+            if (checkExists && startsWithScheme(name) && !exists(path))
                 throw UserError(
                     QCoreApplication::translate("CommandLine", "'%1' はこのコンピュータのファイルを指していません")
                         .arg(displayText(name)));
         }
-        if (!exists(path))
+        if (checkExists && !exists(path))
             throw UserError(QCoreApplication::translate("CommandLine", "'%1' というファイルやフォルダはありません")
                                 .arg(displayText(name)));
         uriList += FileUriOf(path);
