@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <string_view>
 
@@ -33,17 +35,18 @@ bool takesValue(std::string_view option)
 }
 
 // The names among the arguments, as the parser sees them: whatever is not an
-// option, or the value of one, and everything after "--".
-std::vector<std::string> positionalBytes(const std::vector<std::string> &arguments)
+// option, or the value of one, and everything after "--". optionsEnd gets
+// the place of that "--", or the number of arguments.
+std::vector<std::string> positionalBytes(const std::vector<std::string> &arguments, std::size_t &optionsEnd)
 {
     std::vector<std::string> names;
-    bool optionsEnded = false;
+    optionsEnd = arguments.size();
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+        if (i > optionsEnd || argument.size() < 2 || argument.front() != '-') {
             names.push_back(argument);
         } else if (argument == "--") {
-            optionsEnded = true;
+            optionsEnd = i;
         } else {
             std::string_view option(argument);
             option.remove_prefix(option.substr(0, 2) == "--" ? 2 : 1);
@@ -74,6 +77,29 @@ QString helpText()
         + QLatin1Char('\n')
         + QCoreApplication::translate("CommandLine", "タブを指定しないときは表示中のタブにドロップします。")
         + QLatin1Char('\n');
+}
+
+// A URI's scheme and its colon start the name: a letter, then letters,
+// digits, "+", "-" or ".".
+bool startsWithScheme(std::string_view name)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty() || !letter(name.front()))
+        return false;
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == ':')
+            return true;
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st = {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool startsWithFileScheme(std::string_view name)
@@ -152,7 +178,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     else if (parser.isSet(dos))
         line.page = DropPage::Dos;
 
-    line.names = positionalBytes(arguments);
+    line.names = positionalBytes(arguments, line.toolkitArguments);
     if (line.names.size() != std::size_t(parser.positionalArguments().size()))
         return error(QCoreApplication::translate("CommandLine", "コマンドラインを読めません"));
     return line;
@@ -195,7 +221,7 @@ std::string AbsoluteName(const std::string &name, const std::string &callerDir)
     return path.empty() ? std::string("/") : path;
 }
 
-std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir)
+std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir, bool checkExists)
 {
     std::string uriList;
     for (const std::string &name : names) {
@@ -215,7 +241,16 @@ std::string UriListFromNames(const std::vector<std::string> &names, const std::s
                     QCoreApplication::translate("CommandLine", "作業フォルダの名前がわからないので '%1' を探せません")
                         .arg(displayText(name)));
             path = AbsoluteName(name, callerDir);
+            // sftp://host/x names no file here, unless a folder of that name
+            // holds one.
+            if (checkExists && startsWithScheme(name) && !exists(path))
+                throw UserError(
+                    QCoreApplication::translate("CommandLine", "'%1' はこのコンピュータのファイルを指していません")
+                        .arg(displayText(name)));
         }
+        if (checkExists && !exists(path))
+            throw UserError(QCoreApplication::translate("CommandLine", "'%1' というファイルやフォルダはありません")
+                                .arg(displayText(name)));
         uriList += FileUriOf(path);
         uriList += "\r\n";
     }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "actions/dropactions.h"
+#include "actions/droppage.h"
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct CommandLine
     std::optional<DropPage> page;
     // The names as given, byte for byte.
     std::vector<std::string> names;
+    // How many arguments, argv[0] first, come before the "--" that ends the
+    // options: only these are the toolkit's to read.
+    std::size_t toolkitArguments = 0;
     // The help text, the version line, or the error line with the usage.
     QString text;
 };
@@ -30,9 +34,13 @@ QString CommandLineUsage();
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version);
 
 // The text/uri-list of the names, as a drop of them would carry. A name is a
-// path, taken in callerDir when relative, or a file: URI. Throws UserError
-// for a name that cannot name a local file.
-std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir);
+// path, taken in callerDir when relative, or a file: URI. Throws UserError,
+// naming the name, for one that names no existing local file: another
+// scheme's URI, a remote file: URI, or a file that is not there.
+// checkExists false leaves out the last check, for tests of the name forms
+// alone.
+std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir,
+                             bool checkExists = true);
 
 // The whole path of a name taken in callerDir, without "." parts or doubled
 // slashes. A ".." steps back only within callerDir, which the system reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/droppage.h"
 #include "settings/associations.h"
 #include "settings/preferences.h"
 
@@ -11,10 +12,6 @@
 class ClipboardSink;
 class ProcessStarter;
 class Settings;
-
-// What a drop does depends on the page showing and, on the EXE page, on
-// whether the settings panel is open. The window reports both at each drop.
-enum class DropPage { Exe, Clip, Dos };
 
 // How the last drop was answered, for the sign the window shows: done, or
 // nothing could be started, with what could not and why.

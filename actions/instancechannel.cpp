@@ -2,13 +2,11 @@
 
 #include "settings/settingsfile.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QVariant>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +21,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -96,8 +95,9 @@ bool headerWords(std::string_view header, std::string_view (&words)[4])
     return true;
 }
 
-// An open folder that is this user's and 0700; with repair, a folder of
-// this user's with other modes is made 0700.
+// A folder that is this user's and 0700, reached without following a link
+// at its last part; with repair, a folder of this user's with other modes is
+// made 0700.
 bool privateDir(const std::string &dir, uid_t uid, bool repair)
 {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -111,9 +111,26 @@ bool privateDir(const std::string &dir, uid_t uid, bool repair)
     return ok;
 }
 
-bool fitsSocketAddress(const std::string &dir)
+// A folder in which no other user can put or replace a name: this user's or
+// root's, writable by its owner only.
+bool nobodyElseWrites(const std::string &dir, uid_t uid)
+{
+    struct stat st = {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == uid || st.st_uid == 0)
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A socket in the folder can have its name: the whole path fits a socket
+// address. The name's bytes go to the system as they are, in any encoding.
+bool socketNameWorks(const std::string &dir)
 {
     return dir.size() + 1 + KeyLength + SocketSuffix.size() < sizeof(sockaddr_un::sun_path);
+}
+
+// A folder made with the given mode unless it is there.
+bool madeOrThere(const std::string &dir)
+{
+    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 int remainingMs(std::chrono::steady_clock::time_point deadline)
@@ -137,15 +154,13 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 }
 
 // The user on the other end of a local connection is this process's user.
-bool fromThisUser(qintptr fd)
+bool fromThisUser(int fd)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    return ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
         && credentials.uid == ::geteuid();
 }
-
-const char DroppedProperty[] = "pelmoruDropped";
 
 } // namespace
 
@@ -204,26 +219,43 @@ std::string CanonicalSettingsPath(const std::string &startDir)
     return path;
 }
 
-std::string PrivateRuntimeDir(const char *xdgRuntimeDir, uid_t uid, const std::string &tmpDir)
+std::string InstanceKey(const std::string &startDir)
+{
+    const std::string path = CanonicalSettingsPath(startDir);
+    if (path.empty())
+        return path;
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0)
+        return path;
+    return "file " + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino);
+}
+
+std::string PrivateRuntimeDir(const char *xdgRuntimeDir, const char *xdgCacheHome, const char *home, uid_t uid)
 {
     if (xdgRuntimeDir != nullptr && xdgRuntimeDir[0] == '/') {
         const std::string dir(xdgRuntimeDir);
-        if (fitsSocketAddress(dir) && privateDir(dir, uid, false))
+        if (socketNameWorks(dir) && privateDir(dir, uid, false))
             return dir;
     }
-    const std::string dir = tmpDir + "/pelmoru-" + std::to_string(uid);
-    if (!fitsSocketAddress(dir))
+    std::string cache;
+    if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/')
+        cache = xdgCacheHome;
+    else if (home != nullptr && home[0] == '/')
+        cache = std::string(home) + "/.cache";
+    else
         return std::string();
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    // A missing cache folder is made as the desktop's rules ask: the user's
+    // alone.
+    const std::string dir = cache + "/pelmoru";
+    if (!socketNameWorks(dir) || !madeOrThere(cache) || !nobodyElseWrites(cache, uid) || !madeOrThere(dir))
         return std::string();
     return privateDir(dir, uid, true) ? dir : std::string();
 }
 
-InstanceAddress InstanceAddressFor(const std::string &runtimeDir, std::string_view canonicalSettingsPath)
+InstanceAddress InstanceAddressFor(const std::string &runtimeDir, std::string_view key)
 {
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArrayView(canonicalSettingsPath.data(), qsizetype(canonicalSettingsPath.size())),
-        QCryptographicHash::Sha256);
+    const QByteArray hash
+        = QCryptographicHash::hash(QByteArrayView(key.data(), qsizetype(key.size())), QCryptographicHash::Sha256);
     const std::string stem = runtimeDir + "/pelmoru-" + hash.toHex().left(KeyLength - 8).toStdString();
     return {stem + std::string(SocketSuffix), stem + std::string(LockSuffix)};
 }
@@ -235,24 +267,39 @@ InstanceLock::InstanceLock(std::string path)
 
 InstanceLock::~InstanceLock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd < 0)
+        return;
+    // Removed while still held: a start that opened this file before and
+    // locks it now finds that it is no longer the file at the path.
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
 }
 
 bool InstanceLock::TryTake()
 {
     if (m_fd >= 0)
         return true;
-    // Close-on-exec: a started program must not keep the lock after pelmoru.
-    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A holder that ended removed the file this start locked: once more,
+    // with the file there now. Twice is rare; three times, a busy folder.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Close-on-exec: a started program must not keep the lock after pelmoru.
+        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        struct stat held = {};
+        struct stat there = {};
+        if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &there) == 0 && held.st_dev == there.st_dev
+            && held.st_ino == there.st_ino) {
+            m_fd = fd;
+            return true;
+        }
         ::close(fd);
-        return false;
     }
-    m_fd = fd;
-    return true;
+    return false;
 }
 
 HandOver HandToRunningInstance(const std::string &socketPath, std::string_view message,
@@ -310,6 +357,27 @@ HandOver HandToRunningInstance(const std::string &socketPath, std::string_view m
     return HandOver::NoAnswer;
 }
 
+// One connection of a later start: its socket, what it sent so far, and
+// its time limit. Closes the socket when it goes.
+class InstanceServer::Connection : public QObject
+{
+public:
+    Connection(int fd, QObject *parent)
+        : QObject(parent)
+        , fd(fd)
+        , notifier(fd, QSocketNotifier::Read)
+    {
+        timer.setSingleShot(true);
+    }
+
+    ~Connection() override { ::close(fd); }
+
+    const int fd;
+    QSocketNotifier notifier;
+    QTimer timer;
+    std::string received;
+};
+
 InstanceServer::InstanceServer(std::string socketPath, Handler handler)
     : m_socketPath(std::move(socketPath))
     , m_handler(std::move(handler))
@@ -323,83 +391,236 @@ InstanceServer::~InstanceServer()
 
 bool InstanceServer::Listen()
 {
-    const QString name = QFile::decodeName(QByteArray::fromStdString(m_socketPath));
-    if (QFile::encodeName(name).toStdString() != m_socketPath)
-        return false;
     Close();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (m_socketPath.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, m_socketPath.c_str(), m_socketPath.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
     // Whoever holds the lock owns the address: a socket file there now was
     // left by an instance that ended without removing it.
     ::unlink(m_socketPath.c_str());
-    m_server = new QLocalServer;
-    m_server->setMaxPendingConnections(MaxConnections);
-    QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this] { takeConnection(); });
-    if (!m_server->listen(name)) {
-        Close();
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(fd, MaxConnections) != 0) {
+        ::close(fd);
         return false;
     }
+    m_listener = fd;
+    if (m_handler && QCoreApplication::instance() != nullptr)
+        serve();
     return true;
+}
+
+void InstanceServer::Serve(Handler handler)
+{
+    m_handler = std::move(handler);
+    if (m_listener >= 0 && m_root == nullptr)
+        serve();
+}
+
+void InstanceServer::serve()
+{
+    m_root = new QObject;
+    // Level-triggered: connections that waited in the queue are taken on the
+    // first turn of the event loop.
+    auto *notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, m_root);
+    QObject::connect(notifier, &QSocketNotifier::activated, m_root, [this] { takeConnections(); });
 }
 
 void InstanceServer::Close()
 {
-    if (m_server == nullptr)
+    if (m_listener < 0)
         return;
-    // The connections go with the server, without calling back here.
-    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>())
-        QObject::disconnect(socket, nullptr, nullptr, nullptr);
-    m_server->close();
-    delete m_server;
-    m_server = nullptr;
+    // The connections go with their parent, closing their sockets, and
+    // requests not yet handled with it.
+    delete m_root;
+    m_root = nullptr;
     m_connections = 0;
+    ::close(m_listener);
+    m_listener = -1;
+    ::unlink(m_socketPath.c_str());
 }
 
-void InstanceServer::takeConnection()
+void InstanceServer::takeConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_connections >= MaxConnections || !fromThisUser(socket->socketDescriptor())) {
-            socket->setProperty(DroppedProperty, true);
-            socket->abort();
-            socket->deleteLater();
+    while (true) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (m_connections >= MaxConnections || !fromThisUser(fd)) {
+            ::close(fd);
             continue;
         }
         ++m_connections;
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { read(socket); });
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] { drop(socket); });
-        QTimer::singleShot(m_timeout, socket, [this, socket] { drop(socket); });
-        if (socket->bytesAvailable() > 0)
-            read(socket);
+        auto *connection = new Connection(fd, m_root);
+        QObject::connect(&connection->notifier, &QSocketNotifier::activated, connection,
+                         [this, connection] { read(connection); });
+        QObject::connect(&connection->timer, &QTimer::timeout, connection, [this, connection] { drop(connection); });
+        connection->timer.start(m_timeout);
     }
 }
 
-void InstanceServer::read(QLocalSocket *socket)
+void InstanceServer::read(Connection *connection)
 {
-    QByteArray received = socket->property("pelmoruReceived").toByteArray();
-    received += socket->read(qint64(MaxInstanceMessage) + 1 - received.size());
+    // Never more than one byte over the limit: enough to know it is over.
+    char buffer[4096];
+    bool ended = false;
+    while (connection->received.size() <= MaxInstanceMessage) {
+        const std::size_t room = std::min(sizeof buffer, MaxInstanceMessage + 1 - connection->received.size());
+        const ssize_t got = ::recv(connection->fd, buffer, room, 0);
+        if (got > 0) {
+            connection->received.append(buffer, std::size_t(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+    }
     InstanceRequest request;
-    const MessageState state
-        = ParseInstanceMessage(std::string_view(received.constData(), std::size_t(received.size())), request);
+    const MessageState state = ParseInstanceMessage(connection->received, request);
     if (state == MessageState::Incomplete) {
-        socket->setProperty("pelmoruReceived", received);
+        // A sender that stopped half-way gets no answer.
+        if (ended)
+            drop(connection);
         return;
     }
-    socket->setProperty("pelmoruReceived", QVariant());
-    QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
-    socket->write(state == MessageState::Complete ? "ok\n" : "error\n");
-    socket->disconnectFromServer();
+    const std::string_view answer = state == MessageState::Complete ? "ok\n" : "error\n";
+    ::send(connection->fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    drop(connection);
     if (state == MessageState::Complete) {
         // The request runs on its own turn of the event loop: whatever it
         // shows, the connections are never held up by it.
         QMetaObject::invokeMethod(
-            m_server, [handler = m_handler, request] { handler(request); }, Qt::QueuedConnection);
+            m_root, [handler = m_handler, request] { handler(request); }, Qt::QueuedConnection);
     }
 }
 
-void InstanceServer::drop(QLocalSocket *socket)
+void InstanceServer::drop(Connection *connection)
 {
-    if (socket->property(DroppedProperty).toBool())
-        return;
-    socket->setProperty(DroppedProperty, true);
+    connection->notifier.setEnabled(false);
+    connection->timer.stop();
+    // Closed at once: the other end sees the end of the answer now.
+    ::shutdown(connection->fd, SHUT_RDWR);
     --m_connections;
-    socket->abort();
-    socket->deleteLater();
+    connection->deleteLater();
+}
+
+InstanceStart::InstanceStart(Role role, Silence why)
+    : m_role(role)
+    , m_why(why)
+{
+}
+
+InstanceStart::InstanceStart(InstanceStart &&) noexcept = default;
+InstanceStart &InstanceStart::operator=(InstanceStart &&) noexcept = default;
+
+InstanceStart::~InstanceStart()
+{
+    // The socket goes while the lock is held: once it is let go, the next
+    // start may already listen at the same name.
+    m_server.reset();
+    m_lock.reset();
+}
+
+InstanceStart InstanceStart::Claim(const InstanceAddress &address, std::string_view message,
+                                   std::chrono::milliseconds patience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto lock = std::make_unique<InstanceLock>(address.lockPath);
+    const bool tooLong = message.size() > MaxInstanceMessage;
+    while (true) {
+        const HandOver result
+            = tooLong ? HandOver::NoInstance : HandToRunningInstance(address.socketPath, message, deadline);
+        if (result == HandOver::Delivered)
+            return InstanceStart(Role::HandedOver);
+        if (result == HandOver::Refused)
+            return InstanceStart(Role::Refused);
+        if (lock->TryTake()) {
+            auto server = std::make_unique<InstanceServer>(address.socketPath);
+            if (!server->Listen()) {
+                // Nobody could reach this run: later starts are not kept
+                // waiting on its lock.
+                return InstanceStart(Role::Alone, Silence::CannotListen);
+            }
+            InstanceStart start(Role::Instance);
+            start.m_lock = std::move(lock);
+            start.m_server = std::move(server);
+            return start;
+        }
+        if (tooLong)
+            return InstanceStart(Role::TooLong);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return InstanceStart(Role::NoAnswer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+InstanceStart InstanceStart::ForStartDir(const std::string &startDir, const InstanceRequest &request)
+{
+    const std::string key = InstanceKey(startDir);
+    const std::string runtimeDir = PrivateRuntimeDir(std::getenv("XDG_RUNTIME_DIR"), std::getenv("XDG_CACHE_HOME"),
+                                                     std::getenv("HOME"), ::geteuid());
+    if (key.empty() || runtimeDir.empty())
+        return InstanceStart(Role::Alone, Silence::NoChannel);
+    return Claim(InstanceAddressFor(runtimeDir, key), InstanceMessage(request));
+}
+
+std::optional<int> InstanceStart::ExitStatus() const
+{
+    switch (m_role) {
+    case Role::Instance:
+    case Role::Alone:
+        return std::nullopt;
+    case Role::HandedOver:
+        return 0;
+    case Role::Refused:
+    case Role::TooLong:
+    case Role::NoAnswer:
+        return 1;
+    }
+    return 1;
+}
+
+QString InstanceStart::Line() const
+{
+    switch (m_role) {
+    case Role::Instance:
+    case Role::HandedOver:
+        return QString();
+    case Role::Alone:
+        return m_why == Silence::NoChannel
+            ? QCoreApplication::translate("InstanceChannel",
+                                          "pelmoru: 起動どうしをつなぐ自分だけのフォルダがないので、同じ "
+                                          "pelmoru.dat の pelmoru がほかに動いていても分かりません\n")
+            : QCoreApplication::translate("InstanceChannel", "pelmoru: ほかの起動からの要求を受け付けられません\n");
+    case Role::Refused:
+        return QCoreApplication::translate("InstanceChannel",
+                                           "pelmoru: このフォルダで動いている pelmoru が要求を受け付けません\n");
+    case Role::TooLong:
+        return QCoreApplication::translate("InstanceChannel",
+                                           "pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません\n");
+    case Role::NoAnswer:
+        return QCoreApplication::translate("InstanceChannel",
+                                           "pelmoru: このフォルダで動いている pelmoru が応答しません\n");
+    }
+    return QString();
+}
+
+void InstanceStart::Serve(InstanceServer::Handler handler)
+{
+    if (m_server != nullptr)
+        m_server->Serve(std::move(handler));
+}
+
+void InstanceStart::StopServing()
+{
+    if (m_server != nullptr)
+        m_server->Close();
 }

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "actions/dropactions.h"
+#include "actions/droppage.h"
+
+#include <QString>
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class QLocalServer;
-class QLocalSocket;
+class QObject;
 
 // One pelmoru runs per settings file. A later start in the same folder hands
 // its request to the running one over a local socket and ends; the running
@@ -46,15 +48,24 @@ enum class MessageState { Incomplete, Complete, Malformed };
 // uri-list with other bytes, a message over the limit, or bytes after its end.
 MessageState ParseInstanceMessage(std::string_view bytes, InstanceRequest &request);
 
-// The settings file a start in startDir uses, with every link resolved: the
-// key of its instance. Empty when the folder has no name any more.
+// The settings file a start in startDir uses, with every link resolved.
+// Empty when the folder has no name any more.
 std::string CanonicalSettingsPath(const std::string &startDir);
 
-// A folder only this user can reach, for the socket: $XDG_RUNTIME_DIR when it
-// is a directory of this user's with mode 0700, else tmpDir/pelmoru-UID,
-// made (or made private again) when it is this user's. Empty when neither
-// will do, or when the socket's path would not fit a socket address.
-std::string PrivateRuntimeDir(const char *xdgRuntimeDir, uid_t uid, const std::string &tmpDir = "/tmp");
+// The key of the instance a start in startDir belongs to: an existing
+// settings file by its device and inode, so that every spelling of it (a
+// symbolic or hard link, a bind mount) finds the same pelmoru; a missing one
+// by its canonical path. Empty when the folder has no name any more.
+std::string InstanceKey(const std::string &startDir);
+
+// A folder only this user can reach, for the socket, whose socket names a
+// socket address can hold: $XDG_RUNTIME_DIR when it is a directory of this
+// user's with mode 0700; else the folder pelmoru in $XDG_CACHE_HOME (or in
+// $HOME/.cache), made 0700 (or made private again) when it is this user's
+// in a folder no other user can write to. Never a folder of a shared one
+// such as /tmp, where another user could claim the name first. Empty when
+// none will do.
+std::string PrivateRuntimeDir(const char *xdgRuntimeDir, const char *xdgCacheHome, const char *home, uid_t uid);
 
 // Where the instance of one settings file listens, and the lock its owner
 // holds for its whole run.
@@ -64,9 +75,9 @@ struct InstanceAddress
     std::string lockPath;
 };
 
-// The address for a canonical settings path in a private folder: the names
-// carry a hash of the path.
-InstanceAddress InstanceAddressFor(const std::string &runtimeDir, std::string_view canonicalSettingsPath);
+// The address for an instance key in a private folder: the names carry a
+// hash of the key.
+InstanceAddress InstanceAddressFor(const std::string &runtimeDir, std::string_view key);
 
 // The lock of an instance, held from the start that becomes the instance to
 // its end; the system lets go of it however the process ends.
@@ -74,11 +85,15 @@ class InstanceLock
 {
 public:
     explicit InstanceLock(std::string path);
+    // Lets go of the lock, removing its file when held.
     ~InstanceLock();
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // Takes the lock when nobody holds it; true once it is held.
+    // Takes the lock when nobody holds it; true once it is held. The lock is
+    // the one of the file at the path now: a holder that ends removes its
+    // file while still holding it, and a start that locked the removed file
+    // tries the new one.
     bool TryTake();
     bool Held() const { return m_fd >= 0; }
 
@@ -102,21 +117,28 @@ HandOver HandToRunningInstance(const std::string &socketPath, std::string_view m
                                std::chrono::steady_clock::time_point deadline);
 
 // The listening end, in the running pelmoru. Takes connections of this user
-// only, reads them without ever waiting, gives each a time limit, and passes
-// every whole, valid request on; anything else is dropped unread.
+// only, reads them without ever waiting, gives each a time limit, answers
+// each whole message "ok" or "error" and passes every valid request on;
+// connections of other users, and those over the limit, are closed without
+// an answer.
 class InstanceServer
 {
 public:
     using Handler = std::function<void(const InstanceRequest &request)>;
 
-    InstanceServer(std::string socketPath, Handler handler);
+    explicit InstanceServer(std::string socketPath, Handler handler = {});
     ~InstanceServer();
     InstanceServer(const InstanceServer &) = delete;
     InstanceServer &operator=(const InstanceServer &) = delete;
 
     // Starts listening; a socket file left by an ended instance is replaced.
     // Call only while holding the instance's lock. False when it cannot.
+    // Connections wait in the system's queue until the server serves: at
+    // once when it has a handler and the application object exists.
     bool Listen();
+    // Takes the waiting connections and those to come, passing requests to
+    // handler. Needs the application object.
+    void Serve(Handler handler);
     // Stops taking requests, and removes the socket file.
     void Close();
 
@@ -127,13 +149,77 @@ public:
     static constexpr int MaxConnections = 8;
 
 private:
-    void takeConnection();
-    void read(QLocalSocket *socket);
-    void drop(QLocalSocket *socket);
+    class Connection;
+
+    void serve();
+    void takeConnections();
+    void read(Connection *connection);
+    void drop(Connection *connection);
 
     std::string m_socketPath;
     Handler m_handler;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    // Parent of the listening notifier and of the connections; gone when
+    // the server closes.
+    QObject *m_root = nullptr;
     std::chrono::milliseconds m_timeout{5000};
     int m_connections = 0;
+};
+
+// How long a start waits for the pelmoru of its settings file to answer,
+// while that one is still coming up or busy.
+inline constexpr std::chrono::seconds HandOverPatience{10};
+
+// A start's place among the starts on one settings file: the one pelmoru
+// that runs on it, or a start that hands its request over and ends.
+class InstanceStart
+{
+public:
+    enum class Role {
+        Instance,   // this start runs, and listens for later starts
+        Alone,      // this start runs without a channel
+        HandedOver, // the running pelmoru took the request: end
+        Refused,    // the running pelmoru refused the request
+        TooLong,    // the request is too long to hand over
+        NoAnswer,   // the running pelmoru did not answer in time
+    };
+
+    // Becomes the instance at address, or hands the message to the pelmoru
+    // that is, trying until patience ends while that one is busy or coming
+    // up. The instance listens at once (requests wait for Serve); if it
+    // cannot, it lets go of the lock and runs alone, so that no later start
+    // waits on it.
+    static InstanceStart Claim(const InstanceAddress &address, std::string_view message,
+                               std::chrono::milliseconds patience = HandOverPatience);
+    // The start in startDir, through this user's private folder (from
+    // XDG_RUNTIME_DIR, XDG_CACHE_HOME and HOME): alone when it has none.
+    static InstanceStart ForStartDir(const std::string &startDir, const InstanceRequest &request);
+
+    InstanceStart(InstanceStart &&) noexcept;
+    InstanceStart &operator=(InstanceStart &&) noexcept;
+    // Closes the server, then lets go of the lock and removes its file.
+    ~InstanceStart();
+
+    Role role() const { return m_role; }
+    // The status this start ends with; none when it runs.
+    std::optional<int> ExitStatus() const;
+    // The one line this start says on stderr, with its line break; empty
+    // when all went well. In the user's language once the translators are
+    // installed.
+    QString Line() const;
+
+    // Starts taking later starts' requests (Instance only). Needs the
+    // application object.
+    void Serve(InstanceServer::Handler handler);
+    // Takes no more requests; later starts wait until this run ends.
+    void StopServing();
+
+private:
+    enum class Silence { NoChannel, CannotListen, None };
+    InstanceStart(Role role, Silence why = Silence::None);
+
+    Role m_role;
+    Silence m_why;
+    std::unique_ptr<InstanceLock> m_lock;
+    std::unique_ptr<InstanceServer> m_server;
 };

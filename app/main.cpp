@@ -13,15 +13,12 @@
 
 #include <xcb/xcb.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,90 +133,10 @@ void say(FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// How long a start waits for the pelmoru of its folder to answer, while
-// that one is still coming up or busy.
-constexpr std::chrono::seconds HandOverPatience{10};
-
-// Gives the request to the pelmoru running for this folder. Returns the exit
-// status when this start ends here, and nothing once it holds the lock and
-// is to be that pelmoru itself.
-std::optional<int> handOver(const InstanceAddress &address, InstanceLock &lock, const std::string &message,
-                            EarlyWords &words)
-{
-    const auto deadline = std::chrono::steady_clock::now() + HandOverPatience;
-    while (true) {
-        const HandOver result = message.size() > MaxInstanceMessage
-            ? HandOver::NoInstance
-            : HandToRunningInstance(address.socketPath, message, deadline);
-        if (result == HandOver::Delivered)
-            return 0;
-        if (result == HandOver::Refused) {
-            words.Ready();
-            say(stderr,
-                QCoreApplication::translate("main",
-                                            "pelmoru: このフォルダで動いている pelmoru が要求を受け付けません\n"));
-            return 1;
-        }
-        if (lock.TryTake())
-            return std::nullopt;
-        if (message.size() > MaxInstanceMessage) {
-            words.Ready();
-            say(stderr,
-                QCoreApplication::translate(
-                    "main", "pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません\n"));
-            return 1;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            words.Ready();
-            say(stderr,
-                QCoreApplication::translate("main", "pelmoru: このフォルダで動いている pelmoru が応答しません\n"));
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
-// Starts listening for later starts once the window has painted, so that the
-// window shows as early as before.
-class ListenAfterPaint : public QObject
-{
-public:
-    ListenAfterPaint(QWidget *window, InstanceServer &server)
-        : QObject(window)
-        , m_server(server)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!m_server.Listen())
-                        say(stderr,
-                            QCoreApplication::translate("main", "pelmoru: ほかの起動からの要求を受け付けられません\n"));
-                },
-                Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    InstanceServer &m_server;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> args(argv, argv + argc);
-    args.push_back(nullptr);
-    preferX11(args);
-
     EarlyWords words(argc, argv);
     const std::vector<std::string> arguments(argv, argv + argc);
     CommandLine line = ParseCommandLine(arguments, QStringLiteral(PELMORU_VERSION));
@@ -239,6 +156,12 @@ int main(int argc, char **argv)
         break;
     }
 
+    // The toolkit and the display check read the options only: the names
+    // after "--" are names, whatever they look like.
+    std::vector<char *> args(argv, argv + line.toolkitArguments);
+    args.push_back(nullptr);
+    preferX11(args);
+
     // The names act as a drop of them would: they travel as a text/uri-list.
     InstanceRequest request{line.page, std::string()};
     try {
@@ -256,18 +179,15 @@ int main(int argc, char **argv)
     }
 
     // One pelmoru per settings file: a start in a folder whose pelmoru runs
-    // hands its request over and ends.
-    std::unique_ptr<InstanceLock> lock;
-    std::string socketPath;
-    const std::string settingsPath = CanonicalSettingsPath(CurrentStartDir());
-    const std::string runtimeDir = PrivateRuntimeDir(std::getenv("XDG_RUNTIME_DIR"), ::geteuid());
-    if (!settingsPath.empty() && !runtimeDir.empty()) {
-        const InstanceAddress address = InstanceAddressFor(runtimeDir, settingsPath);
-        lock = std::make_unique<InstanceLock>(address.lockPath);
-        if (const std::optional<int> status = handOver(address, *lock, InstanceMessage(request), words))
-            return *status;
-        socketPath = address.socketPath;
+    // hands its request over and ends. The one that runs listens from here
+    // on; the requests of later starts wait until its window is up.
+    InstanceStart instance = InstanceStart::ForStartDir(CurrentStartDir(), request);
+    if (!instance.Line().isEmpty()) {
+        words.Ready();
+        say(stderr, instance.Line());
     }
+    if (const std::optional<int> status = instance.ExitStatus())
+        return *status;
 
     words.Done();
     if (!displayReachable(args))
@@ -282,23 +202,33 @@ int main(int argc, char **argv)
     TApplication::setDesktopFileName(QStringLiteral("io.github.pelmoru.Pelmoru"));
     noteWayland();
 
+    // A later start is answered at once, even while a start-up report is
+    // up; its request is held until the window shows.
+    TForm1 *window = nullptr;
+    std::vector<InstanceRequest> held;
+    // One box at a time: while one is up, the request waits for it.
+    const auto takeLater = [&window](const InstanceRequest &later) {
+        WhenNoBox([window, later] {
+            RunHandler([window, &later] {
+                window->BringToFront();
+                window->DropOnPage(later.page, QByteArray::fromStdString(later.uriList));
+            });
+        });
+    };
+    instance.Serve([&window, &held, &takeLater](const InstanceRequest &later) {
+        if (window == nullptr)
+            held.push_back(later);
+        else
+            takeLater(later);
+    });
+
     SpawnStarter starter;
     QtClipboard clipboard;
     TForm1 form(starter, clipboard);
     SessionEnd sessionEnd(&form);
-
-    InstanceServer server(socketPath, [&form](const InstanceRequest &later) {
-        RunHandler([&form, &later] {
-            form.BringToFront();
-            form.DropOnPage(later.page, QByteArray::fromStdString(later.uriList));
-        });
-    });
-    if (lock != nullptr && lock->Held()) {
-        new ListenAfterPaint(&form, server);
-        // A closed window takes no more requests: a later start then waits
-        // for this run to end, and becomes the next one.
-        QObject::connect(&app, &QGuiApplication::lastWindowClosed, &form, [&server] { server.Close(); });
-    }
+    // A closed window takes no more requests: a later start then waits for
+    // this run to end, and becomes the next one.
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &form, [&instance] { instance.StopServing(); });
 
     // The page asked for shows from the start; the names drop once the
     // window is up.
@@ -312,5 +242,15 @@ int main(int argc, char **argv)
             },
             Qt::QueuedConnection);
     }
-    return TApplication::exec();
+    window = &form;
+    QMetaObject::invokeMethod(
+        &form,
+        [&held, &takeLater] {
+            for (const InstanceRequest &later : std::exchange(held, {}))
+                takeLater(later);
+        },
+        Qt::QueuedConnection);
+    const int status = TApplication::exec();
+    instance.StopServing();
+    return status;
 }

@@ -39,3 +39,9 @@ gtest_discover_tests(test_instancechannel TEST_PREFIX "instancechannel." DISCOVE
 # /bin/sh), grouping by program and the argument limit.
 pelmoru_core_test(test_pathforms)
 pelmoru_core_test(test_everyname)
+
+# The channel is plain system calls: the program maps no QtNetwork (and none
+# of the libraries it would bring).
+add_test(NAME instancechannel.no_qtnetwork
+  COMMAND sh -c "ldd \"$1\" >/dev/null && ! ldd \"$1\" | grep -i network" sh $<TARGET_FILE:pelmoru>)
+set_tests_properties(instancechannel.no_qtnetwork PROPERTIES LABELS core)

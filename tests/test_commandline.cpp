@@ -4,7 +4,14 @@
 #include "actions/urilist.h"
 #include "settings/usererror.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -106,12 +113,43 @@ INSTANTIATE_TEST_SUITE_P(commandline, CommandLineEnds,
         OutcomeRow{"AllThreePages", {"--dos", "--exe", "--clip", "a"}, CommandLine::Outcome::Error, "--exe, --clip, --dos"}),
     rowName<OutcomeRow>);
 
+struct ToolkitRow
+{
+    const char *name;
+    Args args;
+    std::size_t toolkitArguments;
+};
+
+class ToolkitGets : public testing::TestWithParam<ToolkitRow>
+{
+};
+
+TEST_P(ToolkitGets, OnlyTheArgumentsBeforeTheOptionsEnd)
+{
+    const CommandLine line = ParseCommandLine(GetParam().args, QStringLiteral("1"));
+    ASSERT_EQ(line.outcome, CommandLine::Outcome::Run) << line.text.toStdString();
+    EXPECT_EQ(line.toolkitArguments, GetParam().toolkitArguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(commandline, ToolkitGets,
+    testing::Values(
+        ToolkitRow{"NoOptionsEnd", {"pelmoru", "-platform", "xcb", "--clip", "a"}, 5},
+        ToolkitRow{"NamesAfterTheEndLookingLikeOptions", {"pelmoru", "--clip", "--", "-platform", "offscreen"}, 2},
+        ToolkitRow{"OptionsBeforeTheEndKept", {"pelmoru", "-display", ":9", "--", "-display"}, 3},
+        ToolkitRow{"DashDashAsAnOptionsValueEndsNothing", {"pelmoru", "-title", "--", "a"}, 4},
+        ToolkitRow{"SecondDashDashIsAName", {"pelmoru", "--", "--", "-sync"}, 1}),
+    rowName<ToolkitRow>);
+
+// The names of the table are taken in a folder of the test's own: "/" in a
+// row is that folder's root, and the path each row names is made first.
 struct NameRow
 {
     const char *name;
     std::string given;
     std::string callerDir;
     std::string path;
+    // A folder the name passes through, made too.
+    std::string alsoMade = {};
 };
 
 void PrintTo(const NameRow &row, std::ostream *os)
@@ -121,12 +159,50 @@ void PrintTo(const NameRow &row, std::ostream *os)
 
 class NameBecomes : public testing::TestWithParam<NameRow>
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        root = QDir(m_dir.path()).canonicalPath().toStdString();
+    }
+
+    // A path of a row, in the test's folder.
+    std::string inRoot(const std::string &path) const
+    {
+        if (path.rfind("file://", 0) == 0 || path.rfind("FILE://", 0) == 0) {
+            const std::size_t slash = path.find('/', 7);
+            return path.substr(0, slash) + root + path.substr(slash);
+        }
+        return path.empty() || path.front() != '/' ? path : root + path;
+    }
+
+    // Makes the file or folder at path, and the folders on its way.
+    static void make(const std::string &path, bool folder)
+    {
+        QDir().mkpath(QFileInfo(QString::fromLocal8Bit(path.c_str())).path());
+        if (folder)
+            ::mkdir(path.c_str(), 0700);
+        else
+            ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0600));
+    }
+
+    QTemporaryDir m_dir;
+    std::string root;
 };
 
 TEST_P(NameBecomes, TheDroppedPath)
 {
-    const std::string uriList = UriListFromNames({GetParam().given}, GetParam().callerDir);
-    EXPECT_EQ(LocalNamesFromUriList(uriList), Names{GetParam().path}) << uriList;
+    const NameRow &row = GetParam();
+    const std::string callerDir = inRoot(row.callerDir);
+    make(callerDir, true);
+    if (!row.alsoMade.empty())
+        make(inRoot(row.alsoMade), true);
+    const std::string path = row.path == "/" ? root : inRoot(row.path);
+    if (QFileInfo(QString::fromLocal8Bit(path.c_str())).isDir() == false && path != callerDir)
+        make(path.find("/..") != std::string::npos ? root + "/w/x" : path, row.path.back() == '/');
+    const std::string given = row.given == "/" ? root : inRoot(row.given);
+    const std::string uriList = UriListFromNames({given}, callerDir);
+    EXPECT_EQ(LocalNamesFromUriList(uriList), Names{path}) << uriList;
 }
 
 INSTANTIATE_TEST_SUITE_P(commandline, NameBecomes,
@@ -136,17 +212,22 @@ INSTANTIATE_TEST_SUITE_P(commandline, NameBecomes,
         NameRow{"DotPartsAndDoubledSlashesGo", "./a//b/./c.txt", "/w", "/w/a/b/c.txt"},
         NameRow{"TrailingSlashGoes", "sub/", "/w", "/w/sub"},
         NameRow{"DotDotStepsBackInTheFolder", "../x.txt", "/home/u/work", "/home/u/x.txt"},
-        NameRow{"DotDotAtTheRootStays", "../../../x", "/w", "/x"},
-        NameRow{"DotDotAfterANamePartIsKept", "link/../x", "/w", "/w/link/../x"},
+        NameRow{"DotDotAfterANamePartIsKept", "link/../x", "/w", "/w/link/../x", "/w/link"},
         NameRow{"CallerFolderItself", ".", "/w", "/w"},
         NameRow{"RootFolder", "/", "/w", "/"},
         NameRow{"NotUtf8BytesKept", "caf\xe9 \xff.txt", "/w", "/w/caf\xe9 \xff.txt"},
         NameRow{"PercentAndHashKept", "100%#1?.txt", "/w", "/w/100%#1?.txt"},
         NameRow{"LineBreakKept", "a\r\nb", "/w", "/w/a\r\nb"},
+        NameRow{"ColonInAFileThatIsThere", "notes:1.txt", "/w", "/w/notes:1.txt"},
         NameRow{"FileUri", "file:///srv/a%20b.txt", "/w", "/srv/a b.txt"},
         NameRow{"FileUriOfLocalhost", "FILE://localhost/srv/x", "/w", "/srv/x"},
         NameRow{"RelativeNameInAFolderWithoutAName", "/abs", ".", "/abs"}),
     rowName<NameRow>);
+
+TEST(AbsoluteName, DotDotAtTheRootStays)
+{
+    EXPECT_EQ(AbsoluteName("../../../x", "/w"), "/x");
+}
 
 struct BadNameRow
 {
@@ -166,11 +247,19 @@ class BadName : public testing::TestWithParam<BadNameRow>
 
 TEST_P(BadName, IsRefusedWithItsName)
 {
+    QTemporaryDir dir;
+    const std::string fine = dir.path().toStdString() + "/fine";
+    ::close(::open(fine.c_str(), O_CREAT | O_WRONLY, 0600));
+    const std::string callerDir = GetParam().callerDir == "/w" ? dir.path().toStdString() : GetParam().callerDir;
     try {
-        UriListFromNames({"/fine", GetParam().given}, GetParam().callerDir);
+        UriListFromNames({fine, GetParam().given}, callerDir);
         FAIL() << "taken";
     } catch (const UserError &error) {
         EXPECT_FALSE(error.text().isEmpty());
+        if (!GetParam().given.empty() && GetParam().given.find_first_of("\r\n") == std::string::npos) {
+            EXPECT_TRUE(error.text().contains(QString::fromLocal8Bit(GetParam().given.c_str())))
+                << error.text().toStdString();
+        }
     }
 }
 
@@ -181,12 +270,23 @@ INSTANTIATE_TEST_SUITE_P(commandline, BadName,
         BadNameRow{"RelativeFileUri", "file:x.txt", "/w"},
         BadNameRow{"FileUriOfTwoLines", "file:///a\nfile:///b", "/w"},
         BadNameRow{"FileUriWithANul", "file:///a%00b", "/w"},
+        BadNameRow{"FileUriOfNoFile", "file:///no/such/file", "/w"},
+        BadNameRow{"SftpUri", "sftp://host/x", "/w"},
+        BadNameRow{"HttpUri", "https://example.com/a.txt", "/w"},
+        BadNameRow{"SchemeWithoutSlashes", "mailto:someone@example.com", "/w"},
+        BadNameRow{"AbsolutePathOfNoFile", "/no/such/file", "/w"},
+        BadNameRow{"RelativePathOfNoFile", "missing.txt", "/w"},
         BadNameRow{"RelativeNameInAFolderWithoutAName", "x.txt", "."}),
     rowName<BadNameRow>);
 
 TEST(UriListFromNames, KeepsTheOrderOfTheNames)
 {
-    EXPECT_EQ(LocalNamesFromUriList(UriListFromNames({"c", "/a", "file:///b"}, "/w")), (Names{"/w/c", "/a", "/b"}));
+    QTemporaryDir dir;
+    const std::string w = QDir(dir.path()).canonicalPath().toStdString();
+    for (const char *name : {"/a", "/b", "/c"})
+        ::close(::open((w + name).c_str(), O_CREAT | O_WRONLY, 0600));
+    EXPECT_EQ(LocalNamesFromUriList(UriListFromNames({"c", w + "/a", "file://" + w + "/b"}, w)),
+              (Names{w + "/c", w + "/a", w + "/b"}));
 }
 
 } // namespace

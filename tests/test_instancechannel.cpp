@@ -11,6 +11,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -202,15 +204,86 @@ TEST(InstanceAddress, LinkedFoldersShareTheirSettingsFile)
     EXPECT_EQ(CanonicalSettingsPath(dir.path().toStdString() + "/gone"), "");
 }
 
+// Folders, some of whose pelmoru.dat are one file under several names.
+class InstanceKeyOf : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        root = QDir(m_dir.path()).canonicalPath().toStdString();
+        home = folder("home");
+        writeFile(home + "/pelmoru.dat");
+    }
+
+    std::string folder(const std::string &name)
+    {
+        const std::string path = root + "/" + name;
+        ::mkdir(path.c_str(), 0700);
+        return path;
+    }
+
+    static void writeFile(const std::string &path) { ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0600)); }
+
+    QTemporaryDir m_dir;
+    std::string root;
+    std::string home;
+};
+
+TEST_F(InstanceKeyOf, EverySpellingOfOneFileIsOneKey)
+{
+    const std::string byLink = folder("by link");
+    ASSERT_EQ(::symlink((home + "/pelmoru.dat").c_str(), (byLink + "/pelmoru.dat").c_str()), 0);
+    const std::string byHardLink = folder("by hard link");
+    ASSERT_EQ(::link((home + "/pelmoru.dat").c_str(), (byHardLink + "/pelmoru.dat").c_str()), 0);
+    const std::string linkedFolder = root + "/linked folder";
+    ASSERT_EQ(::symlink(home.c_str(), linkedFolder.c_str()), 0);
+
+    const std::string key = InstanceKey(home);
+    ASSERT_FALSE(key.empty());
+    EXPECT_EQ(InstanceKey(byLink), key) << "a symbolic link to the file";
+    EXPECT_EQ(InstanceKey(byHardLink), key) << "a hard link to the file";
+    EXPECT_EQ(InstanceKey(linkedFolder), key) << "the folder through a link";
+    EXPECT_EQ(InstanceKey(home + "/../home/."), key);
+
+    const std::string other = folder("other");
+    writeFile(other + "/pelmoru.dat");
+    EXPECT_NE(InstanceKey(other), key) << "another file";
+}
+
+TEST_F(InstanceKeyOf, BindMountedFolderIsOneKey)
+{
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "needs root and a mount namespace of its own";
+    const std::string mounted = folder("mounted");
+    ASSERT_EQ(::mount(home.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr), 0);
+    EXPECT_EQ(InstanceKey(mounted), InstanceKey(home));
+    ::umount2(mounted.c_str(), MNT_DETACH);
+}
+
+TEST_F(InstanceKeyOf, MissingFileIsKeyedByItsFolder)
+{
+    const std::string empty = folder("empty");
+    const std::string linked = root + "/to empty";
+    ASSERT_EQ(::symlink(empty.c_str(), linked.c_str()), 0);
+    EXPECT_EQ(InstanceKey(empty), empty + "/pelmoru.dat");
+    EXPECT_EQ(InstanceKey(linked), empty + "/pelmoru.dat");
+    EXPECT_NE(InstanceKey(empty), InstanceKey(home));
+    EXPECT_EQ(InstanceKey(root + "/gone"), "");
+}
+
 struct RuntimeDirRow
 {
     const char *name;
-    // Prepares the folder given as XDG_RUNTIME_DIR inside root; returns the
-    // value to pass (nullptr: unset).
+    // Prepares root's folders: XDG_RUNTIME_DIR (nullptr: unset) and, in env,
+    // XDG_CACHE_HOME and HOME.
     std::function<const char *(const std::string &root, std::string &xdg)> prepare;
-    // "xdg", "fallback" or "" (no private folder).
+    // "xdg", "cache" ($XDG_CACHE_HOME/pelmoru), "home" ($HOME/.cache/pelmoru)
+    // or "" (no private folder).
     std::string expected;
     bool needsRoot = false;
+    bool cacheHomeSet = true;
 };
 
 class PrivateRuntimeDirIs : public testing::TestWithParam<RuntimeDirRow>
@@ -224,20 +297,39 @@ TEST_P(PrivateRuntimeDirIs, ChosenOnlyWhenPrivate)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const std::string root = tmp.path().toStdString();
+    ::mkdir((root + "/cache").c_str(), 0700);
+    ::mkdir((root + "/home").c_str(), 0700);
     std::string xdg;
     const char *given = GetParam().prepare(root, xdg);
-    const std::string fallback = root + "/pelmoru-" + std::to_string(::geteuid());
-    const std::string chosen = PrivateRuntimeDir(given, ::geteuid(), root);
+    const std::string cacheHome = root + "/cache";
+    const std::string home = root + "/home";
+    const std::string chosen
+        = PrivateRuntimeDir(given, GetParam().cacheHomeSet ? cacheHome.c_str() : nullptr, home.c_str(), ::geteuid());
     const std::string expected = GetParam().expected == "xdg" ? xdg
-        : GetParam().expected == "fallback"                   ? fallback
+        : GetParam().expected == "cache"                      ? cacheHome + "/pelmoru"
+        : GetParam().expected == "home"                       ? home + "/.cache/pelmoru"
                                                               : std::string();
-    EXPECT_EQ(chosen, expected);
+    if (GetParam().expected == "works")
+        EXPECT_FALSE(chosen.empty());
+    else
+        EXPECT_EQ(chosen, expected);
     if (!chosen.empty()) {
         struct stat st = {};
         ASSERT_EQ(::lstat(chosen.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0700u);
         EXPECT_EQ(st.st_uid, ::geteuid());
+
+        // The chosen folder's socket names work: a server listens there and
+        // a later start reaches it.
+        int taken = 0;
+        InstanceServer server(InstanceAddressFor(chosen, "/any/pelmoru.dat").socketPath,
+                              [&taken](const InstanceRequest &) { ++taken; });
+        ASSERT_TRUE(server.Listen());
+        const std::string path = InstanceAddressFor(chosen, "/any/pelmoru.dat").socketPath;
+        std::future<HandOver> result = std::async(
+            std::launch::async, [path] { return HandToRunningInstance(path, InstanceMessage({}), soon()); });
+        EXPECT_EQ(spinUntil(result), HandOver::Delivered);
     }
 }
 
@@ -249,16 +341,21 @@ const char *makeDir(const std::string &path, mode_t mode, std::string &xdg)
     return xdg.c_str();
 }
 
+const char *noRuntimeDir(const std::string &, std::string &)
+{
+    return nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(instancechannel, PrivateRuntimeDirIs,
     testing::Values(
         RuntimeDirRow{"RuntimeDirOfThisUser",
                       [](const std::string &root, std::string &xdg) { return makeDir(root + "/run", 0700, xdg); }, "xdg"},
         RuntimeDirRow{"RuntimeDirOthersCanEnter",
                       [](const std::string &root, std::string &xdg) { return makeDir(root + "/run", 0711, xdg); },
-                      "fallback"},
+                      "cache"},
         RuntimeDirRow{"RuntimeDirSticky",
                       [](const std::string &root, std::string &xdg) { return makeDir(root + "/run", 01700, xdg); },
-                      "fallback"},
+                      "cache"},
         RuntimeDirRow{"RuntimeDirALink",
                       [](const std::string &root, std::string &xdg) {
                           std::string real;
@@ -267,49 +364,72 @@ INSTANTIATE_TEST_SUITE_P(instancechannel, PrivateRuntimeDirIs,
                           ::symlink(real.c_str(), xdg.c_str());
                           return xdg.c_str();
                       },
-                      "fallback"},
+                      "cache"},
         RuntimeDirRow{"RuntimeDirMissing",
                       [](const std::string &root, std::string &xdg) {
                           xdg = root + "/none";
                           return xdg.c_str();
                       },
-                      "fallback"},
+                      "cache"},
         RuntimeDirRow{"RuntimeDirRelative",
                       [](const std::string &, std::string &xdg) {
                           xdg = "run";
                           return xdg.c_str();
                       },
-                      "fallback"},
-        RuntimeDirRow{"RuntimeDirUnset", [](const std::string &, std::string &) -> const char * { return nullptr; },
-                      "fallback"},
+                      "cache"},
+        RuntimeDirRow{"RuntimeDirUnset", noRuntimeDir, "cache"},
         RuntimeDirRow{"RuntimeDirTooLongForASocket",
                       [](const std::string &root, std::string &xdg) {
                           return makeDir(root + "/" + std::string(100, 'r'), 0700, xdg);
                       },
-                      "fallback"},
+                      "cache"},
+        RuntimeDirRow{"RuntimeDirNotUtf8",
+                      [](const std::string &root, std::string &xdg) {
+                          return makeDir(root + "/run-\xff\xfe", 0700, xdg);
+                      },
+                      "works"},
         RuntimeDirRow{"RuntimeDirOfAnotherUser",
                       [](const std::string &root, std::string &xdg) {
                           const char *given = makeDir(root + "/run", 0700, xdg);
                           ::chown(given, 65534, 65534);
                           return given;
                       },
-                      "fallback", true},
-        RuntimeDirRow{"OwnFallbackOpenToOthersIsMadePrivate",
-                      [](const std::string &root, std::string &xdg) -> const char * {
-                          makeDir(root + "/pelmoru-" + std::to_string(::geteuid()), 0755, xdg);
+                      "cache", true},
+        RuntimeDirRow{"NoCacheHomeTakesTheCacheInHome", noRuntimeDir, "home", false, false},
+        RuntimeDirRow{"MissingCacheHomeIsMade",
+                      [](const std::string &root, std::string &) -> const char * {
+                          ::rmdir((root + "/cache").c_str());
                           return nullptr;
                       },
-                      "fallback"},
+                      "cache"},
+        RuntimeDirRow{"OwnFallbackOpenToOthersIsMadePrivate",
+                      [](const std::string &root, std::string &xdg) -> const char * {
+                          makeDir(root + "/cache/pelmoru", 0755, xdg);
+                          return nullptr;
+                      },
+                      "cache"},
         RuntimeDirRow{"FallbackOfAnotherUserIsNotUsed",
                       [](const std::string &root, std::string &xdg) -> const char * {
-                          makeDir(root + "/pelmoru-" + std::to_string(::geteuid()), 0700, xdg);
+                          makeDir(root + "/cache/pelmoru", 0700, xdg);
                           ::chown(xdg.c_str(), 65534, 65534);
+                          return nullptr;
+                      },
+                      "", true},
+        RuntimeDirRow{"FallbackInAFolderOthersWriteIsNotUsed",
+                      [](const std::string &root, std::string &) -> const char * {
+                          ::chmod((root + "/cache").c_str(), 01777);
+                          return nullptr;
+                      },
+                      ""},
+        RuntimeDirRow{"FallbackInAFolderOfAnotherUserIsNotUsed",
+                      [](const std::string &root, std::string &) -> const char * {
+                          ::chown((root + "/cache").c_str(), 65534, 65534);
                           return nullptr;
                       },
                       "", true},
         RuntimeDirRow{"FallbackAFileIsNotUsed",
                       [](const std::string &root, std::string &) -> const char * {
-                          const std::string path = root + "/pelmoru-" + std::to_string(::geteuid());
+                          const std::string path = root + "/cache/pelmoru";
                           ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0600));
                           return nullptr;
                       },
@@ -317,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(instancechannel, PrivateRuntimeDirIs,
         RuntimeDirRow{"FallbackALinkIsNotFollowed",
                       [](const std::string &root, std::string &xdg) -> const char * {
                           makeDir(root + "/elsewhere", 0700, xdg);
-                          ::symlink(xdg.c_str(), (root + "/pelmoru-" + std::to_string(::geteuid())).c_str());
+                          ::symlink(xdg.c_str(), (root + "/cache/pelmoru").c_str());
                           return nullptr;
                       },
                       ""}),
@@ -336,6 +456,27 @@ TEST(InstanceLock, OneHolderUntilItEnds)
     EXPECT_FALSE(second.Held());
     first.reset();
     EXPECT_TRUE(second.TryTake());
+}
+
+TEST(InstanceLock, ItsFileGoesWithItsHolder)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/pelmoru-x.lock";
+    auto first = std::make_unique<InstanceLock>(path);
+    ASSERT_TRUE(first->TryTake());
+    {
+        InstanceLock waiting(path);
+        EXPECT_FALSE(waiting.TryTake());
+    }
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path))) << "a start that did not get the lock leaves it";
+    first.reset();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+
+    // The next holder makes it anew, and is the only one.
+    InstanceLock second(path);
+    InstanceLock third(path);
+    EXPECT_TRUE(second.TryTake());
+    EXPECT_FALSE(third.TryTake());
 }
 
 TEST(InstanceLock, StartedProgramsDoNotKeepIt)
@@ -542,6 +683,112 @@ TEST_F(Channel, ConnectionOfAnotherUserIsRefused)
     QCoreApplication::processEvents();
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(handOver({}), HandOver::Delivered);
+}
+
+// --- a start's place: run, or hand over --------------------------------
+
+class Claim : public Channel
+{
+protected:
+    InstanceAddress address() const { return {socketPath, socketPath + ".lock"}; }
+
+    // Claims in another thread while this one serves.
+    InstanceStart::Role claim(const std::string &message, std::chrono::milliseconds patience = 30s)
+    {
+        const InstanceAddress at = address();
+        std::future<InstanceStart::Role> result = std::async(
+            std::launch::async, [at, message, patience] { return InstanceStart::Claim(at, message, patience).role(); });
+        const InstanceStart::Role role = spinUntil(result);
+        QCoreApplication::processEvents();
+        return role;
+    }
+};
+
+TEST_F(Claim, FirstStartRunsListensAndLetsGoAtItsEnd)
+{
+    auto first = std::make_unique<InstanceStart>(InstanceStart::Claim(address(), InstanceMessage({}), 30s));
+    ASSERT_EQ(first->role(), InstanceStart::Role::Instance);
+    EXPECT_EQ(first->ExitStatus(), std::nullopt);
+    EXPECT_TRUE(first->Line().isEmpty());
+
+    // A later start hands over, even before the first serves: its request
+    // waits in the queue.
+    const InstanceRequest request{DropPage::Clip, "file:///srv/x\r\n"};
+    const std::string message = InstanceMessage(request);
+    const InstanceAddress at = address();
+    std::future<InstanceStart::Role> later
+        = std::async(std::launch::async, [at, message] { return InstanceStart::Claim(at, message, 30s).role(); });
+    first->Serve([this](const InstanceRequest &taken) { requests.push_back(taken); });
+    EXPECT_EQ(spinUntil(later), InstanceStart::Role::HandedOver);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests, std::vector<InstanceRequest>{request});
+
+    first.reset();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(address().socketPath)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(address().lockPath)));
+    EXPECT_EQ(InstanceStart::Claim(address(), InstanceMessage({}), 30s).role(), InstanceStart::Role::Instance);
+}
+
+// The three ways a hand-over fails, each with its status and its line.
+TEST_F(Claim, RunningPelmoruThatRefusesEndsTheStart)
+{
+    // A listener that refuses every request.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::strncpy(at.sun_path, socketPath.c_str(), sizeof at.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    std::thread refuser([fd] {
+        const int connection = ::accept(fd, nullptr, nullptr);
+        char buffer[256];
+        ::recv(connection, buffer, sizeof buffer, 0);
+        ::send(connection, "error\n", 6, MSG_NOSIGNAL);
+        ::close(connection);
+    });
+    const InstanceStart start = InstanceStart::Claim(address(), InstanceMessage({}), 30s);
+    refuser.join();
+    ::close(fd);
+    EXPECT_EQ(start.role(), InstanceStart::Role::Refused);
+    EXPECT_EQ(start.ExitStatus(), 1);
+    EXPECT_TRUE(start.Line().endsWith(QLatin1Char('\n')) && start.Line().startsWith(QLatin1String("pelmoru: ")));
+}
+
+TEST_F(Claim, RequestTooLongForTheRunningPelmoruEndsTheStart)
+{
+    InstanceLock running(address().lockPath);
+    ASSERT_TRUE(running.TryTake());
+    ASSERT_TRUE(server->Listen());
+    const std::string message = InstanceMessage({DropPage::Exe, std::string(MaxInstanceMessage, 'a')});
+    EXPECT_EQ(claim(message), InstanceStart::Role::TooLong);
+    EXPECT_TRUE(requests.empty());
+    const InstanceStart start = InstanceStart::Claim(address(), message, 30s);
+    EXPECT_EQ(start.ExitStatus(), 1);
+    EXPECT_FALSE(start.Line().isEmpty());
+}
+
+TEST_F(Claim, RunningPelmoruThatNeverAnswersEndsTheStart)
+{
+    // The lock is held, and nobody listens: a pelmoru still coming up, for
+    // longer than the start's patience.
+    InstanceLock running(address().lockPath);
+    ASSERT_TRUE(running.TryTake());
+    const InstanceStart start = InstanceStart::Claim(address(), InstanceMessage({}), 100ms);
+    EXPECT_EQ(start.role(), InstanceStart::Role::NoAnswer);
+    EXPECT_EQ(start.ExitStatus(), 1);
+    EXPECT_FALSE(start.Line().isEmpty());
+}
+
+TEST_F(Claim, StartThatCannotListenRunsAloneAndKeepsNobodyWaiting)
+{
+    // The lock can be taken, the socket's name cannot be bound.
+    const InstanceAddress unusable{m_dir.path().toStdString() + "/no such folder/pelmoru.socket", address().lockPath};
+    const InstanceStart alone = InstanceStart::Claim(unusable, InstanceMessage({}), 30s);
+    EXPECT_EQ(alone.role(), InstanceStart::Role::Alone);
+    EXPECT_EQ(alone.ExitStatus(), std::nullopt);
+    EXPECT_FALSE(alone.Line().isEmpty());
+    // A later start is not held up by it.
+    EXPECT_EQ(InstanceStart::Claim(address(), InstanceMessage({}), 100ms).role(), InstanceStart::Role::Instance);
 }
 
 } // namespace

@@ -104,6 +104,43 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>作業フォルダの名前がわからないので &apos;%1&apos; を探せません</source>
         <translation>cannot find &apos;%1&apos;: the current folder has no name</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; というファイルやフォルダはありません</source>
+        <translation>there is no file or folder &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceChannel</name>
+    <message>
+        <source>pelmoru: 起動どうしをつなぐ自分だけのフォルダがないので、同じ pelmoru.dat の pelmoru がほかに動いていても分かりません
+</source>
+        <translation>pelmoru: no folder of this user&apos;s alone joins the starts, so another pelmoru on the same pelmoru.dat cannot be found
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: ほかの起動からの要求を受け付けられません
+</source>
+        <translation>pelmoru: cannot take requests from other starts
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: このフォルダで動いている pelmoru が要求を受け付けません
+</source>
+        <translation>pelmoru: the pelmoru running in this folder does not accept the request
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません
+</source>
+        <translation>pelmoru: the names are too long to hand to the pelmoru running in this folder
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: このフォルダで動いている pelmoru が応答しません
+</source>
+        <translation>pelmoru: the pelmoru running in this folder does not answer
+</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -430,33 +467,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>ﾌｧｲﾙ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません</source>
         <translation>Cannot copy the file name to the clipboard</translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>pelmoru: このフォルダで動いている pelmoru が要求を受け付けません
-</source>
-        <translation>pelmoru: the pelmoru running in this folder does not accept the request
-</translation>
-    </message>
-    <message>
-        <source>pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません
-</source>
-        <translation>pelmoru: the names are too long to hand to the pelmoru running in this folder
-</translation>
-    </message>
-    <message>
-        <source>pelmoru: このフォルダで動いている pelmoru が応答しません
-</source>
-        <translation>pelmoru: the pelmoru running in this folder does not answer
-</translation>
-    </message>
-    <message>
-        <source>pelmoru: ほかの起動からの要求を受け付けられません
-</source>
-        <translation>pelmoru: cannot take requests from other starts
-</translation>
     </message>
 </context>
 </TS>

@@ -35,6 +35,14 @@ for bad in --bogus -x "--exe --clip" "--exe=1" "file://otherhost/x.txt"; do
         sh -c "[ \$(wc -l <'$E2E_TMP/err') = 1 ] && grep -qF 'pelmoru [--exe | --clip | --dos] [NAME...]' '$E2E_TMP/err'"
     check "'$bad' prints nothing to stdout" test ! -s "$E2E_TMP/out"
 done
+# Names that name no file here: each ends the start with status 2 and one
+# line that names it.
+for bad in "sftp://host/x" "https://example.com/a.txt" "/no/such/file" "missing.txt"; do
+    run_cli --clip "$bad"
+    check "'--clip $bad' ends with status 2" test "$STATUS" = 2
+    check "'--clip $bad' prints one line naming it to stderr" \
+        sh -c "[ \$(wc -l <'$E2E_TMP/err') = 1 ] && grep -qF -- '$bad' '$E2E_TMP/err'"
+done
 check "no window opened for the bad options" test -z "$(xdotool search --name '^pelmoru$' 2>/dev/null)"
 check "no settings file was written by them" test "$(settings_line "$work" 2)" = 300
 
@@ -49,6 +57,18 @@ E2E_PIDS+=("$PELMORU_PID")
 check "a first start with --clip NAME (and a Qt option) opens its window" wait_until 20 find_window
 printf '%s\r\n' "$work/メモ 1.txt" >"$E2E_TMP/expected"
 check "the clipboard holds the name and CR LF" wait_until 5 sh -c "xclip -selection clipboard -o | cmp -s '$E2E_TMP/expected' -"
+close_pelmoru
+check_exit "pelmoru closes with status 0"
+
+# Names after "--" are names, not the toolkit's options: the window comes up
+# on the display, and both names are copied.
+touch "$work/-platform" "$work/offscreen"
+printf 'old' | xclip -selection clipboard -i
+(cd "$work" && exec "$PELMORU" --clip -- -platform offscreen) >>"$E2E_TMP/pelmoru.log" 2>&1 &
+PELMORU_PID=$!
+E2E_PIDS+=("$PELMORU_PID")
+check "a start with '--clip -- -platform offscreen' shows its window on the display" wait_until 20 find_window
+check "the names after -- reached the clipboard" wait_until 5 sh -c "xclip -selection clipboard -o | grep -qF '$work/offscreen'"
 close_pelmoru
 check_exit "pelmoru closes with status 0"
 

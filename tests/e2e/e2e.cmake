@@ -30,7 +30,6 @@ pelmoru_e2e_test(e2e_explorer_dbus explorer_dbus 150 $<TARGET_FILE:fakefilemanag
 # The command line, the paste keys and the keyboard.
 add_executable(e2e_instanceclient ${CMAKE_CURRENT_LIST_DIR}/instanceclient.cpp)
 set_target_properties(e2e_instanceclient PROPERTIES OUTPUT_NAME instanceclient)
-target_link_libraries(e2e_instanceclient PRIVATE Qt6::Network)
 
 foreach(script instance cli paste keys)
   pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_instanceclient>)

@@ -47,8 +47,10 @@ later_start() {
     LATER_STATUS=$?
 }
 
-hash=$(printf '%s' "$work/pelmoru.dat" | sha256sum | cut -c1-32)
+# An existing settings file is known by its device and inode.
+hash=$(stat -L -c 'file %d %i' "$work/pelmoru.dat" | tr -d '\n' | sha256sum | cut -c1-32)
 socket=$XDG_RUNTIME_DIR/pelmoru-$hash.socket
+lock=$XDG_RUNTIME_DIR/pelmoru-$hash.lock
 
 start_pelmoru "$work"
 first_pid=$PELMORU_PID first_win=$WIN
@@ -76,6 +78,19 @@ later_start "$work"
 check "a bare second start ends with status 0" test "$LATER_STATUS" = 0
 check "a bare second start shows the minimized window again" wait_until 10 find_window
 check "the shown window has the focus" wait_until 5 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $first_win ]"
+
+# The same file by other names: a hard link in another folder, and a
+# symbolic link to it in a third.
+hard="$E2E_TMP/hard link" symbolic="$E2E_TMP/symbolic link"
+mkdir -p "$hard" "$symbolic"
+ln "$work/pelmoru.dat" "$hard/pelmoru.dat"
+ln -s "$work/pelmoru.dat" "$symbolic/pelmoru.dat"
+later_start "$hard" --clip "$files/a b.txt"
+check "a start on a hard link to the settings file hands over" test "$LATER_STATUS" = 0
+later_start "$symbolic" --clip "$work/memo.txt"
+check "a start on a symbolic link to the settings file hands over" test "$LATER_STATUS" = 0
+check_clipboard "the running pelmoru copied the linked start's name" "$work/memo.txt"
+check "there is still one window after starts on links" test "$(windows_showing)" = 1
 
 # Another folder: a window of its own.
 start_pelmoru "$other"
@@ -129,4 +144,5 @@ find_window
 close_pelmoru
 check_exit "pelmoru closes with status 0"
 check "the closed pelmoru removed its socket" test ! -e "$socket"
+check "the closed pelmoru removed its lock file" test ! -e "$lock"
 e2e_finish

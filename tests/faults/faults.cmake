@@ -35,6 +35,8 @@ set(pelmoru_faults
   grabbed_close 120
   forged_extents 150
   markup_names 120
+  handover_startup_box 150
+  runtime_folder 150
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
 math(EXPR pelmoru_faults_last "${pelmoru_faults_length} - 1")

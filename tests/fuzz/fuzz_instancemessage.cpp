@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     }
     std::string uriList;
     try {
-        uriList = UriListFromNames(names, "/start dir");
+        uriList = UriListFromNames(names, "/start dir", false);
     } catch (const UserError &) {
         return 0;
     }
