@@ -20,16 +20,9 @@ void PrintTo(const AssociationEntry &entry, std::ostream *os)
 namespace {
 
 const std::string Head = "nomal\r\n177\r\n322\r\n";
-const std::string Marker = "DATA END\r\n";
+const std::string Marker = std::string(DataEnd) + "\r\n";
 const std::string Editor = "/usr/bin/mousepad";
 const std::string Viewer = "/usr/bin/evince";
-
-SettingsLines linesOf(std::string_view text)
-{
-    SettingsLines lines;
-    lines.SetText(text);
-    return lines;
-}
 
 std::string record(const std::string &upper, const std::string &program, const std::string &lower)
 {
