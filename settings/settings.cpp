@@ -81,7 +81,7 @@ bool Settings::Save(int top, int left)
     if (m_lines.Fits(m_lines.Get(TopLine).size() + m_lines.Get(LeftLine).size(), topLine.size() + leftLine.size())) {
         m_lines.Put(TopLine, topLine);
         m_lines.Put(LeftLine, leftLine);
-    } else if (m_lines.Get(TopLine) != topLine || m_lines.Get(LeftLine) != leftLine) {
+    } else {
         const QString note = QCoreApplication::translate(
             "UserError", "pelmoru.dat が大きさの制限に達しているため、ウィンドウの位置は前のまま保存します");
         std::fprintf(stderr, "pelmoru: %s\n", note.toLocal8Bit().constData());
