@@ -746,22 +746,23 @@ void PrintTo(const FirstOfRow &row, std::ostream *os)
     *os << row.name;
 }
 
+// Waits until every start handed to starter before has been made, and every
+// child has ended and been reaped and its choice decided: markers made in
+// root after them, twice over.
+void settle(SpawnStarter &starter, const std::string &root)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+        const std::string marker = root + "/settled-" + std::to_string(round);
+        starter.StartAside({"/bin/touch", marker});
+        ASSERT_TRUE(spinUntil([&] { return ::access(marker.c_str(), F_OK) == 0; }));
+    }
+    ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+}
+
 class StartFirstOf : public SpawnedChild, public testing::WithParamInterface<FirstOfRow>
 {
 protected:
-    // Waits until every start handed over before has been made, and every
-    // child has ended and been reaped and its choice decided.
-    void settle()
-    {
-        for (int round = 0; round < 2; ++round) {
-            ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
-            const std::string marker = root + "/settled-" + std::to_string(round);
-            patient.StartAside({"/bin/touch", marker});
-            ASSERT_TRUE(spinUntil([&] { return ::access(marker.c_str(), F_OK) == 0; }));
-        }
-        ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
-    }
-
     SpawnStarter patient{SpawnStarter::Spawn, std::chrono::hours(1)};
 };
 
@@ -786,7 +787,7 @@ TEST_P(StartFirstOf, TakesTheNextWhenOneFailsAtOnce)
     if (row.failed) {
         EXPECT_TRUE(spinUntil([&] { return failures > 0; }));
     }
-    settle();
+    settle(patient, root);
     EXPECT_EQ(failures, row.failed ? 1 : 0);
     if (row.received.empty()) {
         EXPECT_NE(::access(out.c_str(), F_OK), 0) << "the recorder started";
@@ -813,13 +814,7 @@ TEST_F(SpawnedChild, AChoiceThatFailsLaterHasWorked)
     std::atomic<int> failures{0};
     SpawnStarter hasty(SpawnStarter::Spawn, std::chrono::milliseconds(0));
     hasty.StartFirstOf({{"/bin/false"}, {Recorder, "late"}}, root, [&failures] { ++failures; });
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
-        const std::string marker = root + "/settled-" + std::to_string(round);
-        hasty.StartAside({"/bin/touch", marker});
-        ASSERT_TRUE(spinUntil([&] { return ::access(marker.c_str(), F_OK) == 0; }));
-    }
-    ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+    settle(hasty, root);
     EXPECT_NE(::access(out.c_str(), F_OK), 0) << "the next choice started";
     EXPECT_EQ(failures, 0);
 }
