@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ public:
                             const std::vector<std::string> &fallbacks = {})
     {
         StartFirst(argv, workingDir, fallbacks);
+    }
+
+    // Starts the first of choices, each an argument vector, that starts and
+    // does not end at once with a failure status, as a program does that
+    // cannot open its window; each in workingDir as Start does. failed is
+    // called, on whatever thread, when none does. A starter may make the
+    // starts aside and return at once; this one starts before it returns,
+    // and takes a choice that starts for one that worked.
+    virtual void StartFirstOf(const std::vector<std::vector<std::string>> &choices, const std::string &workingDir,
+                              const std::function<void()> &failed = {})
+    {
+        for (const std::vector<std::string> &argv : choices) {
+            if (Start(argv, workingDir))
+                return;
+        }
+        if (failed)
+            failed();
     }
 
 protected:

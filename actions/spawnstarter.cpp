@@ -2,6 +2,7 @@
 
 #include "actions/nameanalysis.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -76,8 +77,9 @@ public:
 
 } // namespace
 
-SpawnStarter::SpawnStarter(Spawner spawner)
+SpawnStarter::SpawnStarter(Spawner spawner, std::chrono::milliseconds atOnce)
     : m_spawn(std::move(spawner))
+    , m_atOnce(atOnce)
     , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (m_wake < 0)
@@ -154,7 +156,18 @@ bool SpawnStarter::Start(const std::vector<std::string> &argv, const std::string
 void SpawnStarter::StartAside(const std::vector<std::string> &argv, const std::string &workingDir,
                               const std::vector<std::string> &fallbacks)
 {
-    handRequest(Request{argv, workingDir, fallbacks});
+    Request request{{argv}, workingDir, false, {}};
+    for (const std::string &program : fallbacks) {
+        request.choices.push_back(argv);
+        request.choices.back().front() = program;
+    }
+    handRequest(std::move(request));
+}
+
+void SpawnStarter::StartFirstOf(const std::vector<std::vector<std::string>> &choices, const std::string &workingDir,
+                                const std::function<void()> &failed)
+{
+    handRequest(Request{choices, workingDir, true, failed});
 }
 
 // Waits while the thread has MostPending starts still to make.
@@ -164,7 +177,7 @@ void SpawnStarter::handRequest(Request request)
         std::unique_lock lock(m_mutex);
         m_made.wait(lock, [this] { return m_pending < MostPending; });
         ++m_pending;
-        m_requests.push_back(std::move(request));
+        m_requests.push_back(std::make_shared<const Request>(std::move(request)));
     }
     wake();
 }
@@ -219,7 +232,15 @@ void SpawnStarter::waitForWork(std::vector<pollfd> &watched)
     watched.assign(1, pollfd{m_wake, POLLIN, 0});
     for (const Child &child : m_children)
         watched.push_back(pollfd{child.pidfd, POLLIN, 0});
-    while (::poll(watched.data(), nfds_t(watched.size()), -1) < 0) {
+    // A chain whose time runs out wakes the thread to let it go.
+    int timeout = -1;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto &[pid, chain] : m_chains) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(chain.until - now).count();
+        const int ms = int(std::clamp<long long>(left, 0, 60000));
+        timeout = timeout < 0 ? ms : std::min(timeout, ms);
+    }
+    while (::poll(watched.data(), nfds_t(watched.size()), timeout) < 0) {
         if (errno == EINTR)
             continue;
         for (pollfd &fd : watched)
@@ -229,22 +250,37 @@ void SpawnStarter::waitForWork(std::vector<pollfd> &watched)
     }
 }
 
+// Reaps the children that ended. One that was a choice of StartFirstOf and
+// ended at once with a failure gives way to the next choice.
 void SpawnStarter::reapEnded(const std::vector<pollfd> &watched)
 {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Chain> givingWay;
     for (std::size_t i = watched.size(); i-- > 1;) {
         if (watched[i].revents == 0)
             continue;
         const Child child = m_children[i - 1];
         int reaped = 0;
+        int status = 0;
         do {
-            reaped = ::waitpid(child.pid, nullptr, WNOHANG);
+            reaped = ::waitpid(child.pid, &status, WNOHANG);
         } while (reaped < 0 && errno == EINTR);
         // 0: it runs on, and stays watched. ECHILD: someone else has reaped it.
         if (reaped == 0)
             continue;
         ::close(child.pidfd);
         m_children.erase(m_children.begin() + std::ptrdiff_t(i - 1));
+        const auto chain = m_chains.find(child.pid);
+        if (chain == m_chains.end())
+            continue;
+        const bool failed = reaped > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (failed && now <= chain->second.until)
+            givingWay.push_back(chain->second);
+        m_chains.erase(chain);
     }
+    std::erase_if(m_chains, [now](const auto &entry) { return entry.second.until < now; });
+    for (const Chain &chain : givingWay)
+        tryFrom(chain.request, chain.next);
 }
 
 // Makes the starts handed over and watches the children handed back. Returns
@@ -254,7 +290,7 @@ bool SpawnStarter::serveHandedOver()
     std::uint64_t rings = 0;
     while (::read(m_wake, &rings, sizeof rings) < 0 && errno == EINTR) {
     }
-    std::deque<Request> requests;
+    std::deque<std::shared_ptr<const Request>> requests;
     std::deque<int> started;
     bool stopping = false;
     {
@@ -264,7 +300,7 @@ bool SpawnStarter::serveHandedOver()
         stopping = m_stopping;
     }
     // Each child started hands itself back, to be watched the next round.
-    for (const Request &request : requests)
+    for (const std::shared_ptr<const Request> &request : requests)
         make(request);
     try {
         while (!started.empty()) {
@@ -280,18 +316,40 @@ bool SpawnStarter::serveHandedOver()
     return stopping;
 }
 
-void SpawnStarter::make(const Request &request)
+void SpawnStarter::make(const std::shared_ptr<const Request> &request)
 {
-    try {
-        StartFirst(request.argv, request.workingDir, request.fallbacks);
-    } catch (...) {
-        // A start that throws (no memory, say) is a start that failed.
-    }
+    tryFrom(request, 0);
     {
         const std::lock_guard lock(m_mutex);
         --m_pending;
     }
     m_made.notify_all();
+}
+
+// Starts the first choice from first on that starts; a watched one keeps the
+// rest for the time it may still end at once.
+void SpawnStarter::tryFrom(const std::shared_ptr<const Request> &request, std::size_t first)
+{
+    try {
+        for (std::size_t i = first; i < request->choices.size(); ++i) {
+            int pid = 0;
+            try {
+                pid = m_spawn(request->choices[i], request->workingDir);
+            } catch (...) {
+                // A start that throws (no memory, say) is a start that failed.
+            }
+            if (pid == 0)
+                continue;
+            if (request->watched)
+                m_chains[pid] = Chain{request, i + 1, std::chrono::steady_clock::now() + m_atOnce};
+            handChild(pid);
+            return;
+        }
+        if (request->failed)
+            request->failed();
+    } catch (...) {
+        // Nothing more can be done for this request.
+    }
 }
 
 void SpawnStarter::watch(int pid)
@@ -303,7 +361,9 @@ void SpawnStarter::watch(int pid)
         return;
     }
     // Kernels before 5.3 have no process descriptors, and a process out of
-    // descriptors gets none: wait aside.
+    // descriptors gets none: wait aside, and take the start for one that
+    // worked.
+    m_chains.erase(pid);
     std::thread([pid] {
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -13,6 +14,8 @@ struct Terminal
 {
     std::string_view program;
     std::array<std::string_view, 3> arguments;
+    // Opens its window on a Wayland display only.
+    bool waylandOnly = false;
 };
 
 // Each terminal's option as its manual gives it.
@@ -33,7 +36,7 @@ constexpr Terminal Terminals[] = {
     // Common ones, on any desktop.
     {"kitty", {"--directory", "DIR"}},
     {"alacritty", {"--working-directory", "DIR"}},
-    {"foot", {"--working-directory=DIR"}},
+    {"foot", {"--working-directory=DIR"}, true},
     {"wezterm", {"start", "--cwd", "DIR"}},
     {"tilix", {"--working-directory=DIR"}},
     {"terminator", {"--working-directory=DIR"}},
@@ -110,14 +113,52 @@ std::vector<std::string_view> candidates(std::string_view currentDesktop)
     return programs;
 }
 
-} // namespace
-
-std::vector<std::string> TerminalFor(const ProgramLookup &found, std::string_view currentDesktop,
-                                     const std::string &folder)
+// Calls take with each terminal found on the desktops named, in order, until
+// it answers false; one that needs Wayland only when there is a display.
+template <typename Take>
+void eachFound(const ProgramLookup &found, std::string_view currentDesktop, bool waylandDisplay, Take take)
 {
     for (const std::string_view program : candidates(currentDesktop)) {
-        if (found(std::string(program)))
-            return argumentsFor(terminalNamed(program), folder);
+        const Terminal &terminal = terminalNamed(program);
+        if (terminal.waylandOnly && !waylandDisplay)
+            continue;
+        if (found(std::string(program)) && !take(terminal))
+            return;
     }
-    return argumentsFor(terminalNamed(StandIns::TerminalFallback), folder);
+}
+
+} // namespace
+
+bool WaylandDisplayPresent()
+{
+    for (const char *name : {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) {
+        const char *value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
+                                                   const std::string &folder, bool waylandDisplay)
+{
+    std::vector<std::vector<std::string>> terminals;
+    eachFound(found, currentDesktop, waylandDisplay, [&](const Terminal &terminal) {
+        if (terminal.program != StandIns::TerminalFallback)
+            terminals.push_back(argumentsFor(terminal, folder));
+        return true;
+    });
+    terminals.push_back(argumentsFor(terminalNamed(StandIns::TerminalFallback), folder));
+    return terminals;
+}
+
+std::vector<std::string> TerminalFor(const ProgramLookup &found, std::string_view currentDesktop,
+                                     const std::string &folder, bool waylandDisplay)
+{
+    const Terminal *chosen = &terminalNamed(StandIns::TerminalFallback);
+    eachFound(found, currentDesktop, waylandDisplay, [&](const Terminal &terminal) {
+        chosen = &terminal;
+        return false;
+    });
+    return argumentsFor(*chosen, folder);
 }

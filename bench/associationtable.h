@@ -4,6 +4,8 @@
 // registrations with three-character keys that repeat, as in a table that
 // has been added to for years, then the given ones, then the end marker.
 
+#include "settings/associations.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +38,6 @@ inline std::string AssociationTableText(int generatedAssociations,
         addRecord(text, AssociationKey(i), AssociationProgram(i));
     for (const auto &[ext, program] : extra)
         addRecord(text, ext, program);
-    text += "DATA END\r\n";
+    text.append(DataEnd).append("\r\n");
     return text;
 }

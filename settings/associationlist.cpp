@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::string_view Marker = "DATA END";
-
 // Where the table's records may stand: after the window's lines, above the
 // marker (or to the end of a list without one).
 struct TableRange
@@ -27,7 +25,7 @@ TableRange tableRange(const SettingsLines &lines)
 {
     const int count = lines.Count();
     int end = 0;
-    while (end < count && lines.Get(end) != Marker)
+    while (end < count && lines.Get(end) != DataEnd)
         ++end;
     return {Settings::LeftLine + 1, end};
 }
@@ -61,6 +59,21 @@ std::vector<int> recordPlaces(const SettingsLines &lines)
     return places;
 }
 
+// The table as it reads once the record at place has the program on both of
+// its program lines.
+struct ProgramChanged
+{
+    const SettingsLines &lines;
+    int place;
+    std::string_view program;
+
+    int Count() const { return lines.Count(); }
+    std::string_view Get(int i) const
+    {
+        return i == place + 1 || i == place + 3 ? program : i < 0 ? std::string_view() : lines.Get(i);
+    }
+};
+
 void refuseLineBreaks(std::string_view program)
 {
     if (program.find_first_of("\r\n") != std::string_view::npos)
@@ -73,19 +86,15 @@ std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines)
 {
     const std::vector<int> places = recordPlaces(lines);
     // The last line of each key wins, wherever it stands: the walk is
-    // FindProgram's, from the first line to the marker.
+    // FindProgram's.
     std::unordered_map<std::string_view, int> lastKey;
     for (const int place : places)
         lastKey.emplace(lines.Get(place + 2), -1);
-    const int count = lines.Count();
-    for (int i = 0; i < count; ++i) {
-        const std::string_view s = lines.Get(i);
+    ForEachKeyLine(lines, [&lastKey](int i, std::string_view s) {
         const auto found = lastKey.find(s);
         if (found != lastKey.end())
             found->second = i;
-        if (s == Marker)
-            break;
-    }
+    });
 
     std::vector<AssociationEntry> entries;
     entries.reserve(lastKey.size());
@@ -123,11 +132,20 @@ bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::st
     }
     if (newest < 0)
         return false;
-    // The key stays as it is: only the two program lines change.
+    // The key stays as it is: only the two program lines change. Whether a
+    // line below would still win is read from the table as it would be, and
+    // every line the change writes is checked before any is written: a
+    // change refused for its size changes nothing.
+    const ProgramChanged changed{lines, newest, program};
     const std::string key(extension);
+    const bool wins = changed.Get(ProgramPlace(changed, key)) == program
+        && changed.Get(ProgramPlace(changed, upperKey(key))) == program;
+    const std::array<std::string, 4> record = AssociationRecord(QString::fromStdString(key), program);
+    lines.CheckGrowth(lines.Get(newest + 1).size() + lines.Get(newest + 3).size(),
+                      2 * program.size() + (wins ? 0 : RecordBytes(record)));
     lines.Put(newest + 1, program);
     lines.Put(newest + 3, program);
-    if (FindProgram(lines, key) != program || FindProgram(lines, upperKey(key)) != program)
+    if (!wins)
         RecordAssociation(lines, QString::fromStdString(key), program);
     return true;
 }

@@ -5,17 +5,8 @@
 
 std::string FindProgram(const SettingsLines &lines, std::string_view ext)
 {
-    std::string result;
-    const int count = lines.Count();
-    for (int i = 0;;) {
-        const std::string_view s = lines.Get(i);
-        if (s == ext)
-            result = lines.Get(i + 1);
-        ++i;
-        if (s == "DATA END" || i >= count)
-            break;
-    }
-    return result;
+    const int place = ProgramPlace(lines, ext);
+    return place < 0 ? std::string() : std::string(lines.Get(place));
 }
 
 namespace {
@@ -35,16 +26,10 @@ std::uint32_t packed(std::string_view key)
 void ProgramIndex::build(const SettingsLines &lines)
 {
     m_lastKey.clear();
-    // The same walk as FindProgram's.
-    const int count = lines.Count();
-    for (int i = 0;;) {
-        const std::string_view s = lines.Get(i);
+    ForEachKeyLine(lines, [this](int i, std::string_view s) {
         if (s.size() <= ShortKey)
             m_lastKey[packed(s)] = i;
-        ++i;
-        if (s == "DATA END" || i >= count)
-            break;
-    }
+    });
     m_lines = &lines;
     m_revision = lines.Revision();
 }
@@ -59,6 +44,21 @@ std::string ProgramIndex::Find(const SettingsLines &lines, std::string_view ext)
     return found == m_lastKey.end() ? std::string() : std::string(lines.Get(found->second + 1));
 }
 
+std::array<std::string, 4> AssociationRecord(const QString &typedExtension, std::string_view program)
+{
+    const std::string lower = typedExtension.toStdString();
+    const std::string upper = typedExtension.toUpper().toStdString();
+    return {upper, std::string(program), lower, std::string(program)};
+}
+
+std::size_t RecordBytes(const std::array<std::string, 4> &record)
+{
+    std::size_t bytes = 0;
+    for (const std::string &line : record)
+        bytes += line.size() + 2;
+    return bytes;
+}
+
 bool RecordAssociation(SettingsLines &lines, const QString &typedExtension, std::string_view program)
 {
     if (typedExtension.isEmpty() || program.empty())
@@ -68,10 +68,9 @@ bool RecordAssociation(SettingsLines &lines, const QString &typedExtension, std:
     const int n = lines.Count();
     if (n == 0)
         return false;
-    const std::string lower = typedExtension.toStdString();
-    const std::string upper = typedExtension.toUpper().toStdString();
     // All four lines or none: a record that would take the table past what
     // loads again is refused whole.
-    lines.Insert(n - 1, {upper, program, lower, program});
+    const std::array<std::string, 4> record = AssociationRecord(typedExtension, program);
+    lines.Insert(n - 1, {record[0], record[1], record[2], record[3]});
     return true;
 }

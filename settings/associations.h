@@ -2,12 +2,46 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 class SettingsLines;
+
+// The line that ends the association table.
+inline constexpr std::string_view DataEnd = "DATA END";
+
+// The walk of every lookup in the table: calls visit(i, line) for each line
+// that may be a key, top to bottom, from the first line to the first DataEnd
+// (itself included) or to the last line. Lines is a SettingsLines, or
+// anything else with its Count() and Get().
+template <typename Lines, typename Visit>
+void ForEachKeyLine(const Lines &lines, Visit &&visit)
+{
+    const int count = lines.Count();
+    for (int i = 0;;) {
+        const std::string_view s = lines.Get(i);
+        visit(i, s);
+        ++i;
+        if (s == DataEnd || i >= count)
+            break;
+    }
+}
+
+// Where FindProgram's answer for ext stands: the line after the last key
+// line equal to ext; -1 when there is none.
+template <typename Lines>
+int ProgramPlace(const Lines &lines, std::string_view ext)
+{
+    int last = -1;
+    ForEachKeyLine(lines, [&](int i, std::string_view s) {
+        if (s == ext)
+            last = i;
+    });
+    return last < 0 ? -1 : last + 1;
+}
 
 // The program recorded for an extension: every line from the first on is a
 // candidate key, the line after a match is its program, and the last match
@@ -32,6 +66,13 @@ private:
     // last place where it stands as a key.
     std::unordered_map<std::uint32_t, int> m_lastKey;
 };
+
+// The four lines of a record: the upper-case key, the program, the typed
+// (lower-case) key, the program.
+std::array<std::string, 4> AssociationRecord(const QString &typedExtension, std::string_view program);
+
+// The bytes a record's lines add to the text, with their breaks.
+std::size_t RecordBytes(const std::array<std::string, 4> &record);
 
 // Records a program for a typed extension as four lines just above the last
 // line: upper-case key, program, the typed (lower-case) key, program.

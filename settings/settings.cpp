@@ -3,6 +3,11 @@
 #include "settings/strtoint.h"
 #include "settings/usererror.h"
 
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+
 Settings::Settings(std::string path)
     : m_path(std::move(path))
 {
@@ -69,14 +74,17 @@ bool Settings::Save(int top, int left)
     Complete();
     if (!m_readable)
         return false;
-    const std::string oldTop(m_lines.Get(TopLine));
-    try {
-        m_lines.Put(TopLine, std::to_string(top));
-        m_lines.Put(LeftLine, std::to_string(left));
-    } catch (const UserError &) {
-        // A table at the size limit keeps its old place rather than stay
-        // unsaved: the old lines fit, since they were there.
-        m_lines.Put(TopLine, oldTop);
+    const std::string topLine = std::to_string(top);
+    const std::string leftLine = std::to_string(left);
+    // A table at the size limit keeps its old place rather than stay
+    // unsaved: nothing is lost but the place, and the user is told.
+    if (m_lines.Fits(m_lines.Get(TopLine).size() + m_lines.Get(LeftLine).size(), topLine.size() + leftLine.size())) {
+        m_lines.Put(TopLine, topLine);
+        m_lines.Put(LeftLine, leftLine);
+    } else {
+        const QString note = QCoreApplication::translate(
+            "UserError", "pelmoru.dat が大きさの制限に達しているため、ウィンドウの位置は前のまま保存します");
+        std::fprintf(stderr, "pelmoru: %s\n", note.toLocal8Bit().constData());
     }
     m_lines.SaveToFile(m_path);
     return true;

@@ -50,8 +50,9 @@ public:
     // Whether the file was read, and so may be replaced by a save.
     bool Readable() const { return m_readable; }
 
-    // Records the window's place and writes the file (a table at the size
-    // limit, with no room for a longer place, keeps its old one). Returns
+    // Records the window's place and writes the file. A table at the size
+    // limit, with no room for a longer place, is written with its old place,
+    // and one line on stderr says so. Returns
     // false, and writes nothing, for a file that could not be read; throws
     // UserError when the save fails.
     bool Save(int top, int left);

@@ -1,5 +1,6 @@
 #include "settings/settingsfile.h"
 
+#include "settings/associations.h"
 #include "settings/settingslines.h"
 
 #include <cerrno>
@@ -32,7 +33,7 @@ void LoadSettings(SettingsLines &lines, const std::string &path)
 {
     struct stat st = {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
-        lines.SetText(FreshSettingsText);
+        lines.SetText(std::string("nomal\r\n177\r\n322\r\n").append(DataEnd).append("\r\n"));
         return;
     }
     lines.LoadFromFile(path);

@@ -331,11 +331,15 @@ std::string_view SettingsLines::Get(int i) const
     return m_pieces[std::size_t(i)];
 }
 
-// Throws, before anything changes, when replacing removed bytes of the text
-// by added ones would take it past the limit: what is saved must load again.
-void SettingsLines::checkGrowth(std::size_t removed, std::size_t added) const
+// What is saved must load again.
+bool SettingsLines::Fits(std::size_t removed, std::size_t added) const
 {
-    if (added > MaxTextBytes - (m_textBytes - removed))
+    return added <= MaxTextBytes - (m_textBytes - std::min(removed, m_textBytes));
+}
+
+void SettingsLines::CheckGrowth(std::size_t removed, std::size_t added) const
+{
+    if (!Fits(removed, added))
         throw tooLarge();
 }
 
@@ -344,7 +348,7 @@ void SettingsLines::Put(int i, std::string_view s)
     if (i < 0 || std::size_t(i) >= m_pieces.size())
         return;
     std::string_view &piece = m_pieces[std::size_t(i)];
-    checkGrowth(piece.size(), s.size());
+    CheckGrowth(piece.size(), s.size());
     const std::size_t bytes = m_textBytes - piece.size() + s.size();
     piece = own(s);
     m_textBytes = bytes;
@@ -367,7 +371,7 @@ void SettingsLines::Insert(int i, std::initializer_list<std::string_view> lines)
             throw tooLarge();
         added += s.size() + 2;
     }
-    checkGrowth(0, added);
+    CheckGrowth(0, added);
     std::vector<std::string_view> owned;
     owned.reserve(lines.size());
     for (std::string_view s : lines)

@@ -52,6 +52,12 @@ public:
     void Insert(int i, std::string_view s);
     // Inserts the lines, in order, above line i: all of them, or none.
     void Insert(int i, std::initializer_list<std::string_view> lines);
+    // Whether replacing removed bytes of the text by added ones keeps it
+    // within MaxTextBytes. An edit that writes several lines asks once for
+    // all of them before it writes any, so that a refusal changes nothing.
+    bool Fits(std::size_t removed, std::size_t added) const;
+    // Throws the UserError Put and Insert throw when it does not fit.
+    void CheckGrowth(std::size_t removed, std::size_t added) const;
     // Removes the lines at the given places, which come in increasing order,
     // in one pass; places outside the list are passed over.
     void Delete(const std::vector<int> &places);
@@ -65,7 +71,6 @@ private:
     // nothing when the text is too large.
     void adopt(std::unique_ptr<char[]> bytes, std::size_t size);
     std::string_view own(std::string_view s);
-    void checkGrowth(std::size_t removed, std::size_t added) const;
     void clear();
     void changed() { m_revision = nextRevision(); }
     static std::uint64_t nextRevision();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,16 +22,9 @@ void PrintTo(const AssociationEntry &entry, std::ostream *os)
 namespace {
 
 const std::string Head = "nomal\r\n177\r\n322\r\n";
-const std::string Marker = "DATA END\r\n";
+const std::string Marker = std::string(DataEnd) + "\r\n";
 const std::string Editor = "/usr/bin/mousepad";
 const std::string Viewer = "/usr/bin/evince";
-
-SettingsLines linesOf(std::string_view text)
-{
-    SettingsLines lines;
-    lines.SetText(text);
-    return lines;
-}
 
 std::string record(const std::string &upper, const std::string &program, const std::string &lower)
 {
@@ -246,6 +241,82 @@ TEST(associationlist, AnAddedAssociationIsListed)
     EXPECT_EQ(lines.Text(),
               Head + record("PDF", Viewer, "pdf") + record("TXT", "/usr/bin/vi", "txt") + record("TXT", Editor, "txt")
                   + Marker);
+}
+
+// --- At the size limit -------------------------------------------------------------
+
+// A table room bytes under the most a table may hold: the head, one long line
+// that is no record, the records given, the marker.
+std::string nearLimit(const std::string &records, std::size_t room)
+{
+    const std::size_t filler = SettingsLines::MaxTextBytes - room - Head.size() - 2 - records.size() - Marker.size();
+    return Head + std::string(filler, 'x') + "\r\n" + records + Marker;
+}
+
+const std::string TooLarge = "文字列の大きさが ﾒﾓ の制限を越えました";
+const std::string Longer = "/opt/" + std::string(100, 'e') + "/edit";
+
+// An edit that writes several lines is refused whole when they do not all
+// fit: the table stays as it was, byte for byte.
+struct Refusal
+{
+    const char *name;
+    std::string text;
+    std::function<void(SettingsLines &)> edit;
+};
+
+void PrintTo(const Refusal &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class RefusedForItsSize : public ::testing::TestWithParam<Refusal>
+{
+};
+
+TEST_P(RefusedForItsSize, ChangesNothing)
+{
+    const Refusal &row = GetParam();
+    SettingsLines lines = linesOf(row.text);
+    const std::uint64_t revision = lines.Revision();
+    try {
+        row.edit(lines);
+        ADD_FAILURE() << "not refused";
+    } catch (const UserError &error) {
+        EXPECT_EQ(error.text().toStdString(), TooLarge);
+    }
+    EXPECT_TRUE(lines.Text() == row.text) << "the table changed";
+    EXPECT_EQ(lines.Revision(), revision);
+}
+
+INSTANTIATE_TEST_SUITE_P(associationlist, RefusedForItsSize,
+    ::testing::Values(
+        // Each program line alone fits; both do not.
+        Refusal{"a_change_whose_second_program_line_does_not_fit", nearLimit(record("TXT", Editor, "txt"), 150),
+                [](SettingsLines &l) { ChangeAssociation(l, "txt", Editor + std::string(100, 'x')); }},
+        // The program lines fit, the new record below the hand-written pair
+        // does not.
+        Refusal{"a_change_whose_new_record_does_not_fit",
+                nearLimit(record("TXT", Editor, "txt") + "txt\r\n/opt/hand\r\n", 20),
+                [](SettingsLines &l) { ChangeAssociation(l, "txt", "/usr/bin/mousepaX"); }},
+        Refusal{"an_addition_in_the_list", nearLimit(record("TXT", Editor, "txt"), 150),
+                [](SettingsLines &l) { RecordAssociation(l, QStringLiteral("abc"), Longer); }},
+        Refusal{"a_registration_from_the_panel_in_upper_case", nearLimit(record("TXT", Editor, "txt"), 150),
+                [](SettingsLines &l) { RecordAssociation(l, QStringLiteral("ABC"), Longer); }}),
+    rowName<Refusal>);
+
+// The same edits, with room for exactly what they write, fill the table to
+// the limit.
+TEST(associationlist, AChangeThatFitsExactlyIsMade)
+{
+    const std::string hand = "txt\r\n/opt/hand\r\n";
+    const std::string program = Editor + "2";
+    SettingsLines lines
+        = linesOf(nearLimit(record("TXT", Editor, "txt") + hand, 2 + record("TXT", program, "txt").size()));
+    ASSERT_TRUE(ChangeAssociation(lines, "txt", program));
+    EXPECT_EQ(lines.Text().size(), SettingsLines::MaxTextBytes);
+    EXPECT_EQ(FindProgram(lines, "txt"), program);
+    EXPECT_EQ(FindProgram(lines, "TXT"), program);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/testbytes.h"
 #include "tests/testrows.h"
 #include "settings/associations.h"
 #include "settings/settingslines.h"
@@ -12,15 +13,8 @@
 namespace {
 
 const std::string Head = "nomal\r\n177\r\n322\r\n";
-const std::string Marker = "DATA END\r\n";
+const std::string Marker = std::string(DataEnd) + "\r\n";
 const std::string Editor = "/usr/bin/mousepad";
-
-SettingsLines linesOf(std::string_view text)
-{
-    SettingsLines lines;
-    lines.SetText(text);
-    return lines;
-}
 
 // The four lines a registration of ext for program writes.
 std::string record(const std::string &upper, const std::string &program, const std::string &lower)

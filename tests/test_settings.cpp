@@ -175,17 +175,59 @@ TEST_F(SettingsLife, AFirstRunSavesTheShippedLayoutAtThePlaceGiven)
     EXPECT_EQ(readBytes(path()), "nomal\r\n-5\r\n2147483647\r\nDATA END\r\n");
 }
 
-TEST_F(SettingsLife, ATableAtTheSizeLimitSavesWithItsOldPlace)
+// A table room bytes under the size limit, with the place top, left: the
+// head, one long line, the marker.
+std::string placedNearLimit(const std::string &top, const std::string &left, std::size_t room)
 {
-    // One long line fills the text up to the limit exactly.
-    const std::string head = "nomal\r\n1\r\n2\r\n";
+    const std::string head = "nomal\r\n" + top + "\r\n" + left + "\r\n";
     const std::string tail = "\r\nDATA END\r\n";
-    const std::string table = head + std::string(SettingsLines::MaxTextBytes - head.size() - tail.size(), 'x') + tail;
-    writeBytes(path(), table);
+    return head + std::string(SettingsLines::MaxTextBytes - room - head.size() - tail.size(), 'x') + tail;
+}
+
+// The close at the size limit: the place is saved when it fits; otherwise
+// the table is saved with its old place, and one line on stderr says so.
+struct LimitClose
+{
+    const char *name;
+    std::size_t room;
+    int top;
+    int left;
+    bool placeSaved;
+};
+
+class SavedAtTheSizeLimit : public SettingsLife, public ::testing::WithParamInterface<LimitClose>
+{
+};
+
+TEST_P(SavedAtTheSizeLimit, WithTheNewPlaceOrTheOldWithALine)
+{
+    const LimitClose &row = GetParam();
+    const std::string old = placedNearLimit("100", "200", row.room);
+    writeBytes(path(), old);
     Settings settings(path());
     settings.Load();
-    ASSERT_TRUE(settings.Save(1000, 2000));
-    EXPECT_EQ(readBytes(path()), table);
+    ::testing::internal::CaptureStderr();
+    const bool saved = settings.Save(row.top, row.left);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(saved);
+    const std::string expected = row.placeSaved
+        ? placedNearLimit(std::to_string(row.top), std::to_string(row.left),
+                          row.room + 6 - std::to_string(row.top).size() - std::to_string(row.left).size())
+        : old;
+    EXPECT_TRUE(readBytes(path()) == expected) << "the file holds another text";
+    EXPECT_EQ(said,
+              row.placeSaved
+                  ? ""
+                  : "pelmoru: pelmoru.dat が大きさの制限に達しているため、ウィンドウの位置は前のまま保存します\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(settings, SavedAtTheSizeLimit,
+    ::testing::Values(LimitClose{"a_place_as_long_at_the_limit", 0, 300, 400, true},
+                      LimitClose{"a_shorter_place_at_the_limit", 0, 5, 6, true},
+                      LimitClose{"a_longer_top_with_room_for_it", 1, 1000, 400, true},
+                      LimitClose{"a_longer_top_at_the_limit", 0, 1000, 400, false},
+                      LimitClose{"a_longer_left_at_the_limit", 0, 300, 4000, false},
+                      LimitClose{"both_longer_with_room_for_one", 1, 1000, 2000, false}),
+    rowName<LimitClose>);
 
 } // namespace

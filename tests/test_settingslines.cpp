@@ -26,13 +26,6 @@ constexpr std::size_t Limit = SettingsLines::MaxTextBytes;
 const std::string TooLarge = "文字列の大きさが ﾒﾓ の制限を越えました";
 const std::string Shipped = "nomal\r\n177\r\n322\r\nDATA END\r\n";
 
-SettingsLines linesOf(std::string_view text)
-{
-    SettingsLines lines;
-    lines.SetText(text);
-    return lines;
-}
-
 // The error text that action raises, or "(no error)".
 template <typename Action>
 std::string errorOf(Action &&action)
@@ -305,7 +298,7 @@ TEST_P(MovedFrom, IsTheEmptyList)
     if (GetParam().how == Move::Construct) {
         moved.emplace(std::move(from));
     } else {
-        moved.emplace(linesOf("ontop\r\n"));
+        moved.emplace(linesOf(std::string_view("ontop\r\n")));
         *moved = std::move(from);
     }
     const SettingsLines &to = *moved;

@@ -1,12 +1,14 @@
 #include "tests/testbytes.h"
 #include "tests/testrows.h"
 #include "actions/spawnstarter.h"
+#include "actions/terminals.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -722,6 +724,126 @@ TEST_F(SpawnedChild, StartsHandedOverAreMadeWhenTheStarterEnds)
     EXPECT_EQ(record->args, (Argv{Recorder, "last"}));
     // Nothing is left to reap it: this process does.
     ::waitpid(-1, nullptr, 0);
+}
+
+// The first of several choices ----------------------------------------------------
+
+// A choice that starts and ends at once with a failure, as a terminal does
+// that cannot open its window, gives way to the next; when none is left, the
+// caller is told. The starter here waits an hour for a choice to end at
+// once, so that a loaded machine decides nothing.
+struct FirstOfRow
+{
+    const char *name;
+    std::vector<Argv> choices;
+    // What the recorder receives; empty when it may not start.
+    Argv received;
+    bool failed;
+};
+
+void PrintTo(const FirstOfRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+// Waits until every start handed to starter before has been made, and every
+// child has ended and been reaped and its choice decided: markers made in
+// root after them, twice over.
+void settle(SpawnStarter &starter, const std::string &root)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+        const std::string marker = root + "/settled-" + std::to_string(round);
+        starter.StartAside({"/bin/touch", marker});
+        ASSERT_TRUE(spinUntil([&] { return ::access(marker.c_str(), F_OK) == 0; }));
+    }
+    ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+}
+
+class StartFirstOf : public SpawnedChild, public testing::WithParamInterface<FirstOfRow>
+{
+protected:
+    SpawnStarter patient{SpawnStarter::Spawn, std::chrono::hours(1)};
+};
+
+TEST_P(StartFirstOf, TakesTheNextWhenOneFailsAtOnce)
+{
+    const FirstOfRow &row = GetParam();
+    const std::string out = root + "/record";
+    EnvironmentGuard target("RECORDER_OUT", out);
+    std::atomic<int> failures{0};
+    std::vector<Argv> choices;
+    for (const Argv &choice : row.choices)
+        choices.push_back(expand(choice));
+    patient.StartFirstOf(choices, root, [&failures] { ++failures; });
+
+    if (!row.received.empty()) {
+        ASSERT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }));
+        const std::optional<Record> record = readRecord(out);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->args, expand(row.received));
+        EXPECT_EQ(record->cwd, realRoot);
+    }
+    if (row.failed) {
+        EXPECT_TRUE(spinUntil([&] { return failures > 0; }));
+    }
+    settle(patient, root);
+    EXPECT_EQ(failures, row.failed ? 1 : 0);
+    if (row.received.empty()) {
+        EXPECT_NE(::access(out.c_str(), F_OK), 0) << "the recorder started";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOf, StartFirstOf,
+    testing::Values(
+        FirstOfRow{"TheFirstThatStarts", {{"@/missing"}, {Recorder, "a"}, {"/bin/false"}}, {Recorder, "a"}, false},
+        FirstOfRow{"TheNextWhenOneEndsWithStatusOne", {{"/bin/false"}, {Recorder, "b"}}, {Recorder, "b"}, false},
+        FirstOfRow{"TheNextWhenOneIsKilled", {{"/bin/sh", "-c", "kill -9 $$"}, {Recorder, "c"}}, {Recorder, "c"}, false},
+        FirstOfRow{"NotTheNextWhenOneEndsAtOnceWithoutAFailure", {{"/bin/true"}, {Recorder, "d"}}, {}, false},
+        FirstOfRow{"NotTheNextWhenOneRunsOn", {{Recorder, "e"}, {"/bin/false"}}, {Recorder, "e"}, false},
+        FirstOfRow{"FailedWhenEveryChoiceFails", {{"@/missing"}, {"/bin/false"}, {"/bin/sh", "-c", "exit 3"}}, {}, true},
+        FirstOfRow{"FailedWithoutChoices", {}, {}, true}),
+    rowName<FirstOfRow>);
+
+// A choice that fails once its moment has passed, as the user's shell may,
+// has worked: nothing else starts, nothing is told.
+TEST_F(SpawnedChild, AChoiceThatFailsLaterHasWorked)
+{
+    const std::string out = root + "/record";
+    EnvironmentGuard target("RECORDER_OUT", out);
+    std::atomic<int> failures{0};
+    SpawnStarter hasty(SpawnStarter::Spawn, std::chrono::milliseconds(0));
+    hasty.StartFirstOf({{"/bin/false"}, {Recorder, "late"}}, root, [&failures] { ++failures; });
+    settle(hasty, root);
+    EXPECT_NE(::access(out.c_str(), F_OK), 0) << "the next choice started";
+    EXPECT_EQ(failures, 0);
+}
+
+// A terminal that needs a display it does not find ends at once with status
+// 1: the next terminal found opens in the folder.
+TEST_F(SpawnedChild, ATerminalThatEndsAtOnceGivesWayToTheNext)
+{
+    makeDir("bin");
+    makeFile("bin/kitty", 0755, "#!/bin/sh\nexit 1\n");
+    copyRecorder("bin/xterm");
+    const std::string folder = makeDir("work");
+    EnvironmentGuard path("PATH", root + "/bin");
+    const std::string out = root + "/record";
+    EnvironmentGuard target("RECORDER_OUT", out);
+    const std::vector<Argv> terminals = TerminalsFor(
+        [](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); }, "", folder, false);
+    ASSERT_EQ(terminals, (std::vector<Argv>{{"kitty", "--directory", folder}, {"xterm"}}));
+
+    std::atomic<bool> failed{false};
+    SpawnStarter patient(SpawnStarter::Spawn, std::chrono::hours(1));
+    patient.StartFirstOf(terminals, folder, [&failed] { failed = true; });
+    ASSERT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }));
+    const std::optional<Record> record = readRecord(out);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->args, (Argv{"xterm"}));
+    EXPECT_EQ(record->cwd, realRoot + "/work");
+    EXPECT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+    EXPECT_FALSE(failed);
 }
 
 // Faults in the starter's own thread ---------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct TerminalRow
     std::set<std::string> onPath;
     const char *currentDesktop;
     Argv argv;
+    // Whether the session has a Wayland display.
+    bool wayland = true;
 };
 
 void PrintTo(const TerminalRow &row, std::ostream *os)
@@ -39,7 +42,7 @@ TEST_P(TerminalChoice, FirstFoundWithItsFolderOption)
         return row.onPath.count(program) != 0;
     };
 
-    EXPECT_EQ(TerminalFor(found, row.currentDesktop, Folder), row.argv);
+    EXPECT_EQ(TerminalFor(found, row.currentDesktop, Folder, row.wayland), row.argv);
     // Nothing is looked up past the one found.
     if (row.onPath.count(row.argv.front()) != 0) {
         EXPECT_EQ(asked.back(), row.argv.front());
@@ -110,6 +113,65 @@ INSTANTIATE_TEST_SUITE_P(common, TerminalChoice,
         TerminalRow{"Urxvt", {"urxvt", "xterm"}, "", {"urxvt", "-cd", Folder}}),
     rowName<TerminalRow>);
 
+// foot opens its window on a Wayland display only: without one it would end
+// at once, and the next terminal is chosen.
+INSTANTIATE_TEST_SUITE_P(noWayland, TerminalChoice,
+    testing::Values(
+        TerminalRow{"FootPassedOver", without(NoDesktops, {"kitty", "alacritty"}), "", {"wezterm", "start", "--cwd", Folder}, false},
+        TerminalRow{"FootAloneGivesXterm", {"foot"}, "", {"xterm"}, false},
+        TerminalRow{"OtherCommonOnesStayChosen", NoDesktops, "", {"kitty", "--directory", Folder}, false},
+        TerminalRow{"TheSystemChoiceStaysChosen", Everything, "", {"x-terminal-emulator"}, false}),
+    rowName<TerminalRow>);
+
+TEST(terminals, WithoutWaylandDisplayFootIsPassedOver)
+{
+    const char *names[] = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+    for (const char *name : names)
+        ::unsetenv(name);
+    const ProgramLookup footOnly = [](const std::string &program) { return program == "foot"; };
+    EXPECT_FALSE(WaylandDisplayPresent());
+    EXPECT_EQ(TerminalFor(footOnly, "", Folder), (Argv{"xterm"}));
+    ::setenv("WAYLAND_DISPLAY", "wayland-1", 1);
+    EXPECT_TRUE(WaylandDisplayPresent());
+    EXPECT_EQ(TerminalFor(footOnly, "", Folder), (Argv{"foot", "--working-directory=/home/user/my files"}));
+    ::unsetenv("WAYLAND_DISPLAY");
+}
+
+// Every terminal found, in the order of the choice, for the next to take over
+// when one fails; xterm always last.
+struct ChainRow
+{
+    const char *name;
+    std::set<std::string> onPath;
+    const char *currentDesktop;
+    bool wayland;
+    std::vector<Argv> terminals;
+};
+
+void PrintTo(const ChainRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class TerminalChain : public testing::TestWithParam<ChainRow>
+{
+};
+
+TEST_P(TerminalChain, EveryOneFoundInOrder)
+{
+    const ChainRow &row = GetParam();
+    const ProgramLookup found = [&](const std::string &program) { return row.onPath.count(program) != 0; };
+    EXPECT_EQ(TerminalsFor(found, row.currentDesktop, Folder, row.wayland), row.terminals);
+}
+
+INSTANTIATE_TEST_SUITE_P(terminals, TerminalChain,
+    testing::Values(
+        ChainRow{"NothingFoundIsXtermAlone", {}, "", true, {{"xterm"}}},
+        ChainRow{"SystemDesktopCommonThenXterm", {"x-terminal-emulator", "konsole", "foot", "xterm"}, "KDE", true,
+                 {{"x-terminal-emulator"}, {"konsole", "--workdir", Folder}, {"foot", "--working-directory=/home/user/my files"}, {"xterm"}}},
+        ChainRow{"FootLeftOutWithoutWayland", {"foot", "kitty"}, "", false, {{"kitty", "--directory", Folder}, {"xterm"}}}),
+    rowName<ChainRow>);
+
 // The folder stays one argument whatever it holds.
 struct FolderRow
 {
@@ -131,8 +193,8 @@ TEST_P(TerminalFolder, PassedWhole)
     const std::string &folder = GetParam().folder;
     const ProgramLookup only = [](const std::string &program) { return program == "konsole" || program == "foot"; };
 
-    EXPECT_EQ(TerminalFor(only, "KDE", folder), (Argv{"konsole", "--workdir", folder}));
-    EXPECT_EQ(TerminalFor(only, "", folder), (Argv{"foot", "--working-directory=" + folder}));
+    EXPECT_EQ(TerminalFor(only, "KDE", folder, true), (Argv{"konsole", "--workdir", folder}));
+    EXPECT_EQ(TerminalFor(only, "", folder, true), (Argv{"foot", "--working-directory=" + folder}));
 }
 
 INSTANTIATE_TEST_SUITE_P(terminals, TerminalFolder,

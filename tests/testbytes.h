@@ -1,6 +1,8 @@
 #pragma once
 
-// Byte helpers shared by the core tests.
+// Byte helpers shared by the tests.
+
+#include "settings/settingslines.h"
 
 #include <fstream>
 #include <iterator>
@@ -35,4 +37,14 @@ inline void writeBytes(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A line list holding text: a std::string, a std::string_view or a
+// QByteArray.
+template <typename Text>
+SettingsLines linesOf(const Text &text)
+{
+    SettingsLines lines;
+    lines.SetText(std::string_view(text.data(), std::size_t(text.size())));
+    return lines;
 }

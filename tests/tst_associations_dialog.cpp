@@ -1,3 +1,4 @@
+#include "tests/testbytes.h"
 #include "settings/associations.h"
 #include "settings/settingslines.h"
 #include "tests/fakes.h"
@@ -22,18 +23,11 @@
 namespace {
 
 const QByteArray Head = "nomal\r\n177\r\n322\r\n";
-const QByteArray Marker = "DATA END\r\n";
+const QByteArray Marker = QByteArray::fromStdString(std::string(DataEnd) + "\r\n");
 
 QByteArray record(const QByteArray &upper, const QByteArray &program, const QByteArray &lower)
 {
     return upper + "\r\n" + program + "\r\n" + lower + "\r\n" + program + "\r\n";
-}
-
-SettingsLines linesOf(const QByteArray &text)
-{
-    SettingsLines lines;
-    lines.SetText(std::string_view(text.constData(), std::size_t(text.size())));
-    return lines;
 }
 
 QByteArray textOf(const SettingsLines &lines)

@@ -468,5 +468,9 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>ﾌｧｲﾙ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません</source>
         <translation>Cannot copy the file name to the clipboard</translation>
     </message>
+    <message>
+        <source>pelmoru.dat が大きさの制限に達しているため、ウィンドウの位置は前のまま保存します</source>
+        <translation>pelmoru.dat is at its size limit: it is saved with the window&apos;s old place</translation>
+    </message>
 </context>
 </TS>

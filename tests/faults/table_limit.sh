@@ -3,6 +3,7 @@
 # registration that would take it past that is refused with the error the
 # loader gives for a file too large, and changes nothing. The close then
 # writes back the very file, and the next start loads it without an error.
+# At the limit exactly, a move to a longer place is saved as the old place.
 . "${BASH_SOURCE[0]%/*}/faults-lib.sh"
 faults_init table_limit "$@"
 faults_start_x
@@ -51,5 +52,27 @@ check "the next start opens at left,top 300,200" e2e_frame_at 300 200
 faults_signal TERM
 faults_check_ends 30 "SIGTERM ends the second run"
 check_same_file "the second close leaves the file as it was" "$E2E_TMP/old.dat" "$work/pelmoru.dat"
+
+# A table at the limit exactly, at left,top 30,20, moved to 450,320: the
+# longer place does not fit. The close goes ahead with the old place, and
+# one line on stderr says so.
+head=$'nomal\r\n20\r\n30\r\nTXT\r\n'
+{
+    printf '%s' "$head"
+    head -c $((limit - ${#head} - ${#tail})) /dev/zero | tr '\0' 'p'
+    printf '%s' "$tail"
+} >"$E2E_TMP/full.dat"
+cp "$E2E_TMP/full.dat" "$work/pelmoru.dat"
+faults_start "$work"
+check "the full table loads without an error" test -z "$STARTUP_BOX"
+xdotool windowmove "$WIN" 450 320
+wait_until 5 e2e_frame_at 450 320
+check "the window moves to 450,320" e2e_frame_at 450 320
+faults_signal TERM
+faults_check_ends 30 "SIGTERM saves and ends pelmoru at the limit"
+check_same_file "the close at the limit keeps the table and its old place" "$E2E_TMP/full.dat" "$work/pelmoru.dat"
+check "one line on stderr says the old place was kept" \
+    test "$(grep -c '^pelmoru: pelmoru.dat .*\(制限\|size limit\)' "$E2E_TMP/pelmoru.log")" -eq 1
+[ "$(grep -c '^pelmoru: pelmoru.dat ' "$E2E_TMP/pelmoru.log")" -eq 1 ] || e2e_dump "pelmoru's output" "$E2E_TMP/pelmoru.log"
 
 e2e_finish
