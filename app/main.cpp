@@ -3,12 +3,14 @@
 #include "actions/spawnstarter.h"
 #include "settings/settingsfile.h"
 #include "settings/usererror.h"
+#include "ui/appfont.h"
 #include "ui/errorreport.h"
 #include "ui/language.h"
 #include "ui/pelmoru.h"
 #include "ui/qtclipboard.h"
 #include "ui/sessionend.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -195,6 +197,9 @@ int main(int argc, char **argv)
 
     keepOwnLook(args);
     int count = int(args.size()) - 1;
+    // One font for every window, box and tooltip: the toolkit's default
+    // font is never loaded.
+    QApplication::setFont(AppFont());
     TApplication app(count, args.data());
     InstallTranslators(app);
     TApplication::setApplicationName(QStringLiteral("pelmoru"));

@@ -9,6 +9,7 @@
 #include "ui/dropanswer.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
+#include "ui/language.h"
 #include "ui/plaintext.h"
 
 #include <QAbstractTableModel>
@@ -281,6 +282,7 @@ QString AssociationsDialog::choose(const QString &caption)
 {
     if (ChooseProgram)
         return ChooseProgram(caption);
+    NeedToolkitTranslations();
     return QFileDialog::getOpenFileName(this, caption);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/errorreport.h"
 
 #include "settings/usererror.h"
+#include "ui/language.h"
 
 #include <QEvent>
 #include <QMessageBox>
@@ -109,6 +110,7 @@ void ReportError(const QString &text)
         currentReporter()(message);
         return;
     }
+    NeedToolkitTranslations();
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(AppTitle), message, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);

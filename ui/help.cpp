@@ -1,6 +1,7 @@
 #include "ui/help.h"
 
 #include "ui/appfont.h"
+#include "ui/language.h"
 
 #include <QFont>
 #include <QPalette>
@@ -119,6 +120,8 @@ QPlainTextEdit *addMemo(QWidget *page, const char *name, const QString &text)
 Tdlg2::Tdlg2(QWidget *parent)
     : QDialog(parent)
 {
+    // The pages' fields have the toolkit's edit menu.
+    NeedToolkitTranslations();
     setObjectName(QStringLiteral("dlg2"));
     setWindowTitle(tr("pelmoru HELP"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -9,7 +9,17 @@ class QCoreApplication;
 // POSIX). Every other language gets English.
 bool PrefersJapanese(const QStringList &uiLanguages);
 
-// Installs the translations for the user's UI language: for English, ours
-// from the resources and the toolkit's own; for Japanese, only the
-// toolkit's own. A missing toolkit translation leaves its texts as they are.
+// Installs our translations for the user's UI language: for English, ours
+// from the resources; Japanese is the language of every text as written.
+// The toolkit's own (its buttons, dialogs and edit menus) come later, by
+// NeedToolkitTranslations.
 void InstallTranslators(QCoreApplication &app);
+
+// Installs the toolkit's translation for the user's UI language, once, the
+// first time a standard box, dialog or edit menu is about to be made: most
+// runs never show one. A missing toolkit translation leaves its texts as
+// they are.
+void NeedToolkitTranslations();
+
+// Whether the toolkit's translation has been asked for in this run.
+bool ToolkitTranslationsAsked();
