@@ -63,8 +63,6 @@ private slots:
     void welcomeOnlyForALocalName();
     void dropHandsOverWhatWasReadAtTheEnter();
     void dropWithoutEnterOrAfterLeaveIsRefused();
-    void dragAnnouncedByNoEnterIsReadAgain_data();
-    void dragAnnouncedByNoEnterIsReadAgain();
     void listBeyondTheBoundIsRefused();
     void answerShowsItsSignAndTooltip_data();
     void answerShowsItsSignAndTooltip();
@@ -167,41 +165,6 @@ void TestDropMargin::dropWithoutEnterOrAfterLeaveIsRefused()
     m_margin->dragLeave();
     QCOMPARE(drop(&mime), std::nullopt);
     QCOMPARE(mime.fetches, 1);
-}
-
-void TestDropMargin::dragAnnouncedByNoEnterIsReadAgain_data()
-{
-    QTest::addColumn<bool>("movesFirst");
-    QTest::newRow("the next drag dropped at once") << false;
-    QTest::newRow("the next drag moved over the window, then dropped") << true;
-}
-
-// The source of a drag dies over the window without leaving; the next drag
-// comes, announced to the program by its XdndEnter alone.
-void TestDropMargin::dragAnnouncedByNoEnterIsReadAgain()
-{
-    QFETCH(bool, movesFirst);
-    CountingMime dead(listOf(QStringLiteral("/tmp/a.txt")));
-    enter(&dead);
-    QVERIFY(m_margin->welcome());
-
-    DropMargin::NoteDragBegun();
-    CountingMime live(listOf(QStringLiteral("/tmp/b.txt")));
-    if (movesFirst) {
-        QDragMoveEvent move(At, Qt::CopyAction, &live, Qt::LeftButton, Qt::NoModifier);
-        m_margin->dragMove(&move);
-        QVERIFY(m_margin->welcome());
-    }
-    QCOMPARE(drop(&live), std::optional<QByteArray>(listOf(QStringLiteral("/tmp/b.txt"))));
-    QCOMPARE(dead.fetches, 1);
-    QCOMPARE(live.fetches, 1);
-
-    // A dead drag without a local name does not refuse the next one.
-    CountingMime remote(QByteArray("sftp://host/a\r\n"));
-    enter(&remote);
-    QVERIFY(!m_margin->welcome());
-    DropMargin::NoteDragBegun();
-    QCOMPARE(drop(&live), std::optional<QByteArray>(listOf(QStringLiteral("/tmp/b.txt"))));
 }
 
 void TestDropMargin::listBeyondTheBoundIsRefused()

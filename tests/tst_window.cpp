@@ -3,6 +3,7 @@
 #include "ui/help.h"
 #include "ui/pelmoru.h"
 #include "ui/dropmargin.h"
+#include "ui/windowdrags.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -85,6 +86,8 @@ private slots:
     void dropWithoutLocalNameDoesNothing();
     void dropIsTakenAsCopy();
     void moveOnlyDragIsAnsweredCopyOnItsWayOut();
+    void dragAnnouncedByNoEnterActsOnItsOwnData_data();
+    void dragAnnouncedByNoEnterActsOnItsOwnData();
     void buttonsStartTheirPrograms();
     void dropAnswerShowsInTheMargin_data();
     void dropAnswerShowsInTheMargin();
@@ -505,6 +508,50 @@ void TestWindow::moveOnlyDragIsAnsweredCopyOnItsWayOut()
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QCoreApplication::sendPostedEvents(form);
     QCOMPARE(m_starter->starts.size(), std::size_t(1));
+}
+
+void TestWindow::dragAnnouncedByNoEnterActsOnItsOwnData_data()
+{
+    QTest::addColumn<QByteArray>("dead");
+    QTest::addColumn<bool>("movesFirst");
+    QTest::newRow("after a dead drag of a local name, dropped at once")
+        << uriList({QStringLiteral("/tmp/dead.txt")}) << false;
+    QTest::newRow("after a dead drag of a local name, moved then dropped")
+        << uriList({QStringLiteral("/tmp/dead.txt")}) << true;
+    QTest::newRow("after a dead drag that was refused") << QByteArray("sftp://host/dead.txt\r\n") << true;
+}
+
+// A drag source dies over the window without XdndLeave; the next drag, from
+// another source, reaches the window with no enter: only its XdndEnter tells.
+void TestWindow::dragAnnouncedByNoEnterActsOnItsOwnData()
+{
+    QFETCH(QByteArray, dead);
+    QFETCH(bool, movesFirst);
+    writeFile(settingsPath(), "nomal\r\n177\r\n322\r\nTXT\r\n/bin/viewer\r\ntxt\r\n/bin/viewer\r\nDATA END\r\n");
+    TForm1 *form = makeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QWindow *window = form->windowHandle();
+    const QPoint at(50, 40);
+    QMimeData deadMime;
+    deadMime.setData(QStringLiteral("text/uri-list"), dead);
+    NoteDragBegun();
+    QDragEnterEvent enter(at, Qt::CopyAction, &deadMime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &enter);
+
+    NoteDragBegun();
+    QMimeData live;
+    live.setData(QStringLiteral("text/uri-list"), uriList({QStringLiteral("/tmp/live.txt")}));
+    if (movesFirst) {
+        QDragMoveEvent move(at, Qt::CopyAction, &live, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &move);
+        QVERIFY(move.isAccepted());
+        QVERIFY(form->Margin().welcome());
+    }
+    QDropEvent drop(at, Qt::CopyAction, &live, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+    QCoreApplication::sendPostedEvents(form);
+    QCOMPARE(m_starter->starts, (std::vector<StartCall>{{{"/bin/viewer", "/tmp/live.txt"}, ""}}));
 }
 
 void TestWindow::dropAnswerShowsInTheMargin_data()

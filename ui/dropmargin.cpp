@@ -4,75 +4,15 @@
 #include "settings/usererror.h"
 #include "ui/takeascopy.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <system_error>
 #include <utility>
-
-namespace {
-
-quint64 dragsBegun = 0;
-
-// Counts the XdndEnter messages that reach the program.
-class XdndEnterWatch : public QAbstractNativeEventFilter
-{
-public:
-    explicit XdndEnterWatch(xcb_atom_t enter)
-        : m_enter(enter)
-    {
-    }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
-            && reinterpret_cast<const xcb_client_message_event_t *>(event)->type == m_enter)
-            DropMargin::NoteDragBegun();
-        return false;
-    }
-
-private:
-    xcb_atom_t m_enter;
-};
-
-// Once a program, on X11.
-void watchXdndEnters()
-{
-    static bool watching = false;
-    if (watching)
-        return;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 == nullptr ? nullptr : x11->connection();
-    if (connection == nullptr)
-        return;
-    watching = true;
-    static const char name[] = "XdndEnter";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    if (reply == nullptr)
-        return;
-    static XdndEnterWatch watch(reply->atom);
-    QCoreApplication::instance()->installNativeEventFilter(&watch);
-}
-
-} // namespace
 
 DropMargin::DropMargin(QWidget *window, QWidget *pages)
     : QObject(window)
@@ -85,12 +25,6 @@ DropMargin::DropMargin(QWidget *window, QWidget *pages)
         m_window->setToolTip(QString());
         setSign(DropAnswer::None);
     });
-    watchXdndEnters();
-}
-
-void DropMargin::NoteDragBegun()
-{
-    ++dragsBegun;
 }
 
 // Asking for the data directly costs one fetch from the source; asking first
@@ -98,7 +32,6 @@ void DropMargin::NoteDragBegun()
 // by the first one.
 void DropMargin::read(const QMimeData *mime)
 {
-    m_readAtBegun = dragsBegun;
     m_uriList = mime != nullptr ? mime->data(QString::fromLatin1(UriListMime)) : QByteArray();
     if (std::size_t(m_uriList.size()) > MostUriListBytes) {
         std::fprintf(stderr, "pelmoru: a drag of %lld bytes is refused: at most %zu bytes a drop\n",
@@ -106,12 +39,6 @@ void DropMargin::read(const QMimeData *mime)
         m_uriList = QByteArray();
     }
     m_carriesNames = !FirstLocalName(std::string_view(m_uriList.constData(), std::size_t(m_uriList.size()))).empty();
-}
-
-// Whether what was read belongs to the drag over the window now.
-bool DropMargin::current() const
-{
-    return m_readAtBegun == dragsBegun;
 }
 
 void DropMargin::dragEnter(QDragEnterEvent *event)
@@ -126,8 +53,6 @@ void DropMargin::dragEnter(QDragEnterEvent *event)
 
 void DropMargin::dragMove(QDragMoveEvent *event)
 {
-    if (m_entered && !current())
-        read(event->mimeData());
     setWelcome(m_entered && m_carriesNames && TakeAsCopy(event));
 }
 
@@ -142,8 +67,6 @@ void DropMargin::dragLeave()
 std::optional<QByteArray> DropMargin::drop(QDropEvent *event)
 {
     setWelcome(false);
-    if (m_entered && !current())
-        read(event->mimeData());
     const bool carriesNames = m_entered && m_carriesNames;
     QByteArray uriList = std::exchange(m_uriList, QByteArray());
     m_entered = false;

@@ -45,15 +45,8 @@ public:
     // Paints the welcome or the sign: the window's paintEvent calls it.
     void paint();
 
-    // A drag has begun over one of the program's windows (its XdndEnter
-    // came). The toolkit announces a drag that follows one whose source
-    // died without leaving by no enter event: a drag event after this one
-    // reads the drag's data again.
-    static void NoteDragBegun();
-
 private:
     void read(const QMimeData *mime);
-    bool current() const;
     void setWelcome(bool welcome);
     void setSign(DropAnswer::Kind sign);
 
@@ -65,7 +58,6 @@ private:
     // The drag over the window: entered, its uri-list read then, and
     // whether that holds a local name.
     bool m_entered = false;
-    quint64 m_readAtBegun = 0;
     QByteArray m_uriList;
     bool m_carriesNames = false;
 };

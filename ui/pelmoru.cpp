@@ -13,7 +13,7 @@
 #include "ui/extensionvalidator.h"
 #include "ui/help.h"
 #include "ui/preferencesmenu.h"
-#include "ui/takeascopy.h"
+#include "ui/windowdrags.h"
 #include "ui/windowplace.h"
 #include "ui/x11frame.h"
 
@@ -488,7 +488,7 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::FormShow()
 {
     setAcceptDrops(true);
-    AnswerMoveOnlyDragsAsCopy(windowHandle());
+    WatchWindowDrags(windowHandle());
 }
 
 void TForm1::ApplyOnTopSetting()

@@ -30,6 +30,8 @@ set(pelmoru_faults
   save_keeps 180
   fifo_settings 120
   table_limit 180
+  drop_dead_source 150
+  drop_huge 300
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
 math(EXPR pelmoru_faults_last "${pelmoru_faults_length} - 1")

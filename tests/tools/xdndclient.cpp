@@ -207,6 +207,8 @@ XdndClient::Drop XdndClient::drop(const std::string &uriList, int rootX, int roo
         return result;
     result.status = (status->xclient.data.l[1] & 1) != 0;
 
+    if (refused == Refused::Abandon)
+        return result;
     if (!*result.status && refused == Refused::Leave) {
         sendToTarget(m_xdndLeave, long(m_source), 0, 0, 0, 0);
         return result;

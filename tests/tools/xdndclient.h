@@ -47,8 +47,9 @@ public:
     };
 
     // What a drag the target refuses ends with: XdndLeave, as a drag source
-    // does, or XdndDrop all the same.
-    enum class Refused { Leave, Drop };
+    // does, or XdndDrop all the same. Abandon ends any drag after the first
+    // XdndStatus with nothing at all, as a source that dies over the target.
+    enum class Refused { Leave, Drop, Abandon };
 
     // Offers uriList and drops it at the root position (rootX, rootY). Each
     // answer is waited for at most timeoutMs; a missing one is left empty.
