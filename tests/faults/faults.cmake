@@ -32,6 +32,7 @@ set(pelmoru_faults
   table_limit 180
   drop_dead_source 150
   drop_huge 300
+  paste_deaf_owner 150
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
 math(EXPR pelmoru_faults_last "${pelmoru_faults_length} - 1")
@@ -48,3 +49,6 @@ foreach(index RANGE 0 ${pelmoru_faults_last} 2)
     TIMEOUT ${limit}
     ENVIRONMENT "FAULTS_SANITIZED=${pelmoru_faults_sanitized}")
 endforeach()
+
+# The clipboard owner that never answers lies beside xdndsend.
+add_dependencies(pelmoru_xdndsend pelmoru_deafowner)

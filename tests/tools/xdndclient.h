@@ -71,6 +71,8 @@ private:
     void sendToTarget(Atom type, long l0, long l1, long l2, long l3, long l4);
     std::optional<XEvent> waitForClientMessage(Atom type, std::int64_t deadlineNs, int &selectionRequests);
     void serveSelectionRequest(const XSelectionRequestEvent &request);
+    void sendIncrementally(Window requestor, Atom property, XEvent &reply);
+    static constexpr std::size_t IncrChunk = std::size_t(1) << 20;
     bool nextEvent(XEvent &event, std::int64_t deadlineNs);
     // Milliseconds of the server's clock, moving on with ours.
     Time serverTime() const;
