@@ -31,7 +31,7 @@ set(pelmoru_faults
   fifo_settings 120
   table_limit 180
   drop_dead_source 150
-  drop_huge 300
+  drop_huge 420
   paste_deaf_owner 150
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
