@@ -107,8 +107,8 @@ int main(int argc, char **argv)
     for (int i = first; i < argc; ++i)
         uriList += QUrl::fromLocalFile(QFile::decodeName(argv[i])).toEncoded() + "\r\n";
 
-    DragSource source(uriList, moveOnly ? Qt::DropActions(Qt::MoveAction)
-                                        : Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    DragSource source(uriList,
+                      moveOnly ? Qt::DropActions(Qt::MoveAction) : Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     source.move(20, 20);
     source.show();
     std::printf("dragsource: ready\n");
