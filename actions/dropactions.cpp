@@ -62,75 +62,113 @@ DropActions::DropActions(Settings &settings, ProcessStarter &starter, ClipboardS
 {
 }
 
-bool DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
-                              const std::function<void()> &registerAssociation)
+void DropAnswer::add(const DropAnswer &other)
 {
-    const std::vector<std::string> names = LocalNamesFromUriList(uriList);
-    if (names.empty())
-        return false;
-    LastAnswer = DropAnswer();
-    for (const std::string &name : names)
-        DroppedName = name;
-    IgnoredFolders = 0;
-    if (m_preferences.EveryName)
-        return ActOnEveryName(names, page, panelVisible, registerAssociation);
-
-    switch (page) {
-    case DropPage::Exe:
-        if (panelVisible) {
-            registerAssociation();
-            LastAnswer.kind = DropAnswer::Done;
-        } else
-            RunAssociatedProgram();
-        break;
-    case DropPage::Clip:
-        CopyNameToClipboard();
-        break;
-    case DropPage::Dos:
-        OpenDosPrompt();
-        break;
+    leftOut += other.leftOut;
+    if (kind != Failed && other.kind == Failed) {
+        kind = Failed;
+        what = other.what;
+        error = other.error;
+        folder = other.folder;
+    } else if (kind == None) {
+        kind = other.kind;
     }
-    return true;
+    if (kind == Done || kind == Partial)
+        kind = leftOut > 0 ? Partial : Done;
 }
 
-void DropActions::RunAssociatedProgram()
+namespace {
+
+DropAnswer done()
+{
+    DropAnswer answer;
+    answer.kind = DropAnswer::Done;
+    return answer;
+}
+
+// One line, whatever bytes the name holds.
+std::string oneLine(std::string text)
+{
+    for (char &c : text) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    }
+    return text;
+}
+
+DropAnswer failed(const std::string &what, int error, bool folder = false)
+{
+    std::fprintf(stderr, folder ? "pelmoru: cannot open a terminal in %s: %s\n" : "pelmoru: cannot start %s: %s\n",
+                 oneLine(what).c_str(), std::generic_category().message(error).c_str());
+    return DropAnswer{DropAnswer::Failed, what, error, folder, 0};
+}
+
+// The names beyond the bound, told on stderr and in the answer.
+DropAnswer leftOut(int names, int most, const char *what)
+{
+    DropAnswer answer;
+    answer.leftOut = names;
+    if (names > 0)
+        std::fprintf(stderr, "pelmoru: %d dropped names left out: at most %d %s a drop\n", names, most, what);
+    return answer;
+}
+
+} // namespace
+
+DropAnswer DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
+                                    const std::function<void(const std::string &)> &registerAssociation)
+{
+    if (uriList.size() > MostUriListBytes) {
+        std::fprintf(stderr, "pelmoru: a drop of %zu bytes is refused: at most %zu bytes a drop\n", uriList.size(),
+                     MostUriListBytes);
+        return DropAnswer();
+    }
+    if (m_preferences.EveryName) {
+        const std::vector<std::string> names = LocalNamesFromUriList(uriList);
+        if (names.empty())
+            return DropAnswer();
+        return ActOnEveryName(names, page, panelVisible, registerAssociation);
+    }
+    // Only the last name acts: no other is kept.
+    const std::string name = LastLocalName(uriList);
+    if (name.empty())
+        return DropAnswer();
+    switch (page) {
+    case DropPage::Exe:
+        if (!panelVisible)
+            return RunAssociatedProgram(name);
+        registerAssociation(name);
+        return done();
+    case DropPage::Clip:
+        return CopyNameToClipboard(name);
+    case DropPage::Dos:
+        return OpenDosPrompt(name);
+    }
+    return DropAnswer();
+}
+
+DropAnswer DropActions::RunAssociatedProgram(const std::string &DroppedName)
 {
     const std::string program = m_programs.Find(m_settings.Lines(), ExtensionOf(DroppedName));
     if (!program.empty())
-        startAnswered({program, DroppedName});
-    else if (fileStartError(DroppedName) == 0 && !isDesktopEntry(DroppedName))
-        startAnswered({DroppedName});
-    else
-        startAnswered({StandIns::FileManager, DroppedName});
+        return startAnswered({program, DroppedName});
+    if (fileStartError(DroppedName) == 0 && !isDesktopEntry(DroppedName))
+        return startAnswered({DroppedName});
+    return startAnswered({StandIns::FileManager, DroppedName});
 }
 
-void DropActions::startAnswered(const std::vector<std::string> &argv, const std::string &workingDir,
-                                const std::vector<std::string> &fallbacks)
+DropAnswer DropActions::startAnswered(const std::vector<std::string> &argv, const std::string &workingDir,
+                                      const std::vector<std::string> &fallbacks)
 {
     int error = startError(argv.front());
     for (const std::string &fallback : fallbacks) {
         if (error != 0 && startError(fallback) == 0)
             error = 0;
     }
-    if (error == 0)
-        LastAnswer = {DropAnswer::Done, std::string(), 0, false};
-    else
-        answerFailed(argv.front(), error);
+    const DropAnswer answer = error == 0 ? done() : failed(argv.front(), error);
     // The start is made all the same: the starter is the judge of it.
     m_starter.StartAside(argv, workingDir, fallbacks);
-}
-
-void DropActions::answerFailed(const std::string &what, int error, bool folder)
-{
-    LastAnswer = {DropAnswer::Failed, what, error, folder};
-    // One line, whatever bytes the name holds.
-    std::string shown = what;
-    for (char &c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    }
-    std::fprintf(stderr, folder ? "pelmoru: cannot open a terminal in %s: %s\n" : "pelmoru: cannot start %s: %s\n",
-                 shown.c_str(), std::generic_category().message(error).c_str());
+    return answer;
 }
 
 void DropActions::RunExplorer()
@@ -147,22 +185,16 @@ void DropActions::RunClipboardViewer()
     m_starter.StartAside({StandIns::ClipboardViewer});
 }
 
-void DropActions::OpenDosPrompt()
+DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
 {
     const std::string folder = FolderOf(DroppedName);
     struct stat st = {};
-    if (folder.empty()) {
-        answerFailed(DroppedName, ENOENT, true);
-        return;
-    }
-    if (::stat(TrimmedFolder(folder).c_str(), &st) != 0) {
-        answerFailed(folder, errno, true);
-        return;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        answerFailed(folder, ENOTDIR, true);
-        return;
-    }
+    if (folder.empty())
+        return failed(DroppedName, ENOENT, true);
+    if (::stat(TrimmedFolder(folder).c_str(), &st) != 0)
+        return failed(folder, errno, true);
+    if (!S_ISDIR(st.st_mode))
+        return failed(folder, ENOTDIR, true);
     const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
     const std::vector<std::string> terminal
         = TerminalFor([](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); },
@@ -172,7 +204,7 @@ void DropActions::OpenDosPrompt()
     std::vector<std::string> fallbacks;
     if (terminal.size() == 1 && terminal.front() != StandIns::TerminalFallback)
         fallbacks.push_back(StandIns::TerminalFallback);
-    startAnswered(terminal, folder, fallbacks);
+    return startAnswered(terminal, folder, fallbacks);
 }
 
 void DropActions::PrepareAssociations()
@@ -180,10 +212,10 @@ void DropActions::PrepareAssociations()
     m_programs.Find(m_settings.Lines(), std::string_view());
 }
 
-void DropActions::CopyNameToClipboard()
+DropAnswer DropActions::CopyNameToClipboard(const std::string &DroppedName)
 {
     m_clipboard.SetText(ClipboardText({DroppedName}, m_preferences.Form));
-    LastAnswer = {DropAnswer::Done, std::string(), 0, false};
+    return done();
 }
 
 void DropActions::SetPreferences(const Preferences &preferences)
@@ -191,70 +223,84 @@ void DropActions::SetPreferences(const Preferences &preferences)
     m_preferences = preferences;
 }
 
-bool DropActions::ActOnEveryName(const std::vector<std::string> &names, DropPage page, bool panelVisible,
-                                 const std::function<void()> &registerAssociation)
+DropAnswer DropActions::ActOnEveryName(const std::vector<std::string> &names, DropPage page, bool panelVisible,
+                                       const std::function<void(const std::string &)> &registerAssociation)
 {
     switch (page) {
     case DropPage::Exe:
-        if (panelVisible)
-            registerAssociation();
-        else
-            RunAssociatedPrograms(names);
-        break;
+        if (!panelVisible)
+            return RunAssociatedPrograms(names);
+        registerAssociation(names.back());
+        return done();
     case DropPage::Clip:
-        CopyNamesToClipboard(names);
-        break;
+        return CopyNamesToClipboard(names);
     case DropPage::Dos:
-        OpenDosPrompts(names);
-        break;
+        return OpenDosPrompts(names);
     }
-    return true;
+    return DropAnswer();
 }
 
-void DropActions::RunAssociatedPrograms(const std::vector<std::string> &names)
+DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &names)
 {
     const SettingsLines &lines = m_settings.Lines();
     const std::vector<ProgramStart> starts
         = GroupByProgram(names, [&](const std::string &name) { return m_programs.Find(lines, ExtensionOf(name)); });
     const ArgumentRoom room = SystemArgumentRoom();
+    DropAnswer answer;
+    int made = 0;
+    int left = 0;
     for (const ProgramStart &start : starts) {
         if (start.program.empty()) {
-            // As a drop of that name alone would be.
-            const std::string last = DroppedName;
-            DroppedName = start.names.front();
-            RunAssociatedProgram();
-            DroppedName = last;
+            // As a drop of that name alone would be, each name a start.
+            for (const std::string &name : start.names) {
+                if (made < MostStarts) {
+                    ++made;
+                    answer.add(RunAssociatedProgram(name));
+                } else {
+                    ++left;
+                }
+            }
             continue;
         }
+        if (made >= MostStarts) {
+            left += int(start.names.size());
+            continue;
+        }
+        // A program opens all of its names: one start, however many times
+        // the argument limit splits it.
+        ++made;
         for (const std::vector<std::string> &argv : SplitToFit(start.program, start.names, room))
-            startAnswered(argv);
+            answer.add(startAnswered(argv));
     }
+    answer.add(leftOut(left, MostStarts, "starts"));
+    return answer;
 }
 
-void DropActions::CopyNamesToClipboard(const std::vector<std::string> &names)
+DropAnswer DropActions::CopyNamesToClipboard(const std::vector<std::string> &names)
 {
     m_clipboard.SetText(ClipboardText(names, m_preferences.Form));
-    LastAnswer = {DropAnswer::Done, std::string(), 0, false};
+    return done();
 }
 
-void DropActions::OpenDosPrompts(const std::vector<std::string> &names)
+DropAnswer DropActions::OpenDosPrompts(const std::vector<std::string> &names)
 {
-    // OpenDosPrompt opens each terminal, from a name in its folder.
-    const std::string last = DroppedName;
+    DropAnswer answer;
+    int left = 0;
     std::unordered_set<std::string> folders;
     for (const std::string &name : names) {
         const std::string folder = TrimmedFolder(FolderOf(name));
         struct stat st = {};
         if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        if (!folders.insert(folder).second)
+        if (folders.count(folder) != 0)
             continue;
-        if (int(folders.size()) > MostTerminals) {
-            ++IgnoredFolders;
+        if (int(folders.size()) >= MostTerminals) {
+            ++left;
             continue;
         }
-        DroppedName = name;
-        OpenDosPrompt();
+        folders.insert(folder);
+        answer.add(OpenDosPrompt(name));
     }
-    DroppedName = last;
+    answer.add(leftOut(left, MostTerminals, "terminals"));
+    return answer;
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// The clipboard formats a paste takes files from.
-inline constexpr char UriListFormat[] = "text/uri-list";
+// The clipboard formats a paste takes files from, besides UriListMime
+// (actions/urilist.h) and plain text.
 inline constexpr char GnomeCopiedFilesFormat[] = "x-special/gnome-copied-files";
 
 // The text/uri-list a paste drops, from what the clipboard holds in each

@@ -82,6 +82,16 @@ std::string localPath(std::string_view uri)
     return path;
 }
 
+// The local path of one line of a list: comments and empty lines name none.
+std::string pathOfLine(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line.empty() || line.front() == '#')
+        return std::string();
+    return localPath(line);
+}
+
 } // namespace
 
 std::vector<std::string_view> LinesOf(std::string_view text)
@@ -101,14 +111,44 @@ std::vector<std::string_view> LinesOf(std::string_view text)
 std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
 {
     std::vector<std::string> names;
-    for (const std::string_view line : LinesOf(uriList)) {
-        if (line.empty() || line.front() == '#')
-            continue;
-        std::string path = localPath(line);
+    while (!uriList.empty()) {
+        const std::size_t end = uriList.find('\n');
+        std::string path = pathOfLine(uriList.substr(0, end));
+        uriList = end == std::string_view::npos ? std::string_view() : uriList.substr(end + 1);
         if (!path.empty())
             names.push_back(std::move(path));
     }
     return names;
+}
+
+std::string FirstLocalName(std::string_view uriList)
+{
+    while (!uriList.empty()) {
+        const std::size_t end = uriList.find('\n');
+        std::string path = pathOfLine(uriList.substr(0, end));
+        if (!path.empty())
+            return path;
+        uriList = end == std::string_view::npos ? std::string_view() : uriList.substr(end + 1);
+    }
+    return std::string();
+}
+
+std::string LastLocalName(std::string_view uriList)
+{
+    while (!uriList.empty()) {
+        // The line after the last LF but one; a list's final LF ends its
+        // last line.
+        std::size_t end = uriList.size();
+        if (uriList.back() == '\n')
+            --end;
+        const std::size_t lf = uriList.rfind('\n', end == 0 ? 0 : end - 1);
+        const std::size_t start = lf == std::string_view::npos || lf >= end ? 0 : lf + 1;
+        std::string path = pathOfLine(uriList.substr(start, end - start));
+        if (!path.empty())
+            return path;
+        uriList = uriList.substr(0, start);
+    }
+    return std::string();
 }
 
 std::string FileUriOf(std::string_view path)

@@ -4,6 +4,14 @@
 #include <string_view>
 #include <vector>
 
+// The MIME type of a list of URIs, one a line: what drags, pastes and the
+// command line hand over.
+inline constexpr char UriListMime[] = "text/uri-list";
+
+// The most a drop's text/uri-list may hold: a larger one is refused whole.
+// Tens of thousands of names fit.
+inline constexpr std::size_t MostUriListBytes = std::size_t(16) << 20;
+
 // The lines of a text broken by LF or CR LF, without their line ends; no
 // empty last line.
 std::vector<std::string_view> LinesOf(std::string_view text);
@@ -13,6 +21,11 @@ std::vector<std::string_view> LinesOf(std::string_view text);
 // name count; their paths are percent-decoded straight to bytes. Every other
 // URI, and comment lines, are skipped.
 std::vector<std::string> LocalNamesFromUriList(std::string_view uriList);
+
+// The first and the last of those names, or empty when there is none. Each
+// reads only as far as it needs and keeps no other name.
+std::string FirstLocalName(std::string_view uriList);
+std::string LastLocalName(std::string_view uriList);
 
 // The file: URI of a local path, every byte but the unreserved ones and "/"
 // percent-encoded: LocalNamesFromUriList gives back the same bytes.

@@ -127,6 +127,16 @@ Preferences PreferencesStore::Load(QString *problem)
 
 bool PreferencesStore::Save(const Preferences &preferences, QString *problem)
 {
+    return write(preferences, true, true, problem);
+}
+
+bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &after, QString *problem)
+{
+    return write(after, before.EveryName != after.EveryName, before.Form != after.Form, problem);
+}
+
+bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, QString *problem)
+{
     const QString &path = m_path;
     // What could not be read or parsed would be lost: the file stays as the
     // user left it.
@@ -135,8 +145,13 @@ bool PreferencesStore::Save(const Preferences &preferences, QString *problem)
         tell(problem, QStringLiteral("cannot read %1: the preferences are not saved").arg(path));
         return false;
     }
-    file.setValue(EveryNameKey, preferences.EveryName ? QStringLiteral("true") : QStringLiteral("false"));
-    file.setValue(FormKey, formName(preferences.Form));
+    // The file is read again as it is now, and only the keys written here
+    // replace what it holds.
+    file.sync();
+    if (everyName)
+        file.setValue(EveryNameKey, preferences.EveryName ? QStringLiteral("true") : QStringLiteral("false"));
+    if (form)
+        file.setValue(FormKey, formName(preferences.Form));
     file.sync();
     if (file.status() == QSettings::AccessError) {
         tell(problem, QStringLiteral("cannot write %1: the preferences are not saved").arg(path));

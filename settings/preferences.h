@@ -47,6 +47,13 @@ public:
     // could not be written.
     bool Save(const Preferences &preferences, QString *problem = nullptr);
 
+    // A change the user made from before to after: only the keys that
+    // changed are written, into the file as it is now, so that a change
+    // made meanwhile by another pelmoru to another key stays. Fails as Save.
+    bool SaveChange(const Preferences &before, const Preferences &after, QString *problem = nullptr);
+
 private:
+    bool write(const Preferences &preferences, bool everyName, bool form, QString *problem);
+
     QString m_path;
 };

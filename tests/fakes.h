@@ -6,6 +6,7 @@
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,15 @@ struct StartCall
 
     bool operator==(const StartCall &other) const = default;
 };
+
+// For a failed comparison's message; found by argument lookup.
+inline void PrintTo(const StartCall &call, std::ostream *os)
+{
+    *os << "{";
+    for (const std::string &arg : call.argv)
+        *os << '"' << arg << "\" ";
+    *os << "in \"" << call.workingDir << "\"}";
+}
 
 // Records every start; programs named in failing report a failed start.
 class RecordingStarter : public ProcessStarter

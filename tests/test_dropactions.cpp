@@ -2,6 +2,7 @@
 #include "tests/testbytes.h"
 #include "tests/testrows.h"
 #include "actions/dropactions.h"
+#include "actions/urilist.h"
 #include "settings/associations.h"
 #include "settings/settings.h"
 
@@ -18,15 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Found by argument lookup, beside StartCall.
-void PrintTo(const StartCall &call, std::ostream *os)
-{
-    *os << "{";
-    for (const std::string &arg : call.argv)
-        *os << testing::PrintToString(arg) << " ";
-    *os << "in " << testing::PrintToString(call.workingDir) << "}";
-}
 
 namespace {
 
@@ -82,9 +74,7 @@ TEST_P(AssociatedProgramGets, ArgumentVector)
     const AssociatedRow &row = GetParam();
     for (const auto &[extension, program] : row.associations)
         associate(extension, program);
-    actions.DroppedName = row.droppedName;
-
-    actions.RunAssociatedProgram();
+    actions.RunAssociatedProgram(row.droppedName);
 
     EXPECT_EQ(starter.starts, (std::vector<StartCall>{{row.argv, ""}}));
     EXPECT_TRUE(clipboard.texts.empty());
@@ -138,7 +128,6 @@ class ButtonStarts : public testing::TestWithParam<ButtonRow>, public DropFixtur
 TEST_P(ButtonStarts, StandInWithFixedArguments)
 {
     associate("txt", Editor);
-    actions.DroppedName = "/doc/memo.txt";
 
     (actions.*GetParam().action)();
 
@@ -207,9 +196,7 @@ class DosPromptOpens : public testing::TestWithParam<DosRow>, public DropFixture
 
 TEST_P(DosPromptOpens, TerminalInTheFolder)
 {
-    actions.DroppedName = expand(GetParam().droppedName);
-
-    actions.OpenDosPrompt();
+    actions.OpenDosPrompt(expand(GetParam().droppedName));
 
     EXPECT_EQ(starter.starts, (std::vector<StartCall>{{{"x-terminal-emulator"}, expand(GetParam().folder)}}));
     EXPECT_TRUE(clipboard.texts.empty());
@@ -230,9 +217,7 @@ class DosPromptStartsNothing : public testing::TestWithParam<DosRow>, public Dro
 
 TEST_P(DosPromptStartsNothing, WhenTheFolderIsNoDirectory)
 {
-    actions.DroppedName = expand(GetParam().droppedName);
-
-    actions.OpenDosPrompt();
+    actions.OpenDosPrompt(expand(GetParam().droppedName));
 
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_TRUE(clipboard.texts.empty());
@@ -265,9 +250,7 @@ class DosPromptTerminal : public testing::TestWithParam<FallbackRow>, public Dro
 TEST_P(DosPromptTerminal, FallsBackInTheSameFolder)
 {
     starter.failing = GetParam().failing;
-    actions.DroppedName = root + "/doc/memo.txt";
-
-    actions.OpenDosPrompt();
+    actions.OpenDosPrompt(root + "/doc/memo.txt");
 
     std::vector<StartCall> expected;
     for (const std::string &program : GetParam().programs)
@@ -302,9 +285,7 @@ class ClipboardGets : public testing::TestWithParam<ClipRow>, public DropFixture
 
 TEST_P(ClipboardGets, NameAndCrLf)
 {
-    actions.DroppedName = GetParam().droppedName;
-
-    actions.CopyNameToClipboard();
+    actions.CopyNameToClipboard(GetParam().droppedName);
 
     EXPECT_EQ(clipboard.texts, (std::vector<std::string>{GetParam().text}));
     EXPECT_TRUE(starter.starts.empty());
@@ -363,9 +344,7 @@ TEST_P(UnassociatedNameOpens, AsTheDesktopWould)
 {
     const UnassociatedRow &row = GetParam();
     associate("txt", Editor);
-    actions.DroppedName = expand(row.droppedName);
-
-    actions.RunAssociatedProgram();
+    actions.RunAssociatedProgram(expand(row.droppedName));
 
     Argv expected;
     for (const std::string &arg : row.argv)
@@ -414,12 +393,13 @@ TEST_P(DropAnswers, WhetherAnythingCouldStart)
         = "file://" + QByteArray::fromStdString(expand(row.droppedName)).toPercentEncoding("/").toStdString();
 
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(actions.WMDropFiles(uri + "\r\n", row.page, false, [] {}));
+    const DropAnswer answer = actions.WMDropFiles(uri + "\r\n", row.page, false, [](const std::string &) {});
     const std::string stderrText = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(actions.LastAnswer.kind, row.kind);
-    EXPECT_EQ(actions.LastAnswer.what, expand(row.what));
-    EXPECT_EQ(actions.LastAnswer.error, row.error);
+    EXPECT_EQ(answer.kind, row.kind);
+    EXPECT_EQ(answer.what, expand(row.what));
+    EXPECT_EQ(answer.error, row.error);
+    EXPECT_EQ(answer.leftOut, 0);
     if (row.kind == DropAnswer::Failed) {
         // One line for the failed start, with the system's words for the error.
         const std::string verb = row.page == DropPage::Dos ? "cannot open a terminal in " : "cannot start ";
@@ -455,19 +435,56 @@ TEST(dropactions, AFailedAnswerStillHandsTheStartToTheStarter)
     DropFixture fixture;
     fixture.associate("txt", "/nonexistent/program");
     testing::internal::CaptureStderr();
-    fixture.actions.WMDropFiles("file:///doc/a.txt\r\n", DropPage::Exe, false, [] {});
+    const DropAnswer answer
+        = fixture.actions.WMDropFiles("file:///doc/a.txt\r\n", DropPage::Exe, false, [](const std::string &) {});
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(fixture.actions.LastAnswer.kind, DropAnswer::Failed);
+    EXPECT_EQ(answer.kind, DropAnswer::Failed);
     EXPECT_EQ(fixture.starter.starts, (std::vector<StartCall>{{{"/nonexistent/program", "/doc/a.txt"}, ""}}));
 }
 
 TEST(dropactions, ARegistrationIsDone)
 {
     DropFixture fixture;
-    fixture.actions.WMDropFiles("file:///usr/bin/vi\r\n", DropPage::Exe, true, [] {});
-    EXPECT_EQ(fixture.actions.LastAnswer.kind, DropAnswer::Done);
+    EXPECT_EQ(
+        fixture.actions.WMDropFiles("file:///usr/bin/vi\r\n", DropPage::Exe, true, [](const std::string &) {}).kind,
+        DropAnswer::Done);
     EXPECT_TRUE(fixture.starter.starts.empty());
 }
+
+// A list beyond MostUriListBytes is refused whole, with a line that says so.
+struct SizeRow
+{
+    const char *name;
+    std::size_t bytes;
+    bool acts;
+};
+
+class DropOfSize : public testing::TestWithParam<SizeRow>, public DropFixture
+{
+};
+
+TEST_P(DropOfSize, IsRefusedBeyondTheBound)
+{
+    std::string list = "file:///doc/a.txt\r\n";
+    list.resize(GetParam().bytes, '#');
+    list.back() = '\n';
+    for (const DropPage page : {DropPage::Exe, DropPage::Clip, DropPage::Dos}) {
+        testing::internal::CaptureStderr();
+        const DropAnswer answer = actions.WMDropFiles(list, page, false, [](const std::string &) {});
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer.kind != DropAnswer::None, GetParam().acts);
+        EXPECT_EQ(told.find("pelmoru: a drop of " + std::to_string(GetParam().bytes) + " bytes is refused")
+                      != std::string::npos,
+                  !GetParam().acts)
+            << told;
+    }
+    EXPECT_EQ(clipboard.texts.size(), GetParam().acts ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, DropOfSize,
+    testing::Values(SizeRow{"AtTheBoundActs", MostUriListBytes, true},
+                    SizeRow{"OneByteBeyondIsRefused", MostUriListBytes + 1, false}),
+    rowName<SizeRow>);
 
 // WMDropFiles: intake and dispatch ---------------------------------------------
 
@@ -521,11 +538,10 @@ TEST_P(DropDispatches, OnlyTheLastNameToTheModesAction)
         : row.mode == Mode::Dos                  ? DropPage::Dos
                                                  : DropPage::Exe;
     std::vector<std::string> registered;
-    const auto registerAssociation = [&] { registered.push_back(actions.DroppedName); };
+    const auto registerAssociation = [&](const std::string &name) { registered.push_back(name); };
 
-    EXPECT_TRUE(actions.WMDropFiles(uriList, page, row.mode == Mode::ExeWithPanel, registerAssociation));
-
-    EXPECT_EQ(actions.DroppedName, last);
+    EXPECT_NE(actions.WMDropFiles(uriList, page, row.mode == Mode::ExeWithPanel, registerAssociation).kind,
+              DropAnswer::None);
     std::vector<std::string> expectedRegistered;
     std::vector<StartCall> expectedCalls;
     std::vector<std::string> expectedClipboard;
@@ -584,17 +600,16 @@ TEST_P(DropWithoutLocalName, DoesNothingAtAll)
 {
     const NothingRow &row = GetParam();
     associate("txt", Editor);
-    const std::string previous = root + "/doc/memo.txt";
-    actions.DroppedName = previous;
     const std::string settingsBefore = settings.Lines().Text();
     const DropPage page = row.mode == Mode::Clip ? DropPage::Clip
         : row.mode == Mode::Dos                  ? DropPage::Dos
                                                  : DropPage::Exe;
     int registered = 0;
 
-    EXPECT_FALSE(actions.WMDropFiles(row.uriList, page, row.mode == Mode::ExeWithPanel, [&] { ++registered; }));
+    EXPECT_EQ(actions.WMDropFiles(row.uriList, page, row.mode == Mode::ExeWithPanel,
+                                  [&](const std::string &) { ++registered; }),
+              DropAnswer());
 
-    EXPECT_EQ(actions.DroppedName, previous);
     EXPECT_EQ(registered, 0);
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_TRUE(clipboard.texts.empty());

@@ -1,3 +1,4 @@
+#include "tests/fakes.h"
 #include "tests/testbytes.h"
 #include "tests/testrows.h"
 #include "actions/clipboardsink.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,42 +25,6 @@ namespace {
 
 using Argv = std::vector<std::string>;
 using Names = std::vector<std::string>;
-
-struct StartCall
-{
-    Argv argv;
-    std::string workingDir;
-
-    bool operator==(const StartCall &other) const = default;
-};
-
-void PrintTo(const StartCall &call, std::ostream *os)
-{
-    *os << "{";
-    for (const std::string &arg : call.argv)
-        *os << escaped(arg) << " ";
-    *os << "in " << escaped(call.workingDir) << "}";
-}
-
-class RecordingStarter : public ProcessStarter
-{
-public:
-    bool Start(const Argv &argv, const std::string &workingDir) override
-    {
-        calls.push_back({argv, workingDir});
-        return true;
-    }
-
-    std::vector<StartCall> calls;
-};
-
-class RecordingClipboard : public ClipboardSink
-{
-public:
-    void SetText(const std::string &text) override { texts.push_back(text); }
-
-    std::vector<std::string> texts;
-};
 
 constexpr char Editor[] = "/usr/bin/editor";
 constexpr char Viewer[] = "/usr/bin/viewer";
@@ -86,8 +52,9 @@ public:
 
     bool drop(const Names &names, DropPage page, bool panelVisible = false)
     {
-        return actions.WMDropFiles(uriListOf(names), page, panelVisible,
-                                   [this] { registered.push_back(actions.DroppedName); });
+        answer = actions.WMDropFiles(uriListOf(names), page, panelVisible,
+                                     [this](const std::string &name) { registered.push_back(name); });
+        return answer.kind != DropAnswer::None;
     }
 
     Settings settings{"/nonexistent/pelmoru.dat"};
@@ -96,6 +63,7 @@ public:
     RecordingClipboard clipboard;
     DropActions actions{settings, starter, clipboard, "/home/user"};
     Names registered;
+    DropAnswer answer;
 };
 
 // EXE: one start a program ---------------------------------------------------------
@@ -125,8 +93,8 @@ TEST_P(ExeEveryName, StartsEachProgramOnceWithItsNames)
     std::vector<StartCall> expected;
     for (const Argv &argv : row.starts)
         expected.push_back({argv, ""});
-    EXPECT_EQ(starter.calls, expected);
-    EXPECT_EQ(actions.DroppedName, row.dropped.back());
+    EXPECT_EQ(starter.starts, expected);
+    EXPECT_EQ(answer.leftOut, 0);
     EXPECT_TRUE(clipboard.texts.empty());
     EXPECT_TRUE(registered.empty());
 }
@@ -155,7 +123,7 @@ TEST(everyname, PanelStillRegistersOnlyTheLastName)
     EveryNameFixture fixture;
     EXPECT_TRUE(fixture.drop({"/opt/one", "/opt/two"}, DropPage::Exe, true));
     EXPECT_EQ(fixture.registered, Names{"/opt/two"});
-    EXPECT_TRUE(fixture.starter.calls.empty());
+    EXPECT_TRUE(fixture.starter.starts.empty());
 }
 
 // EXE: the argument limit ----------------------------------------------------------
@@ -203,13 +171,13 @@ public:
     bool Start(const Argv &argv, const std::string &workingDir) override
     {
         const bool started = real.Start(argv, workingDir);
-        calls.push_back({argv, workingDir});
+        starts.push_back({argv, workingDir});
         failed += started ? 0 : 1;
         return started;
     }
 
     SpawnStarter real;
-    std::vector<StartCall> calls;
+    std::vector<StartCall> starts;
     int failed = 0;
 };
 
@@ -238,13 +206,14 @@ TEST_P(TenThousandNames, StartTheProgramAsFewTimesAsTheLimitAllows)
         names.push_back("/srv/" + std::string(290, 'n') + "/" + std::to_string(i) + ".txt");
         bytes += names.back().size() + 1 + sizeof(char *);
     }
-    EXPECT_TRUE(actions.WMDropFiles(uriListOf(names), DropPage::Exe, false, [] {}));
+    EXPECT_EQ(actions.WMDropFiles(uriListOf(names), DropPage::Exe, false, [](const std::string &) {}).kind,
+              DropAnswer::Done);
     for (std::size_t i = 0; i < GetParam() / padding.size(); ++i)
         ::unsetenv(("PELMORU_TEST_PADDING" + std::to_string(i)).c_str());
 
     EXPECT_EQ(starter.failed, 0);
     Names given;
-    for (const StartCall &call : starter.calls) {
+    for (const StartCall &call : starter.starts) {
         ASSERT_EQ(call.argv.front(), "/bin/true");
         given.insert(given.end(), call.argv.begin() + 1, call.argv.end());
     }
@@ -252,8 +221,8 @@ TEST_P(TenThousandNames, StartTheProgramAsFewTimesAsTheLimitAllows)
     // Split only where the limit requires: each start but the last is at
     // least half full.
     const ArgumentRoom room = SystemArgumentRoom();
-    EXPECT_GE(starter.calls.size(), 2u);
-    EXPECT_LE(starter.calls.size(), bytes / (room.total / 2) + 1);
+    EXPECT_GE(starter.starts.size(), 2u);
+    EXPECT_LE(starter.starts.size(), bytes / (room.total / 2) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(everyname, TenThousandNames, testing::Values(std::size_t(0), std::size_t(1024 * 1024)),
@@ -286,7 +255,7 @@ TEST_P(ClipGets, TheNamesInTheChosenForm)
     EXPECT_TRUE(drop({"/d/a b.txt", "/d/it's", "/e/c"}, DropPage::Clip));
 
     EXPECT_EQ(clipboard.texts, Names{GetParam().text});
-    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_TRUE(starter.starts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(everyname, ClipGets,
@@ -308,7 +277,8 @@ struct DosRow
     // the file x.txt.
     Names dropped;
     Names terminalsIn;
-    int ignored;
+    // The names left out, their folders beyond the eighth.
+    int leftOut;
 };
 
 void PrintTo(const DosRow &row, std::ostream *os)
@@ -345,9 +315,9 @@ TEST_P(DosEveryName, OneTerminalAFolderAtMostEight)
     std::vector<StartCall> expected;
     for (const std::string &folder : GetParam().terminalsIn)
         expected.push_back({{"x-terminal-emulator"}, root + folder});
-    EXPECT_EQ(starter.calls, expected);
-    EXPECT_EQ(actions.IgnoredFolders, GetParam().ignored);
-    EXPECT_EQ(actions.DroppedName, dropped.back());
+    EXPECT_EQ(starter.starts, expected);
+    EXPECT_EQ(answer.leftOut, GetParam().leftOut);
+    EXPECT_EQ(answer.kind, GetParam().leftOut > 0 ? DropAnswer::Partial : DropAnswer::Done);
 }
 
 INSTANTIATE_TEST_SUITE_P(everyname, DosEveryName,
@@ -360,19 +330,121 @@ INSTANTIATE_TEST_SUITE_P(everyname, DosEveryName,
         DosRow{"FoldersBeyondEightAreCounted",
                {"/f0", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7", "/f8/x.txt", "/f9", "/f10"},
                {"/f0/", "/f1/", "/f2/", "/f3/", "/f4/", "/f5/", "/f6/", "/f7/"}, 3},
-        DosRow{"AFolderBeyondEightIsCountedOnce",
+        DosRow{"EachNameOfAFolderBeyondEightIsLeftOut",
                {"/f0", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7", "/f8", "/f8/x.txt", "/f8", "/f1/x.txt"},
-               {"/f0/", "/f1/", "/f2/", "/f3/", "/f4/", "/f5/", "/f6/", "/f7/"}, 1}),
+               {"/f0/", "/f1/", "/f2/", "/f3/", "/f4/", "/f5/", "/f6/", "/f7/"}, 3}),
     rowName<DosRow>);
 
-TEST(everyname, ADropOfTheLastNameCountsNoFolder)
+TEST(everyname, ADropOfTheLastNameLeavesNothingOut)
 {
     EveryNameFixture fixture;
-    fixture.actions.IgnoredFolders = 5;
     fixture.actions.SetPreferences(Preferences{});
     EXPECT_TRUE(fixture.drop({"/", "/"}, DropPage::Dos));
-    EXPECT_EQ(fixture.actions.IgnoredFolders, 0);
-    EXPECT_EQ(fixture.starter.calls.size(), 1u);
+    EXPECT_EQ(fixture.answer.leftOut, 0);
+    EXPECT_EQ(fixture.starter.starts.size(), 1u);
 }
+
+// EXE: at most eight starts a drop ----------------------------------------------
+
+struct BoundRow
+{
+    const char *name;
+    // Documents without a program (.bin), each a start of its own, and
+    // documents of the editor (.txt), one start for all.
+    int documents;
+    int texts;
+    bool textsFirst;
+    std::size_t starts;
+    int leftOut;
+};
+
+class ExeBound : public testing::TestWithParam<BoundRow>, public EveryNameFixture
+{
+};
+
+TEST_P(ExeBound, AGroupIsOneStartADocumentOne)
+{
+    const BoundRow &row = GetParam();
+    Names documents;
+    for (int i = 0; i < row.documents; ++i)
+        documents.push_back("/d/" + std::to_string(i) + ".bin");
+    Names texts;
+    for (int i = 0; i < row.texts; ++i)
+        texts.push_back("/d/" + std::to_string(i) + ".txt");
+    Names dropped = row.textsFirst ? texts : documents;
+    const Names &then = row.textsFirst ? documents : texts;
+    dropped.insert(dropped.end(), then.begin(), then.end());
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(drop(dropped, DropPage::Exe));
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(starter.starts.size(), row.starts);
+    EXPECT_EQ(answer.leftOut, row.leftOut);
+    const std::string line
+        = "pelmoru: " + std::to_string(row.leftOut) + " dropped names left out: at most 8 starts a drop\n";
+    EXPECT_EQ(told.find(line) != std::string::npos, row.leftOut > 0) << told;
+    // Whatever else the starts answered, names left out are never "done".
+    if (row.leftOut > 0) {
+        EXPECT_NE(answer.kind, DropAnswer::Done);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(everyname, ExeBound,
+    testing::Values(
+        BoundRow{"EightDocumentsAllStart", 8, 0, false, 8, 0},
+        BoundRow{"TheNinthDocumentIsLeftOut", 9, 0, false, 8, 1},
+        BoundRow{"TwoThousandDocumentsStartEight", 2000, 0, false, 8, 1992},
+        BoundRow{"ManyNamesOfOneProgramAreOneStart", 7, 500, true, 8, 0},
+        BoundRow{"AGroupAfterEightStartsIsLeftOutWhole", 8, 30, false, 8, 30}),
+    rowName<BoundRow>);
+
+// The answer of every name ---------------------------------------------------------
+
+struct AggregateRow
+{
+    const char *name;
+    // Each name's extension: .ok opens with a program that starts, .bad and
+    // .worse with programs that are missing.
+    Names extensions;
+    DropAnswer::Kind kind;
+    const char *failed;
+};
+
+class AggregatedAnswer : public testing::TestWithParam<AggregateRow>, public EveryNameFixture
+{
+};
+
+TEST_P(AggregatedAnswer, AnyFailureFailsTheDropAndTheFirstIsTold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = QFile::encodeName(dir.path()).toStdString();
+    QFile tool(dir.filePath(QStringLiteral("tool")));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(RecordAssociation(settings.Lines(), QStringLiteral("ok"), root + "/tool"));
+    ASSERT_TRUE(RecordAssociation(settings.Lines(), QStringLiteral("bad"), root + "/bad"));
+    ASSERT_TRUE(RecordAssociation(settings.Lines(), QStringLiteral("wor"), root + "/worse"));
+    Names dropped;
+    for (const std::string &extension : GetParam().extensions)
+        dropped.push_back(root + "/name." + extension);
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(drop(dropped, DropPage::Exe));
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(answer.kind, GetParam().kind);
+    EXPECT_EQ(answer.what, *GetParam().failed != 0 ? root + GetParam().failed : std::string());
+    EXPECT_EQ(answer.error, *GetParam().failed != 0 ? ENOENT : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(everyname, AggregatedAnswer,
+    testing::Values(
+        AggregateRow{"EveryStartDoneIsDone", {"ok", "ok"}, DropAnswer::Done, ""},
+        AggregateRow{"AFailureAfterADoneFails", {"ok", "bad"}, DropAnswer::Failed, "/bad"},
+        AggregateRow{"ADoneAfterAFailureStillFails", {"bad", "ok"}, DropAnswer::Failed, "/bad"},
+        AggregateRow{"TheFirstOfTwoFailuresIsTold", {"ok", "wor", "bad"}, DropAnswer::Failed, "/worse"}),
+    rowName<AggregateRow>);
 
 } // namespace

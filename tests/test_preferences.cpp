@@ -139,6 +139,56 @@ TEST(preferences, SaveMakesTheFolderAndKeepsOtherKeys)
     EXPECT_EQ(fixture.read(), "[clipboard]\nform=path\n\n[drop]\neveryName=false\nlater=1\n");
 }
 
+// A change writes only what changed, into the file as another pelmoru left it.
+struct ChangeRow
+{
+    const char *name;
+    std::string fileBefore;
+    Preferences before;
+    Preferences after;
+    std::string fileAfter;
+};
+
+class SaveChange : public testing::TestWithParam<ChangeRow>, public PreferencesFixture
+{
+};
+
+TEST_P(SaveChange, WritesOnlyTheKeyThatChanged)
+{
+    const ChangeRow &row = GetParam();
+    if (!row.fileBefore.empty())
+        write(row.fileBefore);
+    QString problem;
+    ASSERT_TRUE(PreferencesStore(path).SaveChange(row.before, row.after, &problem)) << problem.toStdString();
+    EXPECT_EQ(read(), row.fileAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(preferences, SaveChange,
+    testing::Values(
+        ChangeRow{"FormKeepsAnotherWindowsEveryName", "[drop]\neveryName=true\n",
+                  Preferences{false, ClipboardForm::PathAndCrLf}, Preferences{false, ClipboardForm::PathOnly},
+                  "[clipboard]\nform=path\n\n[drop]\neveryName=true\n"},
+        ChangeRow{"EveryNameKeepsAnotherWindowsForm", "[clipboard]\nform=shell\n",
+                  Preferences{false, ClipboardForm::PathAndCrLf}, Preferences{true, ClipboardForm::PathAndCrLf},
+                  "[clipboard]\nform=shell\n\n[drop]\neveryName=true\n"},
+        ChangeRow{"NoFileGetsTheOneKey", "", Preferences{}, Preferences{true, ClipboardForm::PathAndCrLf},
+                  "[drop]\neveryName=true\n"},
+        ChangeRow{"SwitchedBackIsWrittenToo", "[clipboard]\nform=shell\n\n[drop]\neveryName=true\n",
+                  Preferences{true, ClipboardForm::PathAndCrLf}, Preferences{false, ClipboardForm::PathAndCrLf},
+                  "[clipboard]\nform=shell\n\n[drop]\neveryName=false\n"}),
+    rowName<ChangeRow>);
+
+TEST(preferences, TwoWindowsOnOneFileKeepEachOthersChoices)
+{
+    PreferencesFixture fixture;
+    PreferencesStore windowA(fixture.path);
+    PreferencesStore windowB(fixture.path);
+    const Preferences startedWith = windowB.Load();
+    ASSERT_TRUE(windowA.SaveChange(startedWith, Preferences{true, ClipboardForm::PathAndCrLf}));
+    ASSERT_TRUE(windowB.SaveChange(startedWith, Preferences{false, ClipboardForm::PathOnly}));
+    EXPECT_EQ(PreferencesStore(fixture.path).Load(), (Preferences{true, ClipboardForm::PathOnly}));
+}
+
 TEST(preferences, UnreadableFileIsNeverReplaced)
 {
     PreferencesFixture fixture;

@@ -80,8 +80,21 @@ INSTANTIATE_TEST_SUITE_P(urilist, LocalNamesAre,
         UriRow{"FragmentStripped", "file:///a/b.txt#part\r\n", {"/a/b.txt"}},
         UriRow{"QueryStrippedWithLocalhost", "file://localhost/a?x\r\n", {"/a"}},
         UriRow{"EncodedNulNameSkippedOthersKept", "file:///a%00b\r\nfile:///c\r\n", {"/c"}},
-        UriRow{"LocalAfterRemoteIsLast", "sftp://host/x\r\nfile:///z\r\n", {"/z"}}),
+        UriRow{"LocalAfterRemoteIsLast", "sftp://host/x\r\nfile:///z\r\n", {"/z"}},
+        UriRow{"RemoteAndCommentsAroundLocalOnes",
+               "#c\r\nsftp://h/x\r\nfile:///a\r\n\r\nfile:///b\r\n#file:///c\r\nsftp://h/y\r\n\n", {"/a", "/b"}},
+        UriRow{"EmptyLinesAtTheEnd", "file:///a\n\n\r\n\n", {"/a"}},
+        UriRow{"OneByteName", "file:///", {"/"}, 8}),
     rowName);
+
+// The welcome looks only for the first name, a drop of the last name only
+// for the last: each the same name as the whole split gives.
+TEST_P(LocalNamesAre, FirstAndLastAloneAsInTheWholeSplit)
+{
+    const std::string_view list = std::string_view(GetParam().uriList).substr(0, GetParam().length);
+    EXPECT_EQ(FirstLocalName(list), GetParam().names.front());
+    EXPECT_EQ(LastLocalName(list), GetParam().names.back());
+}
 
 class NoLocalNameIn : public testing::TestWithParam<UriRow>
 {
@@ -90,6 +103,8 @@ class NoLocalNameIn : public testing::TestWithParam<UriRow>
 TEST_P(NoLocalNameIn, UriList)
 {
     EXPECT_EQ(LocalNamesFromUriList(GetParam().uriList), Names());
+    EXPECT_EQ(FirstLocalName(GetParam().uriList), "");
+    EXPECT_EQ(LastLocalName(GetParam().uriList), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(urilist, NoLocalNameIn,

@@ -3,6 +3,7 @@
 #include "ui/errorreport.h"
 #include "tests/windowtest.h"
 #include "ui/pelmoru.h"
+#include "ui/preferencesmenu.h"
 
 #include <QActionGroup>
 #include <QDir>
@@ -80,33 +81,35 @@ void TestPreferences::menuEndsWithThePreferences()
     QCOMPARE(items[0], form->K3);
     QCOMPARE(items[1], form->K4);
     QVERIFY(items[items.size() - 3]->isSeparator());
-    QCOMPARE(items[items.size() - 2], form->EveryName1);
-    QCOMPARE(items[items.size() - 1], form->ClipForm1->menuAction());
+    QCOMPARE(items[items.size() - 2], form->PreferenceItems().EveryName1);
+    QCOMPARE(items[items.size() - 1], form->PreferenceItems().ClipForm1->menuAction());
 
-    QCOMPARE(form->EveryName1->text(), QStringLiteral("ドロップしたすべてのファイルを処理する"));
-    QVERIFY(form->EveryName1->isCheckable());
-    QCOMPARE(form->ClipForm1->title(), QStringLiteral("クリップボードの形式"));
-    const QList<QAction *> forms = form->ClipForm1->actions();
-    QCOMPARE(forms, (QList<QAction *>{form->ClipFormCrLf1, form->ClipFormPath1, form->ClipFormShell1}));
-    QCOMPARE(form->ClipFormCrLf1->text(), QStringLiteral("パスと改行 (CR LF)"));
-    QCOMPARE(form->ClipFormPath1->text(), QStringLiteral("パスのみ"));
-    QCOMPARE(form->ClipFormShell1->text(), QStringLiteral("シェル用に引用"));
+    QCOMPARE(form->PreferenceItems().EveryName1->text(), QStringLiteral("ドロップしたすべてのファイルを処理する"));
+    QVERIFY(form->PreferenceItems().EveryName1->isCheckable());
+    QCOMPARE(form->PreferenceItems().ClipForm1->title(), QStringLiteral("クリップボードの形式"));
+    const QList<QAction *> forms = form->PreferenceItems().ClipForm1->actions();
+    QCOMPARE(forms,
+             (QList<QAction *>{form->PreferenceItems().ClipFormCrLf1, form->PreferenceItems().ClipFormPath1,
+                               form->PreferenceItems().ClipFormShell1}));
+    QCOMPARE(form->PreferenceItems().ClipFormCrLf1->text(), QStringLiteral("パスと改行 (CR LF)"));
+    QCOMPARE(form->PreferenceItems().ClipFormPath1->text(), QStringLiteral("パスのみ"));
+    QCOMPARE(form->PreferenceItems().ClipFormShell1->text(), QStringLiteral("シェル用に引用"));
     for (QAction *item : forms) {
         QVERIFY(item->isCheckable());
-        QCOMPARE(item->actionGroup(), form->ClipForms);
+        QCOMPARE(item->actionGroup(), form->PreferenceItems().ClipForms);
     }
-    QVERIFY(form->ClipForms->isExclusive());
+    QVERIFY(form->PreferenceItems().ClipForms->isExclusive());
 }
 
 void TestPreferences::defaultsWithoutAFile()
 {
     TForm1 *form = makeForm();
-    QVERIFY(!form->EveryName1->isChecked());
-    QVERIFY(form->ClipFormCrLf1->isChecked());
-    QVERIFY(!form->ClipFormPath1->isChecked());
-    QVERIFY(!form->ClipFormShell1->isChecked());
-    QCOMPARE(form->Preferences(), Preferences{});
-    QCOMPARE(form->PreferencesFile.Path(), preferencesPath());
+    QVERIFY(!form->PreferenceItems().EveryName1->isChecked());
+    QVERIFY(form->PreferenceItems().ClipFormCrLf1->isChecked());
+    QVERIFY(!form->PreferenceItems().ClipFormPath1->isChecked());
+    QVERIFY(!form->PreferenceItems().ClipFormShell1->isChecked());
+    QCOMPARE(form->PreferenceItems().Preferences(), Preferences{});
+    QCOMPARE(form->PreferenceItems().File().Path(), preferencesPath());
 
     // Nothing is written until the user chooses, and a close leaves no file.
     QVERIFY(form->close());
@@ -122,12 +125,12 @@ void TestPreferences::choicesAreCheckedAndWritten_data()
     QTest::addColumn<int>("form");
     QTest::addColumn<QByteArray>("file");
 
-    QTest::newRow("every name switched on") << "EveryName1" << true << int(ClipboardForm::PathAndCrLf)
-                                            << QByteArray("[clipboard]\nform=path-crlf\n\n[drop]\neveryName=true\n");
+    QTest::newRow("every name switched on")
+        << "EveryName1" << true << int(ClipboardForm::PathAndCrLf) << QByteArray("[drop]\neveryName=true\n");
     QTest::newRow("the path alone") << "ClipFormPath1" << false << int(ClipboardForm::PathOnly)
-                                    << QByteArray("[clipboard]\nform=path\n\n[drop]\neveryName=false\n");
+                                    << QByteArray("[clipboard]\nform=path\n");
     QTest::newRow("quoted for a shell") << "ClipFormShell1" << false << int(ClipboardForm::ShellQuoted)
-                                        << QByteArray("[clipboard]\nform=shell\n\n[drop]\neveryName=false\n");
+                                        << QByteArray("[clipboard]\nform=shell\n");
 }
 
 void TestPreferences::choicesAreCheckedAndWritten()
@@ -140,12 +143,12 @@ void TestPreferences::choicesAreCheckedAndWritten()
     TForm1 *window = makeForm();
     window->findChild<QAction *>(item)->trigger();
 
-    QCOMPARE(window->EveryName1->isChecked(), everyName);
-    QCOMPARE(window->ClipFormCrLf1->isChecked(), form == int(ClipboardForm::PathAndCrLf));
-    QCOMPARE(window->ClipFormPath1->isChecked(), form == int(ClipboardForm::PathOnly));
-    QCOMPARE(window->ClipFormShell1->isChecked(), form == int(ClipboardForm::ShellQuoted));
-    QCOMPARE(window->Preferences(), (Preferences{everyName, ClipboardForm(form)}));
-    // Written at once, not at the close.
+    QCOMPARE(window->PreferenceItems().EveryName1->isChecked(), everyName);
+    QCOMPARE(window->PreferenceItems().ClipFormCrLf1->isChecked(), form == int(ClipboardForm::PathAndCrLf));
+    QCOMPARE(window->PreferenceItems().ClipFormPath1->isChecked(), form == int(ClipboardForm::PathOnly));
+    QCOMPARE(window->PreferenceItems().ClipFormShell1->isChecked(), form == int(ClipboardForm::ShellQuoted));
+    QCOMPARE(window->PreferenceItems().Preferences(), (Preferences{everyName, ClipboardForm(form)}));
+    // Written at once, not at the close, and only the key that changed.
     QCOMPARE(readFile(preferencesPath()), file);
     // pelmoru.dat is not touched by it.
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("pelmoru.dat"))));
@@ -154,25 +157,25 @@ void TestPreferences::choicesAreCheckedAndWritten()
 void TestPreferences::choicesAreKeptAcrossARestart()
 {
     TForm1 *form = makeForm();
-    form->EveryName1->trigger();
-    form->ClipFormShell1->trigger();
+    form->PreferenceItems().EveryName1->trigger();
+    form->PreferenceItems().ClipFormShell1->trigger();
     QVERIFY(form->close());
     m_form.reset();
 
     form = makeForm();
-    QVERIFY(form->EveryName1->isChecked());
-    QVERIFY(form->ClipFormShell1->isChecked());
-    QVERIFY(!form->ClipFormCrLf1->isChecked());
-    QCOMPARE(form->Preferences(), (Preferences{true, ClipboardForm::ShellQuoted}));
+    QVERIFY(form->PreferenceItems().EveryName1->isChecked());
+    QVERIFY(form->PreferenceItems().ClipFormShell1->isChecked());
+    QVERIFY(!form->PreferenceItems().ClipFormCrLf1->isChecked());
+    QCOMPARE(form->PreferenceItems().Preferences(), (Preferences{true, ClipboardForm::ShellQuoted}));
 
     // Switched back, and kept so too.
-    form->EveryName1->trigger();
-    form->ClipFormCrLf1->trigger();
+    form->PreferenceItems().EveryName1->trigger();
+    form->PreferenceItems().ClipFormCrLf1->trigger();
     QVERIFY(form->close());
     m_form.reset();
     form = makeForm();
-    QVERIFY(!form->EveryName1->isChecked());
-    QVERIFY(form->ClipFormCrLf1->isChecked());
+    QVERIFY(!form->PreferenceItems().EveryName1->isChecked());
+    QVERIFY(form->PreferenceItems().ClipFormCrLf1->isChecked());
     QCOMPARE(m_reports, QStringList());
 }
 
@@ -195,14 +198,14 @@ void TestPreferences::brokenFileGivesTheDefaultsAndNeverHoldsUpTheClose()
         writeFile(m_config->filePath(QStringLiteral("pelmoru")), "not a folder");
 
     TForm1 *form = makeForm();
-    QVERIFY(!form->EveryName1->isChecked());
-    QVERIFY(form->ClipFormCrLf1->isChecked());
-    QCOMPARE(form->Preferences(), Preferences{});
+    QVERIFY(!form->PreferenceItems().EveryName1->isChecked());
+    QVERIFY(form->PreferenceItems().ClipFormCrLf1->isChecked());
+    QCOMPARE(form->PreferenceItems().Preferences(), Preferences{});
 
     // A choice that cannot be written still holds for this run.
-    form->ClipFormPath1->trigger();
-    QVERIFY(form->ClipFormPath1->isChecked());
-    QCOMPARE(form->Preferences().Form, ClipboardForm::PathOnly);
+    form->PreferenceItems().ClipFormPath1->trigger();
+    QVERIFY(form->PreferenceItems().ClipFormPath1->isChecked());
+    QCOMPARE(form->PreferenceItems().Preferences().Form, ClipboardForm::PathOnly);
     QVERIFY(form->close());
     QCOMPARE(m_reports, QStringList());
     QCOMPARE(readFile(m_dir->filePath(QStringLiteral("pelmoru.dat"))),
@@ -220,16 +223,16 @@ void TestPreferences::dropFollowsTheChoices()
     const QStringList names{QStringLiteral("/srv/a b.txt"), QStringLiteral("/srv/it's.txt")};
 
     drop(names);
-    form->EveryName1->trigger();
+    form->PreferenceItems().EveryName1->trigger();
     drop(names);
     QCOMPARE(m_starter->starts,
              (std::vector<StartCall>{{{"/bin/viewer", "/srv/it's.txt"}, ""},
                                      {{"/bin/viewer", "/srv/a b.txt", "/srv/it's.txt"}, ""}}));
 
     form->PageControl1->setCurrentIndex(1);
-    form->ClipFormShell1->trigger();
+    form->PreferenceItems().ClipFormShell1->trigger();
     drop(names);
-    form->EveryName1->trigger();
+    form->PreferenceItems().EveryName1->trigger();
     drop(names);
     QCOMPARE(m_clipboard->texts,
              (std::vector<std::string>{"'/srv/a b.txt' '/srv/it'\\''s.txt'", "'/srv/it'\\''s.txt'"}));

@@ -1,7 +1,10 @@
 #include "tests/windowtest.h"
 #include "ui/errorreport.h"
 #include "ui/help.h"
+#include "ui/dropmargin.h"
 #include "ui/pelmoru.h"
+#include "ui/plaintext.h"
+#include "ui/windowdrags.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -82,6 +86,9 @@ private slots:
     void dropInEachMode();
     void dropWithoutLocalNameDoesNothing();
     void dropIsTakenAsCopy();
+    void moveOnlyDragIsAnsweredCopyOnItsWayOut();
+    void dragAnnouncedByNoEnterActsOnItsOwnData_data();
+    void dragAnnouncedByNoEnterActsOnItsOwnData();
     void buttonsStartTheirPrograms();
     void dropAnswerShowsInTheMargin_data();
     void dropAnswerShowsInTheMargin();
@@ -440,7 +447,6 @@ void TestWindow::dropInEachMode()
         QVERIFY(m_clipboard->texts.empty());
     else
         QCOMPARE(m_clipboard->texts, std::vector<std::string>{clipboard.toStdString() + "\r\n"});
-    QCOMPARE(form->Actions.DroppedName, names.last().toStdString());
 }
 
 void TestWindow::dropWithoutLocalNameDoesNothing()
@@ -480,6 +486,75 @@ void TestWindow::dropIsTakenAsCopy()
     delete mime;
 }
 
+// What the window answers a drag is what the toolkit tells the source, in
+// XdndStatus and XdndFinished: the answer to the window's own window.
+void TestWindow::moveOnlyDragIsAnsweredCopyOnItsWayOut()
+{
+    TForm1 *form = makeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QWindow *window = form->windowHandle();
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), uriList({QStringLiteral("/tmp/a.txt")}));
+    QDragEnterEvent enter(QPoint(50, 40), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(QPoint(50, 40), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(50, 40), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCoreApplication::sendPostedEvents(form);
+    QCOMPARE(m_starter->starts.size(), std::size_t(1));
+}
+
+void TestWindow::dragAnnouncedByNoEnterActsOnItsOwnData_data()
+{
+    QTest::addColumn<QByteArray>("dead");
+    QTest::addColumn<bool>("movesFirst");
+    QTest::newRow("after a dead drag of a local name, dropped at once")
+        << uriList({QStringLiteral("/tmp/dead.txt")}) << false;
+    QTest::newRow("after a dead drag of a local name, moved then dropped")
+        << uriList({QStringLiteral("/tmp/dead.txt")}) << true;
+    QTest::newRow("after a dead drag that was refused") << QByteArray("sftp://host/dead.txt\r\n") << true;
+}
+
+// A drag source dies over the window without XdndLeave; the next drag, from
+// another source, reaches the window with no enter: only its XdndEnter tells.
+void TestWindow::dragAnnouncedByNoEnterActsOnItsOwnData()
+{
+    QFETCH(QByteArray, dead);
+    QFETCH(bool, movesFirst);
+    writeFile(settingsPath(), "nomal\r\n177\r\n322\r\nTXT\r\n/bin/viewer\r\ntxt\r\n/bin/viewer\r\nDATA END\r\n");
+    TForm1 *form = makeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QWindow *window = form->windowHandle();
+    const QPoint at(50, 40);
+    QMimeData deadMime;
+    deadMime.setData(QStringLiteral("text/uri-list"), dead);
+    NoteDragBegun();
+    QDragEnterEvent enter(at, Qt::CopyAction, &deadMime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &enter);
+
+    NoteDragBegun();
+    QMimeData live;
+    live.setData(QStringLiteral("text/uri-list"), uriList({QStringLiteral("/tmp/live.txt")}));
+    if (movesFirst) {
+        QDragMoveEvent move(at, Qt::CopyAction, &live, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &move);
+        QVERIFY(move.isAccepted());
+        QVERIFY(form->Margin().welcome());
+    }
+    QDropEvent drop(at, Qt::CopyAction, &live, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+    QCoreApplication::sendPostedEvents(form);
+    QCOMPARE(m_starter->starts, (std::vector<StartCall>{{{"/bin/viewer", "/tmp/live.txt"}, ""}}));
+}
+
 void TestWindow::dropAnswerShowsInTheMargin_data()
 {
     QTest::addColumn<int>("page");
@@ -488,8 +563,8 @@ void TestWindow::dropAnswerShowsInTheMargin_data()
     QTest::addColumn<int>("sign");
     QTest::addColumn<QString>("toolTip");
 
-    const int done = int(TForm1::DropSign::Done);
-    const int failed = int(TForm1::DropSign::Failed);
+    const int done = int(DropAnswer::Done);
+    const int failed = int(DropAnswer::Failed);
     QTest::newRow("a program that starts") << 0 << "@/tool"
                                            << "@/a.txt" << done << "";
     QTest::newRow("a program that is missing")
@@ -524,17 +599,17 @@ void TestWindow::dropAnswerShowsInTheMargin()
     writeFile(settingsPath(), table + "DATA END\r\n");
     TForm1 *form = makeForm();
     form->PageControl1->setCurrentIndex(page);
-    QCOMPARE(form->ShowingDropSign(), TForm1::DropSign::None);
+    QCOMPARE(form->Margin().sign(), DropAnswer::None);
 
     drop({QString(dropped).replace(QLatin1Char('@'), root)});
 
-    QCOMPARE(int(form->ShowingDropSign()), sign);
-    QCOMPARE(form->toolTip(), QString(toolTip).replace(QLatin1Char('@'), root));
+    QCOMPARE(int(form->Margin().sign()), sign);
+    QCOMPARE(form->toolTip(), PlainTip(QString(toolTip).replace(QLatin1Char('@'), root)));
     // No box, and the focus stays where it was.
     QVERIFY(m_reports.isEmpty());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     // The sign goes after a moment, and its tooltip with it.
-    QTRY_COMPARE_WITH_TIMEOUT(form->ShowingDropSign(), TForm1::DropSign::None, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->Margin().sign(), DropAnswer::None, 10000);
     QVERIFY(form->toolTip().isEmpty());
 }
 

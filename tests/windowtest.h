@@ -7,6 +7,7 @@
 // calls setUpWindowTest() in init() and tearDownWindowTest() in cleanup().
 
 #include "tests/fakes.h"
+#include "actions/urilist.h"
 #include "ui/errorreport.h"
 #include "ui/pelmoru.h"
 
@@ -63,7 +64,7 @@ protected:
     void dropUriList(const QByteArray &list)
     {
         QMimeData mime;
-        mime.setData(QStringLiteral("text/uri-list"), list);
+        mime.setData(QString::fromLatin1(UriListMime), list);
         const QPoint at(50, 40);
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(m_form.get(), &enter);

@@ -143,6 +143,44 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
+    <name>DropMargin</name>
+    <message>
+        <source>フォルダ %1 で端末を開けません: %2</source>
+        <translation>Cannot open a terminal in folder %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 を起動できません: %2</source>
+        <translation>Cannot start %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
+        <translation>%1 files were left out: one drop starts at most %2</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesMenu</name>
+    <message>
+        <source>ドロップしたすべてのファイルを処理する</source>
+        <translation>Act on every dropped file</translation>
+    </message>
+    <message>
+        <source>クリップボードの形式</source>
+        <translation>Clipboard format</translation>
+    </message>
+    <message>
+        <source>パスと改行 (CR LF)</source>
+        <translation>Path and line end (CR LF)</translation>
+    </message>
+    <message>
+        <source>パスのみ</source>
+        <translation>Path only</translation>
+    </message>
+    <message>
+        <source>シェル用に引用</source>
+        <translation>Quoted for the shell</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>設定</source>
@@ -261,34 +299,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>関連付けの一覧...</source>
         <translation>Associations...</translation>
-    </message>
-    <message>
-        <source>ドロップしたすべてのファイルを処理する</source>
-        <translation>Act on every dropped file</translation>
-    </message>
-    <message>
-        <source>クリップボードの形式</source>
-        <translation>Clipboard format</translation>
-    </message>
-    <message>
-        <source>パスと改行 (CR LF)</source>
-        <translation>Path and line end (CR LF)</translation>
-    </message>
-    <message>
-        <source>パスのみ</source>
-        <translation>Path only</translation>
-    </message>
-    <message>
-        <source>シェル用に引用</source>
-        <translation>Quoted for the shell</translation>
-    </message>
-    <message>
-        <source>フォルダ %1 で端末を開けません: %2</source>
-        <translation>Cannot open a terminal in folder %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 を起動できません: %2</source>
-        <translation>Cannot start %1: %2</translation>
     </message>
 </context>
 <context>

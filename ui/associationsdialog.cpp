@@ -6,7 +6,7 @@
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 #include "ui/appfont.h"
-#include "ui/dropanswer.h"
+#include "ui/takeascopy.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
 #include "ui/language.h"
@@ -70,8 +70,6 @@ private:
 };
 
 namespace {
-
-const char UriListMime[] = "text/uri-list";
 
 QByteArray uriListOf(const QMimeData *mime)
 {

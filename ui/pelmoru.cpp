@@ -8,16 +8,17 @@
 #include "settings/usererror.h"
 #include "ui/appfont.h"
 #include "ui/associationsdialog.h"
-#include "ui/dropanswer.h"
+#include "ui/dropmargin.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
 #include "ui/help.h"
+#include "ui/preferencesmenu.h"
+#include "ui/windowdrags.h"
 #include "ui/windowplacer.h"
 
 #include "pictures.inc"
 
 #include <QClipboard>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -48,8 +48,6 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
-
-const char UriListMime[] = "text/uri-list";
 
 // Tab captions use the whole of their small tabs.
 class SnugTabStyle : public QProxyStyle
@@ -141,18 +139,6 @@ Picture *picture(QWidget *parent, const char *name, const QPixmap &pixmap, bool 
     return image;
 }
 
-// The text/uri-list a drag carries. Asking for the data directly costs one
-// fetch from the source; asking first whether it is there costs one more.
-QByteArray uriListOf(const QMimeData *mime)
-{
-    return mime != nullptr ? mime->data(QString::fromLatin1(UriListMime)) : QByteArray();
-}
-
-bool holdsLocalNames(const QByteArray &uriList)
-{
-    return !LocalNamesFromUriList(std::string_view(uriList.constData(), std::size_t(uriList.size()))).empty();
-}
-
 // Calls back when a widget is shown or hidden.
 class VisibilityWatch : public QObject
 {
@@ -196,7 +182,6 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     , StartDir(CurrentStartDir())
     , Settings(SettingsPathFor(StartDir))
     , Actions(Settings, starter, clipboard, StartDir)
-    , PreferencesFile(PreferencesPath())
 {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
@@ -208,9 +193,11 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     m_placer = new WindowPlacer(*this);
     buildControls();
     buildKeyboardAccess();
-    buildPreferenceItems();
+    m_margin = new DropMargin(this, PageControl1);
+    m_preferencesMenu = new PreferencesMenu(K1, PreferencesPath());
+    connect(m_preferencesMenu, &PreferencesMenu::Changed, this, &TForm1::apply);
     RunHandler([this] { FormCreate(); });
-    loadPreferences();
+    m_preferencesMenu->Load();
 }
 
 TForm1::~TForm1()
@@ -326,72 +313,9 @@ void TForm1::connectHandlers()
             [this](const QPoint &pos) { PopupMenu1->popup(PageControl1->mapToGlobal(pos)); });
 }
 
-// Below the 設定 submenu's other items: whether every dropped name acts, and
-// the clipboard's form.
-void TForm1::buildPreferenceItems()
+void TForm1::apply(const ::Preferences &preferences)
 {
-    K1->addSeparator();
-    EveryName1 = K1->addAction(tr("ドロップしたすべてのファイルを処理する"));
-    EveryName1->setObjectName(QStringLiteral("EveryName1"));
-    EveryName1->setCheckable(true);
-    ClipForm1 = K1->addMenu(tr("クリップボードの形式"));
-    ClipForm1->setObjectName(QStringLiteral("ClipForm1"));
-    ClipForm1->setFont(AppFont());
-    ClipForms = new QActionGroup(ClipForm1);
-    ClipForms->setExclusive(true);
-    const auto form = [this](const char *name, const QString &caption, ClipboardForm value) {
-        QAction *item = ClipForm1->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        item->setCheckable(true);
-        item->setData(int(value));
-        ClipForms->addAction(item);
-        return item;
-    };
-    ClipFormCrLf1 = form("ClipFormCrLf1", tr("パスと改行 (CR LF)"), ClipboardForm::PathAndCrLf);
-    ClipFormPath1 = form("ClipFormPath1", tr("パスのみ"), ClipboardForm::PathOnly);
-    ClipFormShell1 = form("ClipFormShell1", tr("シェル用に引用"), ClipboardForm::ShellQuoted);
-
-    connect(EveryName1, &QAction::triggered, this, [this](bool checked) {
-        ::Preferences preferences = m_preferences;
-        preferences.EveryName = checked;
-        changePreferences(preferences);
-    });
-    connect(ClipForms, &QActionGroup::triggered, this, [this](QAction *item) {
-        ::Preferences preferences = m_preferences;
-        preferences.Form = ClipboardForm(item->data().toInt());
-        changePreferences(preferences);
-    });
-}
-
-// A file that cannot be used leaves the defaults, and a line on stderr.
-void TForm1::loadPreferences()
-{
-    QString problem;
-    m_preferences = PreferencesFile.Load(&problem);
-    if (!problem.isEmpty())
-        std::fprintf(stderr, "pelmoru: %s\n", qPrintable(problem));
-    Actions.SetPreferences(m_preferences);
-    showPreferences();
-}
-
-// Written at once: pelmoru.dat waits for the close, these never hold it up.
-void TForm1::changePreferences(const ::Preferences &preferences)
-{
-    if (preferences != m_preferences) {
-        m_preferences = preferences;
-        Actions.SetPreferences(m_preferences);
-        QString problem;
-        if (!PreferencesFile.Save(m_preferences, &problem))
-            std::fprintf(stderr, "pelmoru: %s\n", qPrintable(problem));
-    }
-    showPreferences();
-}
-
-void TForm1::showPreferences()
-{
-    EveryName1->setChecked(m_preferences.EveryName);
-    for (QAction *item : ClipForms->actions())
-        item->setChecked(ClipboardForm(item->data().toInt()) == m_preferences.Form);
+    Actions.SetPreferences(preferences);
 }
 
 void TForm1::FormCreate()
@@ -444,6 +368,7 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::FormShow()
 {
     setAcceptDrops(true);
+    WatchWindowDrags(windowHandle());
 }
 
 void TForm1::ApplyOnTopSetting()
@@ -526,10 +451,10 @@ void TForm1::BitBtn2Click()
     panel->hide();
 }
 
-void TForm1::RegisterAssociation()
+void TForm1::RegisterAssociation(const std::string &DroppedName)
 {
     const auto hidePanel = qScopeGuard([this] { panel->hide(); });
-    RecordAssociation(Settings.Lines(), Edit2->text(), Actions.DroppedName);
+    RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
 }
 
 DropPage TForm1::ShowingPage() const
@@ -547,9 +472,8 @@ void TForm1::WMDropFiles(const QByteArray &uriList)
 
 void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen)
 {
-    Actions.WMDropFiles(std::string_view(uriList.constData(), std::size_t(uriList.size())), page, panelOpen,
-                        [this] { RegisterAssociation(); });
-    showDropAnswer();
+    m_margin->showAnswer(Actions.WMDropFiles(bytesOf(uriList), page, panelOpen,
+                                             [this](const std::string &name) { RegisterAssociation(name); }));
 }
 
 // Saves for a close, and says whether the window may go: after a save, or
@@ -633,89 +557,30 @@ void TForm1::closeEvent(QCloseEvent *event)
         this, [this, error] { reportCloseFailure(error); }, Qt::QueuedConnection);
 }
 
-void TForm1::showDropWelcome(bool welcome)
-{
-    if (m_dropWelcome == welcome)
-        return;
-    m_dropWelcome = welcome;
-    // Only the margin around the pages changes.
-    update(QRegion(rect()) - QRegion(PageControl1->geometry()));
-}
-
-QRegion TForm1::margin() const
-{
-    return QRegion(rect()) - QRegion(PageControl1->geometry());
-}
-
-// The answer of the drop that has just acted, for a moment: a failure stays
-// longer, and its tooltip names what could not be started.
-void TForm1::showDropAnswer()
-{
-    const DropAnswer &answer = Actions.LastAnswer;
-    if (answer.kind == DropAnswer::None)
-        return;
-    if (answer.kind == DropAnswer::Done) {
-        setToolTip(QString());
-        showDropSign(DropSign::Done);
-        m_dropSignTimer->start(1000);
-        return;
-    }
-    const QString reason = QString::fromStdString(std::generic_category().message(answer.error));
-    setToolTip(answer.folder ? tr("フォルダ %1 で端末を開けません: %2").arg(displayText(answer.what), reason)
-                             : tr("%1 を起動できません: %2").arg(displayText(answer.what), reason));
-    showDropSign(DropSign::Failed);
-    m_dropSignTimer->start(5000);
-}
-
-void TForm1::showDropSign(DropSign sign)
-{
-    if (m_dropSignTimer == nullptr) {
-        m_dropSignTimer = new QTimer(this);
-        m_dropSignTimer->setSingleShot(true);
-        connect(m_dropSignTimer, &QTimer::timeout, this, [this] {
-            setToolTip(QString());
-            showDropSign(DropSign::None);
-        });
-    }
-    if (m_dropSign == sign)
-        return;
-    m_dropSign = sign;
-    update(margin());
-}
-
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    // What the drag carries is the same until it leaves: look once, and
-    // act on what was read then, so the drop needs no second fetch from the
-    // source while it waits for the answer.
-    m_dragUriList = uriListOf(event->mimeData());
-    m_dragCarriesNames = holdsLocalNames(m_dragUriList);
-    showDropWelcome(m_dragCarriesNames && TakeAsCopy(event));
+    m_margin->dragEnter(event);
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent *event)
 {
-    showDropWelcome(m_dragCarriesNames && TakeAsCopy(event));
+    m_margin->dragMove(event);
 }
 
 void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
 {
     QWidget::dragLeaveEvent(event);
-    m_dragUriList.clear();
-    m_dragCarriesNames = false;
-    showDropWelcome(false);
+    m_margin->dragLeave();
 }
 
 void TForm1::dropEvent(QDropEvent *event)
 {
-    showDropWelcome(false);
-    const QByteArray uriList = std::exchange(m_dragUriList, QByteArray());
-    const bool carriesNames = std::exchange(m_dragCarriesNames, false);
-    if (!carriesNames || !TakeAsCopy(event))
+    const std::optional<QByteArray> taken = m_margin->drop(event);
+    if (!taken)
         return;
     // The source is told that the drop is done as soon as this returns; the
     // action, and any report of it, follow from the event loop.
-    const auto act = [this, uriList, page = ShowingPage(), panelOpen = !panel->isHidden()] {
+    const auto act = [this, uriList = *taken, page = ShowingPage(), panelOpen = !panel->isHidden()] {
         if (!m_closed)
             RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
     };
@@ -731,22 +596,7 @@ void TForm1::paintEvent(QPaintEvent *event)
         QMetaObject::invokeMethod(
             this, [this] { RunHandler([this] { finishStartUp(); }); }, Qt::QueuedConnection);
     }
-    if (!m_dropWelcome) {
-        if (m_dropSign != DropSign::None) {
-            // Green for a drop done, red for one that could start nothing.
-            QPainter painter(this);
-            painter.setClipRegion(margin());
-            painter.fillRect(rect(),
-                             m_dropSign == DropSign::Done ? QColor(0x1e, 0x9e, 0x3c) : QColor(0xd0, 0x1c, 0x1c));
-        }
-        return;
-    }
-    // The margin around the pages lights up while a drop would be taken.
-    QPainter painter(this);
-    QPen pen(palette().color(QPalette::Highlight));
-    pen.setWidth(4);
-    painter.setPen(pen);
-    painter.drawRect(rect().adjusted(2, 2, -2, -2));
+    m_margin->paint();
 }
 
 void TForm1::buildKeyboardAccess()
@@ -846,14 +696,17 @@ void TForm1::PasteFiles()
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (mime == nullptr)
         return;
-    // Only the formats offered are fetched, each one a round trip to the
-    // clipboard's owner.
+    // The owner is asked for its formats once, and the first one offered of
+    // ours decides: one more round trip fetches it. An owner that does not
+    // answer offers nothing, and is not asked again.
     const QStringList formats = mime->formats();
-    const QByteArray uriList = offeredData(*mime, formats, UriListFormat);
+    const auto offered = [&formats](const char *format) { return formats.contains(QString::fromLatin1(format)); };
+    const QByteArray uriList = offeredData(*mime, formats, UriListMime);
     const QByteArray copiedFiles
-        = uriList.isEmpty() ? offeredData(*mime, formats, GnomeCopiedFilesFormat) : QByteArray();
-    const QByteArray text
-        = uriList.isEmpty() && copiedFiles.isEmpty() && mime->hasText() ? mime->text().toUtf8() : QByteArray();
+        = offered(UriListMime) ? QByteArray() : offeredData(*mime, formats, GnomeCopiedFilesFormat);
+    const QByteArray text = offered(UriListMime) || offered(GnomeCopiedFilesFormat) || !offered("text/plain")
+        ? QByteArray()
+        : mime->text().toUtf8();
     const std::string pasted = PastedUriList(bytesOf(uriList), bytesOf(copiedFiles), bytesOf(text));
     if (!pasted.empty())
         WMDropFiles(QByteArray::fromStdString(pasted));

@@ -10,9 +10,10 @@
 #include <string>
 
 class ClipboardSink;
+class DropMargin;
+class PreferencesMenu;
 class ProcessStarter;
 class QAction;
-class QActionGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -66,12 +67,14 @@ public:
     void PasteFiles();
 
     void ApplyOnTopSetting();
-    void RegisterAssociation();
+    // The extension typed in the panel gets the dropped program.
+    void RegisterAssociation(const std::string &DroppedName);
 
-    // The sign the margin shows after a drop: that it was done, or that
-    // nothing could be started.
-    enum class DropSign { None, Done, Failed };
-    DropSign ShowingDropSign() const { return m_dropSign; }
+    // The margin around the pages: the welcome of a drag, the sign of a drop.
+    const DropMargin &Margin() const { return *m_margin; }
+    // The user's preferences in the 設定 submenu, read when the window is
+    // made and written whenever the menu changes them.
+    const PreferencesMenu &PreferenceItems() const { return *m_preferencesMenu; }
 
     std::string StartDir;
     ::Settings Settings;
@@ -100,18 +103,6 @@ public:
     QAction *AssociationList1 = nullptr;
     QAction *K2 = nullptr;
     QAction *Exit1 = nullptr;
-    // The user's preferences in the 設定 submenu.
-    QAction *EveryName1 = nullptr;
-    QMenu *ClipForm1 = nullptr;
-    QActionGroup *ClipForms = nullptr;
-    QAction *ClipFormCrLf1 = nullptr;
-    QAction *ClipFormPath1 = nullptr;
-    QAction *ClipFormShell1 = nullptr;
-
-    // The user's preferences, read when the window is made, and written
-    // whenever the menu changes them.
-    const ::Preferences &Preferences() const { return m_preferences; }
-    PreferencesStore PreferencesFile;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -148,17 +139,11 @@ private:
     void K4Click();
     void AssociationList1Click();
     void Exit1Click();
-    void showDropWelcome(bool welcome);
-    void showDropAnswer();
-    void showDropSign(DropSign sign);
-    QRegion margin() const;
     bool saveForClose(QString &error);
     void reportCloseFailure(const QString &error);
     void finishStartUp();
-    void buildPreferenceItems();
-    void loadPreferences();
-    void changePreferences(const ::Preferences &preferences);
-    void showPreferences();
+    // Where every preference takes effect.
+    void apply(const ::Preferences &preferences);
 
     Tdlg2 *m_helpDialog = nullptr;
     bool m_startUpFinished = false;
@@ -168,16 +153,10 @@ private:
     // waits for it, then tries the save again.
     bool m_closeReportUp = false;
     bool m_closeAgain = false;
-    bool m_dropWelcome = false;
-    bool m_dragCarriesNames = false;
-    // The uri-list of the drag over the window, read once when it entered:
-    // a drag carries the same data until it leaves.
-    QByteArray m_dragUriList;
     // Where the window opens, and the place a close saves.
     WindowPlacer *m_placer = nullptr;
-    ::Preferences m_preferences;
-    DropSign m_dropSign = DropSign::None;
-    QTimer *m_dropSignTimer = nullptr;
+    DropMargin *m_margin = nullptr;
+    PreferencesMenu *m_preferencesMenu = nullptr;
 };
 
 // The main window of the running program.

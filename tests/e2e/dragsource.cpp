@@ -7,7 +7,9 @@
 // QDrag::exec() has already returned: so the source stays a while before it
 // quits, and the tests end it once they have seen the drop's effect.
 //
-// Usage: dragsource FILE...
+// Usage: dragsource [--move-only] FILE...
+// With --move-only the drag offers Move alone, as a program that moves its
+// files would; such a program deletes a file whose drag ends in Move.
 
 #include <QApplication>
 #include <QDrag>
@@ -40,8 +42,9 @@ const char *actionName(Qt::DropAction action)
 class DragSource : public QWidget
 {
 public:
-    explicit DragSource(QByteArray uriList)
+    DragSource(QByteArray uriList, Qt::DropActions actions)
         : m_uriList(std::move(uriList))
+        , m_actions(actions)
     {
         setWindowTitle(QStringLiteral("dragsource"));
         setFixedSize(120, 80);
@@ -74,7 +77,7 @@ protected:
             std::printf("dragsource: target answers %s\n", actionName(action));
             std::fflush(stdout);
         });
-        const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        const Qt::DropAction result = drag->exec(m_actions);
 
         std::printf("dragsource: drag finished: %s\n", actionName(result));
         std::fflush(stdout);
@@ -83,6 +86,7 @@ protected:
 
 private:
     QByteArray m_uriList;
+    Qt::DropActions m_actions;
     bool m_dragged = false;
 };
 
@@ -91,17 +95,20 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: dragsource FILE...\n");
+    const bool moveOnly = argc > 1 && qstrcmp(argv[1], "--move-only") == 0;
+    const int first = moveOnly ? 2 : 1;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: dragsource [--move-only] FILE...\n");
         return 2;
     }
 
     // Each name as its URI, percent-encoded, every line ended by CR LF.
     QByteArray uriList;
-    for (int i = 1; i < argc; ++i)
+    for (int i = first; i < argc; ++i)
         uriList += QUrl::fromLocalFile(QFile::decodeName(argv[i])).toEncoded() + "\r\n";
 
-    DragSource source(uriList);
+    DragSource source(uriList,
+                      moveOnly ? Qt::DropActions(Qt::MoveAction) : Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     source.move(20, 20);
     source.show();
     std::printf("dragsource: ready\n");

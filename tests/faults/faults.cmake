@@ -37,6 +37,9 @@ set(pelmoru_faults
   markup_names 120
   handover_startup_box 150
   runtime_folder 150
+  drop_dead_source 150
+  drop_huge 420
+  paste_deaf_owner 150
 )
 list(LENGTH pelmoru_faults pelmoru_faults_length)
 math(EXPR pelmoru_faults_last "${pelmoru_faults_length} - 1")
@@ -53,3 +56,6 @@ foreach(index RANGE 0 ${pelmoru_faults_last} 2)
     TIMEOUT ${limit}
     ENVIRONMENT "FAULTS_SANITIZED=${pelmoru_faults_sanitized}")
 endforeach()
+
+# The clipboard owner that never answers lies beside xdndsend.
+add_dependencies(pelmoru_xdndsend pelmoru_deafowner)

@@ -158,6 +158,11 @@ void XdndClient::serveSelectionRequest(const XSelectionRequestEvent &request)
     // Clients from before the conventions name no property.
     const Atom property = request.property != None ? request.property : request.target;
     if (request.selection == m_xdndSelection) {
+        if (request.target == m_uriListType && m_uriList.size() > IncrChunk) {
+            reply.xselection.property = property;
+            sendIncrementally(request.requestor, property, reply);
+            return;
+        }
         if (request.target == m_uriListType) {
             XChangeProperty(m_display, request.requestor, property, m_uriListType, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char *>(m_uriList.data()), int(m_uriList.size()));
@@ -170,6 +175,36 @@ void XdndClient::serveSelectionRequest(const XSelectionRequestEvent &request)
         }
     }
     XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+    XFlush(m_display);
+}
+
+// A list larger than one request may hold goes in pieces (the INCR
+// protocol): each piece once the requestor has deleted the one before, then
+// an empty one.
+void XdndClient::sendIncrementally(Window requestor, Atom property, XEvent &reply)
+{
+    XSelectInput(m_display, requestor, PropertyChangeMask);
+    const long size = long(m_uriList.size());
+    XChangeProperty(m_display, requestor, property, XInternAtom(m_display, "INCR", False), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&size), 1);
+    XSendEvent(m_display, requestor, False, NoEventMask, &reply);
+    XFlush(m_display);
+    const std::int64_t deadline = monotonicNs() + std::int64_t(120) * 1000000000;
+    std::size_t sent = 0;
+    bool done = false;
+    XEvent event;
+    while (!done && nextEvent(event, deadline)) {
+        if (event.type != PropertyNotify || event.xproperty.window != requestor || event.xproperty.atom != property
+            || event.xproperty.state != PropertyDelete)
+            continue;
+        const std::size_t piece = std::min(IncrChunk, m_uriList.size() - sent);
+        XChangeProperty(m_display, requestor, property, m_uriListType, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(m_uriList.data() + sent), int(piece));
+        XFlush(m_display);
+        done = piece == 0;
+        sent += piece;
+    }
+    XSelectInput(m_display, requestor, NoEventMask);
     XFlush(m_display);
 }
 
@@ -207,6 +242,8 @@ XdndClient::Drop XdndClient::drop(const std::string &uriList, int rootX, int roo
         return result;
     result.status = (status->xclient.data.l[1] & 1) != 0;
 
+    if (refused == Refused::Abandon)
+        return result;
     if (!*result.status && refused == Refused::Leave) {
         sendToTarget(m_xdndLeave, long(m_source), 0, 0, 0, 0);
         return result;

@@ -47,8 +47,9 @@ public:
     };
 
     // What a drag the target refuses ends with: XdndLeave, as a drag source
-    // does, or XdndDrop all the same.
-    enum class Refused { Leave, Drop };
+    // does, or XdndDrop all the same. Abandon ends any drag after the first
+    // XdndStatus with nothing at all, as a source that dies over the target.
+    enum class Refused { Leave, Drop, Abandon };
 
     // Offers uriList and drops it at the root position (rootX, rootY). Each
     // answer is waited for at most timeoutMs; a missing one is left empty.
@@ -70,6 +71,8 @@ private:
     void sendToTarget(Atom type, long l0, long l1, long l2, long l3, long l4);
     std::optional<XEvent> waitForClientMessage(Atom type, std::int64_t deadlineNs, int &selectionRequests);
     void serveSelectionRequest(const XSelectionRequestEvent &request);
+    void sendIncrementally(Window requestor, Atom property, XEvent &reply);
+    static constexpr std::size_t IncrChunk = std::size_t(1) << 20;
     bool nextEvent(XEvent &event, std::int64_t deadlineNs);
     // Milliseconds of the server's clock, moving on with ours.
     Time serverTime() const;

@@ -13,6 +13,8 @@
 //   --repeat N       N drops in a row (1)
 //   --force-drop     send XdndDrop even when the target refused the drag
 //                    (otherwise XdndLeave ends a refused drag)
+//   --die            enter and move over the target, then end the process
+//                    without XdndLeave or XdndDrop, as a source that crashes
 //   --quiet          print the summary line only
 // Prints one line per drop ("drop N: status accept|refuse after T ms,
 // finished accept|refuse|none after T ms, requests R") and a summary line.
@@ -101,6 +103,8 @@ Options parse(int argc, char **argv)
             options.repeat = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--force-drop") {
             options.refused = XdndClient::Refused::Drop;
+        } else if (arg == "--die") {
+            options.refused = XdndClient::Refused::Abandon;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (!arg.empty() && arg[0] == '-') {

@@ -1,4 +1,4 @@
-#include "ui/dropanswer.h"
+#include "ui/takeascopy.h"
 
 #include <QDropEvent>
 
@@ -12,6 +12,11 @@ struct AnyDropAction : QDropEvent
 
 } // namespace
 
+void AnswerAsCopy(QDropEvent *event)
+{
+    AnyDropAction::set(event, Qt::CopyAction);
+}
+
 bool TakeAsCopy(QDropEvent *event)
 {
     if (event->possibleActions() & Qt::CopyAction)
@@ -19,7 +24,7 @@ bool TakeAsCopy(QDropEvent *event)
     else if (event->possibleActions() & Qt::LinkAction)
         event->setDropAction(Qt::LinkAction);
     else if (event->possibleActions() & Qt::MoveAction)
-        AnyDropAction::set(event, Qt::CopyAction);
+        AnswerAsCopy(event);
     else
         return false;
     event->accept();

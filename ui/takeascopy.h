@@ -8,3 +8,6 @@ class QDropEvent;
 // default, or Shift held) is answered Copy, as XDND lets a target answer;
 // file managers then leave the file where it is.
 bool TakeAsCopy(QDropEvent *event);
+
+// Makes the event's answer Copy, whatever the source offered.
+void AnswerAsCopy(QDropEvent *event);

@@ -1,0 +1,252 @@
+#include "actions/urilist.h"
+#include "ui/dropmargin.h"
+#include "ui/plaintext.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Mime data that counts how often the margin asks for the uri-list: each
+// request is a round trip to the drag's source.
+class CountingMime : public QMimeData
+{
+public:
+    explicit CountingMime(const QByteArray &uriList) { setData(QString::fromLatin1(UriListMime), uriList); }
+
+    mutable int fetches = 0;
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType preferred) const override
+    {
+        if (type == QLatin1String(UriListMime))
+            ++fetches;
+        return QMimeData::retrieveData(type, preferred);
+    }
+};
+
+QByteArray listOf(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+}
+
+const QPoint At(50, 40);
+
+DropAnswer answerOf(DropAnswer::Kind kind, const std::string &what = std::string(), int error = 0, bool folder = false,
+                    int leftOut = 0)
+{
+    return DropAnswer{kind, what, error, folder, leftOut};
+}
+
+} // namespace
+
+// A window of the main window's size with pages where the main window has
+// them: the margin is what they leave.
+class TestDropMargin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void welcomeOnlyForALocalName_data();
+    void welcomeOnlyForALocalName();
+    void dropHandsOverWhatWasReadAtTheEnter();
+    void dropWithoutEnterOrAfterLeaveIsRefused();
+    void listBeyondTheBoundIsRefused();
+    void answerShowsItsSignAndTooltip_data();
+    void answerShowsItsSignAndTooltip();
+    void marginIsPaintedInTheSignsColour_data();
+    void marginIsPaintedInTheSignsColour();
+
+private:
+    // A drag enters the window.
+    void enter(QMimeData *mime, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
+    {
+        QDragEnterEvent event(At, actions, mime, Qt::LeftButton, Qt::NoModifier);
+        m_margin->dragEnter(&event);
+    }
+    std::optional<QByteArray> drop(QMimeData *mime)
+    {
+        QDropEvent event(At, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        return m_margin->drop(&event);
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    QWidget *m_pages = nullptr;
+    DropMargin *m_margin = nullptr;
+};
+
+class PaintedWindow : public QWidget
+{
+public:
+    DropMargin *margin = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (margin != nullptr)
+            margin->paint();
+    }
+};
+
+void TestDropMargin::init()
+{
+    auto window = std::make_unique<PaintedWindow>();
+    window->setFixedSize(108, 86);
+    m_pages = new QWidget(window.get());
+    m_pages->setGeometry(8, 8, 97, 73);
+    m_margin = new DropMargin(window.get(), m_pages);
+    window->margin = m_margin;
+    m_window = std::move(window);
+}
+
+void TestDropMargin::cleanup()
+{
+    m_window.reset();
+}
+
+void TestDropMargin::welcomeOnlyForALocalName_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("welcome");
+    QTest::newRow("a local name") << listOf(QStringLiteral("/tmp/a.txt")) << true;
+    QTest::newRow("a local name after remote ones")
+        << QByteArray("sftp://host/a\r\n# note\r\n") + listOf(QStringLiteral("/tmp/a.txt")) << true;
+    QTest::newRow("remote names only") << QByteArray("sftp://host/a\r\nhttp://example.org/b\r\n") << false;
+    QTest::newRow("nothing") << QByteArray() << false;
+}
+
+void TestDropMargin::welcomeOnlyForALocalName()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, welcome);
+    CountingMime mime(list);
+    enter(&mime);
+    QCOMPARE(m_margin->welcome(), welcome);
+    QDragMoveEvent move(At, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    m_margin->dragMove(&move);
+    QCOMPARE(m_margin->welcome(), welcome);
+    QCOMPARE(move.isAccepted(), welcome);
+    // Looked at once, at the enter.
+    QCOMPARE(mime.fetches, 1);
+    m_margin->dragLeave();
+    QVERIFY(!m_margin->welcome());
+}
+
+void TestDropMargin::dropHandsOverWhatWasReadAtTheEnter()
+{
+    CountingMime mime(listOf(QStringLiteral("/tmp/a.txt")));
+    enter(&mime);
+    QDropEvent event(At, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    const std::optional<QByteArray> taken = m_margin->drop(&event);
+    QCOMPARE(taken, std::optional<QByteArray>(listOf(QStringLiteral("/tmp/a.txt"))));
+    QVERIFY(event.isAccepted());
+    QCOMPARE(event.dropAction(), Qt::CopyAction);
+    QCOMPARE(mime.fetches, 1);
+    QVERIFY(!m_margin->welcome());
+}
+
+void TestDropMargin::dropWithoutEnterOrAfterLeaveIsRefused()
+{
+    CountingMime mime(listOf(QStringLiteral("/tmp/a.txt")));
+    QCOMPARE(drop(&mime), std::nullopt);
+    enter(&mime);
+    m_margin->dragLeave();
+    QCOMPARE(drop(&mime), std::nullopt);
+    QCOMPARE(mime.fetches, 1);
+}
+
+void TestDropMargin::listBeyondTheBoundIsRefused()
+{
+    QByteArray list = listOf(QStringLiteral("/tmp/a.txt"));
+    list.append(QByteArray(qsizetype(MostUriListBytes) + 1 - list.size(), '#'));
+    CountingMime mime(list);
+    enter(&mime);
+    QVERIFY(!m_margin->welcome());
+    QCOMPARE(drop(&mime), std::nullopt);
+}
+
+void TestDropMargin::answerShowsItsSignAndTooltip_data()
+{
+    QTest::addColumn<DropAnswer>("answer");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<int>("lasts");
+
+    QTest::newRow("done") << answerOf(DropAnswer::Done) << QString() << 1000;
+    QTest::newRow("a program that cannot start") << answerOf(DropAnswer::Failed, "/bin/gone", ENOENT)
+                                                 << "/bin/gone を起動できません: No such file or directory" << 5000;
+    QTest::newRow("a folder without a terminal")
+        << answerOf(DropAnswer::Failed, "/gone/", ENOENT, true)
+        << "フォルダ /gone/ で端末を開けません: No such file or directory" << 5000;
+    QTest::newRow("names left out") << answerOf(DropAnswer::Partial, std::string(), 0, false, 12)
+                                    << "12 個のファイルは処理していません: 1 回のドロップで起動するのは 8 個までです"
+                                    << 5000;
+    QTest::newRow("a failure and names left out")
+        << answerOf(DropAnswer::Failed, "/bin/gone", ENOENT, false, 3)
+        << "/bin/gone を起動できません: No such file or directory\n"
+           "3 個のファイルは処理していません: 1 回のドロップで起動するのは 8 個までです"
+        << 5000;
+}
+
+void TestDropMargin::answerShowsItsSignAndTooltip()
+{
+    QFETCH(DropAnswer, answer);
+    QFETCH(QString, toolTip);
+    QFETCH(int, lasts);
+    m_margin->showAnswer(answerOf(DropAnswer::None));
+    QCOMPARE(m_margin->sign(), DropAnswer::None);
+
+    m_margin->showAnswer(answer);
+    QCOMPARE(m_margin->sign(), answer.kind);
+    QCOMPARE(m_window->toolTip(), PlainTip(toolTip));
+    auto *timer = m_margin->findChild<QTimer *>();
+    QVERIFY(timer != nullptr && timer->isActive());
+    QCOMPARE(timer->interval(), lasts);
+    QTRY_COMPARE_WITH_TIMEOUT(m_margin->sign(), DropAnswer::None, lasts + 5000);
+    QVERIFY(m_window->toolTip().isEmpty());
+}
+
+void TestDropMargin::marginIsPaintedInTheSignsColour_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("done: green") << int(DropAnswer::Done) << QColor(0x1e, 0x9e, 0x3c);
+    QTest::newRow("names left out: amber") << int(DropAnswer::Partial) << QColor(0xd8, 0x8c, 0x00);
+    QTest::newRow("failed: red") << int(DropAnswer::Failed) << QColor(0xd0, 0x1c, 0x1c);
+}
+
+void TestDropMargin::marginIsPaintedInTheSignsColour()
+{
+    QFETCH(int, kind);
+    QFETCH(QColor, colour);
+    m_pages->setAutoFillBackground(true);
+    const QImage before = m_window->grab().toImage();
+    m_margin->showAnswer(answerOf(DropAnswer::Kind(kind)));
+    const QImage image = m_window->grab().toImage();
+    QCOMPARE(image.pixelColor(2, 2), colour);
+    QCOMPARE(image.pixelColor(106, 84), colour);
+    // The pages are left as they were.
+    QCOMPARE(image.pixelColor(50, 40), before.pixelColor(50, 40));
+
+    // A drag over the window shows the welcome instead.
+    CountingMime mime(listOf(QStringLiteral("/tmp/a.txt")));
+    enter(&mime);
+    const QImage welcome = m_window->grab().toImage();
+    QCOMPARE(welcome.pixelColor(2, 2), m_window->palette().color(QPalette::Highlight));
+    QCOMPARE(welcome.pixelColor(6, 40), before.pixelColor(6, 40));
+}
+
+QTEST_MAIN(TestDropMargin)
+#include "tst_dropmargin.moc"

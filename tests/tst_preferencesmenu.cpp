@@ -1,0 +1,159 @@
+#include "ui/preferencesmenu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// The menu alone, on a file of its own: what it shows, writes and tells.
+class TestPreferencesMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadShowsAndTellsTheFile_data();
+    void loadShowsAndTellsTheFile();
+    void eachChoiceIsToldOnce_data();
+    void eachChoiceIsToldOnce();
+    void twoWindowsKeepEachOthersChoices();
+
+private:
+    std::unique_ptr<PreferencesMenu> makeMenu(QMenu &menu) const
+    {
+        return std::make_unique<PreferencesMenu>(&menu, path());
+    }
+    QString path() const { return m_dir->filePath(QStringLiteral("pelmoru.conf")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPreferencesMenu::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestPreferencesMenu::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestPreferencesMenu::loadShowsAndTellsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("everyName");
+    QTest::addColumn<int>("form");
+    QTest::newRow("no file: the defaults") << QByteArray() << false << int(ClipboardForm::PathAndCrLf);
+    QTest::newRow("every name, quoted for a shell")
+        << QByteArray("[clipboard]\nform=shell\n[drop]\neveryName=true\n") << true << int(ClipboardForm::ShellQuoted);
+    QTest::newRow("the path alone") << QByteArray("[clipboard]\nform=path\n") << false << int(ClipboardForm::PathOnly);
+}
+
+void TestPreferencesMenu::loadShowsAndTellsTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, everyName);
+    QFETCH(int, form);
+    if (!file.isEmpty())
+        writeFile(path(), file);
+    QMenu menu;
+    menu.addAction(QStringLiteral("before"));
+    auto items = makeMenu(menu);
+    QSignalSpy changed(items.get(), &PreferencesMenu::Changed);
+
+    items->Load();
+
+    const Preferences expected{everyName, ClipboardForm(form)};
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).value<Preferences>(), expected);
+    QCOMPARE(items->Preferences(), expected);
+    QCOMPARE(items->EveryName1->isChecked(), everyName);
+    QCOMPARE(items->ClipFormCrLf1->isChecked(), form == int(ClipboardForm::PathAndCrLf));
+    QCOMPARE(items->ClipFormPath1->isChecked(), form == int(ClipboardForm::PathOnly));
+    QCOMPARE(items->ClipFormShell1->isChecked(), form == int(ClipboardForm::ShellQuoted));
+    // Below the menu's other items, after a separator.
+    const QList<QAction *> actions = menu.actions();
+    QCOMPARE(actions.size(), 4);
+    QVERIFY(actions[1]->isSeparator());
+    QCOMPARE(actions[2], items->EveryName1);
+    QCOMPARE(actions[3], items->ClipForm1->menuAction());
+    // Reading writes nothing.
+    QCOMPARE(readFile(path()), file);
+}
+
+void TestPreferencesMenu::eachChoiceIsToldOnce_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("told");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("every name switched on") << "EveryName1" << 1 << QByteArray("[drop]\neveryName=true\n");
+    QTest::newRow("the path alone") << "ClipFormPath1" << 1 << QByteArray("[clipboard]\nform=path\n");
+    QTest::newRow("the form already chosen: nothing to tell or write") << "ClipFormCrLf1" << 0 << QByteArray();
+}
+
+void TestPreferencesMenu::eachChoiceIsToldOnce()
+{
+    QFETCH(QString, item);
+    QFETCH(int, told);
+    QFETCH(QByteArray, file);
+    QMenu menu;
+    auto items = makeMenu(menu);
+    items->Load();
+    QSignalSpy changed(items.get(), &PreferencesMenu::Changed);
+
+    menu.findChild<QAction *>(item)->trigger();
+
+    QCOMPARE(changed.size(), told);
+    if (told > 0)
+        QCOMPARE(changed.at(0).at(0).value<Preferences>(), items->Preferences());
+    QCOMPARE(readFile(path()), file);
+}
+
+// Window B's choice of the path alone does not undo window A's every name:
+// each writes its own key, and B then shows A's choice too.
+void TestPreferencesMenu::twoWindowsKeepEachOthersChoices()
+{
+    QMenu menuA;
+    QMenu menuB;
+    auto windowA = makeMenu(menuA);
+    auto windowB = makeMenu(menuB);
+    windowA->Load();
+    windowB->Load();
+
+    windowA->EveryName1->trigger();
+    windowB->ClipFormPath1->trigger();
+
+    const Preferences both{true, ClipboardForm::PathOnly};
+    QCOMPARE(windowB->Preferences(), both);
+    QVERIFY(windowB->EveryName1->isChecked());
+    PreferencesStore file(path());
+    QCOMPARE(file.Load(), both);
+}
+
+QTEST_MAIN(TestPreferencesMenu)
+#include "tst_preferencesmenu.moc"

@@ -1,0 +1,138 @@
+#include "ui/dropmargin.h"
+
+#include "actions/urilist.h"
+#include "settings/usererror.h"
+#include "ui/plaintext.h"
+#include "ui/takeascopy.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+DropMargin::DropMargin(QWidget *window, QWidget *pages)
+    : QObject(window)
+    , m_window(window)
+    , m_pages(pages)
+    , m_signTimer(new QTimer(this))
+{
+    m_signTimer->setSingleShot(true);
+    connect(m_signTimer, &QTimer::timeout, this, [this] {
+        m_window->setToolTip(QString());
+        setSign(DropAnswer::None);
+    });
+}
+
+// Asking for the data directly costs one fetch from the source; asking first
+// whether it is there costs one more. Whether it holds a local name is told
+// by the first one.
+void DropMargin::read(const QMimeData *mime)
+{
+    m_uriList = mime != nullptr ? mime->data(QString::fromLatin1(UriListMime)) : QByteArray();
+    if (std::size_t(m_uriList.size()) > MostUriListBytes) {
+        std::fprintf(stderr, "pelmoru: a drag of %lld bytes is refused: at most %zu bytes a drop\n",
+                     static_cast<long long>(m_uriList.size()), MostUriListBytes);
+        m_uriList = QByteArray();
+    }
+    m_carriesNames = !FirstLocalName(std::string_view(m_uriList.constData(), std::size_t(m_uriList.size()))).empty();
+}
+
+void DropMargin::dragEnter(QDragEnterEvent *event)
+{
+    // What the drag carries is the same until it leaves: look once, and act
+    // on what was read then, so the drop needs no second fetch from the
+    // source while it waits for the answer.
+    m_entered = true;
+    read(event->mimeData());
+    setWelcome(m_carriesNames && TakeAsCopy(event));
+}
+
+void DropMargin::dragMove(QDragMoveEvent *event)
+{
+    setWelcome(m_entered && m_carriesNames && TakeAsCopy(event));
+}
+
+void DropMargin::dragLeave()
+{
+    m_entered = false;
+    m_uriList = QByteArray();
+    m_carriesNames = false;
+    setWelcome(false);
+}
+
+std::optional<QByteArray> DropMargin::drop(QDropEvent *event)
+{
+    setWelcome(false);
+    const bool carriesNames = m_entered && m_carriesNames;
+    QByteArray uriList = std::exchange(m_uriList, QByteArray());
+    m_entered = false;
+    m_carriesNames = false;
+    if (!carriesNames || !TakeAsCopy(event))
+        return std::nullopt;
+    return uriList;
+}
+
+void DropMargin::setWelcome(bool welcome)
+{
+    if (m_welcome == welcome)
+        return;
+    m_welcome = welcome;
+    // Only the margin around the pages changes.
+    m_window->update(QRegion(m_window->rect()) - QRegion(m_pages->geometry()));
+}
+
+// For a moment: a failure stays longer, and its tooltip names what could not
+// be started; names left out stay as long, their number in the tooltip.
+void DropMargin::showAnswer(const DropAnswer &answer)
+{
+    if (answer.kind == DropAnswer::None)
+        return;
+    QStringList tip;
+    if (answer.kind == DropAnswer::Failed) {
+        const QString reason = QString::fromStdString(std::generic_category().message(answer.error));
+        tip << (answer.folder ? tr("フォルダ %1 で端末を開けません: %2").arg(displayText(answer.what), reason)
+                              : tr("%1 を起動できません: %2").arg(displayText(answer.what), reason));
+    }
+    if (answer.leftOut > 0)
+        tip << tr("%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです")
+                   .arg(answer.leftOut)
+                   .arg(DropActions::MostStarts);
+    m_window->setToolTip(PlainTip(tip.join(QLatin1Char('\n'))));
+    setSign(answer.kind);
+    m_signTimer->start(answer.kind == DropAnswer::Done ? 1000 : 5000);
+}
+
+void DropMargin::setSign(DropAnswer::Kind sign)
+{
+    if (m_sign == sign)
+        return;
+    m_sign = sign;
+    m_window->update(QRegion(m_window->rect()) - QRegion(m_pages->geometry()));
+}
+
+void DropMargin::paint()
+{
+    if (!m_welcome && m_sign == DropAnswer::None)
+        return;
+    QPainter painter(m_window);
+    if (m_welcome) {
+        // The margin around the pages lights up while a drop would be taken.
+        QPen pen(m_window->palette().color(QPalette::Highlight));
+        pen.setWidth(4);
+        painter.setPen(pen);
+        painter.drawRect(m_window->rect().adjusted(2, 2, -2, -2));
+        return;
+    }
+    // Green for a drop done, amber for one that left names out, red for one
+    // that could not start something.
+    painter.setClipRegion(QRegion(m_window->rect()) - QRegion(m_pages->geometry()));
+    const QColor colour = m_sign == DropAnswer::Done ? QColor(0x1e, 0x9e, 0x3c)
+        : m_sign == DropAnswer::Partial              ? QColor(0xd8, 0x8c, 0x00)
+                                                     : QColor(0xd0, 0x1c, 0x1c);
+    painter.fillRect(m_window->rect(), colour);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "actions/dropactions.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <optional>
+
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QTimer;
+class QWidget;
+
+// The window's margin around its pages, where a drop is seen: while a drag
+// that carries a local name is over the window the margin lights up, and
+// after a drop it shows the answer for a moment (green done, amber done with
+// names left out, red something could not start; the tooltip says what).
+// It reads what a drag carries once, when the drag enters, and hands that
+// over at the drop.
+class DropMargin : public QObject
+{
+    Q_OBJECT
+
+public:
+    // window is painted on; the margin is what pages leaves of it.
+    DropMargin(QWidget *window, QWidget *pages);
+
+    // The window's drag events, forwarded.
+    void dragEnter(QDragEnterEvent *event);
+    void dragMove(QDragMoveEvent *event);
+    void dragLeave();
+    // The text/uri-list to act on, the event taken as a copy; nothing for a
+    // drop that is refused.
+    std::optional<QByteArray> drop(QDropEvent *event);
+
+    // The answer of a drop that has acted.
+    void showAnswer(const DropAnswer &answer);
+
+    bool welcome() const { return m_welcome; }
+    DropAnswer::Kind sign() const { return m_sign; }
+
+    // Paints the welcome or the sign: the window's paintEvent calls it.
+    void paint();
+
+private:
+    void read(const QMimeData *mime);
+    void setWelcome(bool welcome);
+    void setSign(DropAnswer::Kind sign);
+
+    QWidget *m_window;
+    QWidget *m_pages;
+    QTimer *m_signTimer;
+    bool m_welcome = false;
+    DropAnswer::Kind m_sign = DropAnswer::None;
+    // The drag over the window: entered, its uri-list read then, and
+    // whether that holds a local name.
+    bool m_entered = false;
+    QByteArray m_uriList;
+    bool m_carriesNames = false;
+};

@@ -1,0 +1,81 @@
+#include "ui/preferencesmenu.h"
+
+#include "ui/appfont.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+#include <cstdio>
+#include <utility>
+
+PreferencesMenu::PreferencesMenu(QMenu *menu, QString path)
+    : QObject(menu)
+    , m_file(std::move(path))
+{
+    menu->addSeparator();
+    EveryName1 = menu->addAction(tr("ドロップしたすべてのファイルを処理する"));
+    EveryName1->setObjectName(QStringLiteral("EveryName1"));
+    EveryName1->setCheckable(true);
+    ClipForm1 = menu->addMenu(tr("クリップボードの形式"));
+    ClipForm1->setObjectName(QStringLiteral("ClipForm1"));
+    ClipForm1->setFont(AppFont());
+    ClipForms = new QActionGroup(ClipForm1);
+    ClipForms->setExclusive(true);
+    const auto form = [this](const char *name, const QString &caption, ClipboardForm value) {
+        QAction *item = ClipForm1->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        item->setData(int(value));
+        ClipForms->addAction(item);
+        return item;
+    };
+    ClipFormCrLf1 = form("ClipFormCrLf1", tr("パスと改行 (CR LF)"), ClipboardForm::PathAndCrLf);
+    ClipFormPath1 = form("ClipFormPath1", tr("パスのみ"), ClipboardForm::PathOnly);
+    ClipFormShell1 = form("ClipFormShell1", tr("シェル用に引用"), ClipboardForm::ShellQuoted);
+
+    connect(EveryName1, &QAction::triggered, this, [this](bool checked) {
+        ::Preferences preferences = m_preferences;
+        preferences.EveryName = checked;
+        change(preferences);
+    });
+    connect(ClipForms, &QActionGroup::triggered, this, [this](QAction *item) {
+        ::Preferences preferences = m_preferences;
+        preferences.Form = ClipboardForm(item->data().toInt());
+        change(preferences);
+    });
+}
+
+void PreferencesMenu::Load()
+{
+    QString problem;
+    m_preferences = m_file.Load(&problem);
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "pelmoru: %s\n", qPrintable(problem));
+    showPreferences();
+    emit Changed(m_preferences);
+}
+
+// Written at once: pelmoru.dat waits for the close, these never hold it up.
+// The file read back then holds what another pelmoru chose meanwhile.
+void PreferencesMenu::change(const ::Preferences &preferences)
+{
+    if (preferences != m_preferences) {
+        QString problem;
+        if (m_file.SaveChange(m_preferences, preferences, &problem)) {
+            m_preferences = m_file.Load();
+        } else {
+            std::fprintf(stderr, "pelmoru: %s\n", qPrintable(problem));
+            // A choice that cannot be written still holds for this run.
+            m_preferences = preferences;
+        }
+        emit Changed(m_preferences);
+    }
+    showPreferences();
+}
+
+void PreferencesMenu::showPreferences()
+{
+    EveryName1->setChecked(m_preferences.EveryName);
+    for (QAction *item : ClipForms->actions())
+        item->setChecked(ClipboardForm(item->data().toInt()) == m_preferences.Form);
+}

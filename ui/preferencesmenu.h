@@ -1,0 +1,47 @@
+#pragma once
+
+#include "settings/preferences.h"
+
+#include <QObject>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+// The user's preferences at the end of the 設定 submenu: whether every
+// dropped name acts, and the clipboard's form. It reads them from their
+// file, writes each change at once (only what changed, into the file as it
+// is then), shows them checked, and tells every change.
+class PreferencesMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Adds the items to the end of menu.
+    PreferencesMenu(QMenu *menu, QString path);
+
+    // Reads the file; a file that cannot be used leaves the defaults, and a
+    // line on stderr. Tells the preferences read.
+    void Load();
+
+    const ::Preferences &Preferences() const { return m_preferences; }
+    const PreferencesStore &File() const { return m_file; }
+
+    QAction *EveryName1 = nullptr;
+    QMenu *ClipForm1 = nullptr;
+    QActionGroup *ClipForms = nullptr;
+    QAction *ClipFormCrLf1 = nullptr;
+    QAction *ClipFormPath1 = nullptr;
+    QAction *ClipFormShell1 = nullptr;
+
+signals:
+    // The preferences in force now: at the load, and after each change.
+    void Changed(const ::Preferences &preferences);
+
+private:
+    void change(const ::Preferences &preferences);
+    void showPreferences();
+
+    PreferencesStore m_file;
+    ::Preferences m_preferences;
+};
