@@ -13,6 +13,8 @@
 #include "settings/associations.h"
 #include "settings/settings.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -196,15 +198,31 @@ DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
     if (!S_ISDIR(st.st_mode))
         return failed(folder, ENOTDIR, true);
     const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const std::vector<std::string> terminal
-        = TerminalFor([](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); },
-                      desktop != nullptr ? desktop : "", TrimmedFolder(folder));
-    // A terminal that takes no option can give way to xterm when it does not
-    // start after all.
-    std::vector<std::string> fallbacks;
-    if (terminal.size() == 1 && terminal.front() != StandIns::TerminalFallback)
-        fallbacks.push_back(StandIns::TerminalFallback);
-    return startAnswered(terminal, folder, fallbacks);
+    // Every terminal found, in order: one that does not start, or ends at
+    // once with a failure, gives way to the next.
+    const std::vector<std::vector<std::string>> terminals
+        = TerminalsFor([](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); },
+                       desktop != nullptr ? desktop : "", TrimmedFolder(folder));
+    int error = ENOENT;
+    for (const std::vector<std::string> &terminal : terminals) {
+        error = startError(terminal.front());
+        if (error == 0)
+            break;
+    }
+    const DropAnswer answer = error == 0 || terminals.empty() ? done() : failed(terminals.front().front(), error);
+    const std::weak_ptr<std::function<void(const DropAnswer &)>> late = m_lateAnswer;
+    m_starter.StartFirstOf(terminals, folder, [late, folder] {
+        const auto tell = [late, folder] {
+            const auto lateAnswer = late.lock();
+            if (lateAnswer && *lateAnswer)
+                (*lateAnswer)(failed(folder, ECHILD, true));
+        };
+        if (QCoreApplication::instance() != nullptr)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
+        else
+            tell();
+    });
+    return answer;
 }
 
 void DropActions::PrepareAssociations()
@@ -216,6 +234,11 @@ DropAnswer DropActions::CopyNameToClipboard(const std::string &DroppedName)
 {
     m_clipboard.SetText(ClipboardText({DroppedName}, m_preferences.Form));
     return done();
+}
+
+void DropActions::SetLateAnswer(std::function<void(const DropAnswer &)> late)
+{
+    *m_lateAnswer = std::move(late);
 }
 
 void DropActions::SetPreferences(const Preferences &preferences)

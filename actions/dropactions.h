@@ -5,6 +5,7 @@
 #include "settings/preferences.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,11 @@ public:
     // MostTerminals of them; the names of the folders beyond are left out.
     DropAnswer OpenDosPrompts(const std::vector<std::string> &names);
 
+    // Told, on the thread of the application's event loop, of an answer that
+    // comes after the drop's: every terminal of a DOS drop ended at once
+    // with a failure.
+    void SetLateAnswer(std::function<void(const DropAnswer &)> late);
+
     static constexpr int MostTerminals = 8;
     static constexpr int MostStarts = 8;
 
@@ -102,4 +108,7 @@ private:
     std::string m_startDir;
     ProgramIndex m_programs;
     Preferences m_preferences;
+    // Shared with the starts still watched, which may end after this.
+    std::shared_ptr<std::function<void(const DropAnswer &)>> m_lateAnswer
+        = std::make_shared<std::function<void(const DropAnswer &)>>();
 };
