@@ -2,8 +2,14 @@
 # pelmoru on X11 under weston's XWayland, whose window manager sets no
 # _NET_FRAME_EXTENTS and places windows itself: the place in pelmoru.dat is
 # kept over three restarts (each ended by SIGTERM), never replaced by the
-# client's corner or by weston's choice. Skips (77) where weston or its
-# XWayland cannot run.
+# client's corner or by weston's choice. weston's window manager takes the
+# place a window has when it asks to be mapped, and answers every configure
+# request before that by moving the window to its frame's margin (32,32),
+# which then becomes the place: its log shows that pelmoru asks for the map
+# at the saved place and sends no configure request before. A configure
+# request after the map (xdotool windowmove) moves nothing under weston and
+# is no move by the user: the saved place stays. Skips (77) where weston or
+# its XWayland cannot run.
 # Called as: weston_xwayland.sh PELMORU
 set -u
 PELMORU=$(realpath "${1:?usage: weston_xwayland.sh PELMORU}")
@@ -49,8 +55,9 @@ unset DISPLAY XAUTHORITY SESSION_MANAGER QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$TMP/no-session-bus LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 # weston takes the first free X display number itself and names it in its
-# log.
-weston --backend=headless-backend.so --socket=pelmoru-test --idle-time=0 --xwayland >"$TMP/weston.log" 2>&1 &
+# log. Its window manager's own log goes there too.
+weston --backend=headless-backend.so --socket=pelmoru-test --idle-time=0 --xwayland --logger-scopes=log,xwm-wm-x11 \
+    >"$TMP/weston.log" 2>&1 &
 PIDS+=("$!")
 listening() { grep -q 'xserver listening on display :[0-9]' "$TMP/weston.log"; }
 if ! wait_until 20 listening; then
@@ -60,16 +67,39 @@ fi
 DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$TMP/weston.log" | head -n1)
 export DISPLAY QT_QPA_PLATFORM=xcb
 
+client_area() {
+    xwininfo -id "$WIN" | sed -n 's/.*Absolute upper-left \([XY]\): *\(-\?[0-9]*\)/\2/p' | paste -sd,
+}
 find_window() {
     WIN=$(xdotool search --onlyvisible --name '^pelmoru$' 2>/dev/null | head -n1)
     [ -n "$WIN" ]
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }
+# The window manager's log since this start.
+since_start() { tail -n "+$((LOG_FROM + 1))" "$TMP/weston.log"; }
+mapped() { since_start | grep -q "XCB_MAP_REQUEST (window $1,"; }
+
+# check_map_request START WINDOW: weston's window manager was asked to map
+# the window at the saved place (weston puts the frame's top-left where the
+# client was when it asked), with no configure request of it before.
+check_map_request() {
+    local request before
+    wait_until 10 mapped "$2"
+    request=$(since_start | grep -m1 "XCB_MAP_REQUEST (window $2,")
+    before=$(since_start | sed -n "/XCB_MAP_REQUEST (window $2,/q;p" | grep -c "XCB_CONFIGURE_REQUEST (window $2)")
+    if [ "${request##*@ }" = "322,177)" ] && [ "$before" = 0 ]; then
+        pass "start $1: pelmoru asks weston to map the window at 322,177, with no configure request before"
+    else
+        fail "start $1: pelmoru asks weston to map the window at 322,177, with no configure request before"
+        log "      map request: ${request:-none}; configure requests before it: $before"
+    fi
+}
 
 work=$TMP/work
 mkdir "$work"
 printf '%s\r\n' nomal 177 322 "DATA END" >"$work/pelmoru.dat"
 for run in 1 2 3; do
+    LOG_FROM=$(wc -l <"$TMP/weston.log")
     (cd "$work" && exec "$PELMORU") >>"$TMP/pelmoru.log" 2>&1 &
     pid=$!
     PIDS+=("$pid")
@@ -78,8 +108,14 @@ for run in 1 2 3; do
         sed 's/^/  /' "$TMP/pelmoru.log"
         break
     fi
-    log "(start $run: weston shows the client area at" \
-        "$(xwininfo -id "$WIN" | sed -n 's/.*Absolute upper-left \([XY]\): *\(-\?[0-9]*\)/\2/p' | paste -sd,))"
+    check_map_request "$run" "$WIN"
+    log "(start $run: weston shows the client area at $(client_area))"
+    if [ "$run" = 3 ]; then
+        # Asked by another client, as a window manager that takes such
+        # requests would move the window.
+        xdotool windowmove "$WIN" 611 433
+        log "(start $run: after xdotool windowmove 611 433 the client area is at $(client_area))"
+    fi
     kill -TERM "$pid"
     wait_until 20 ended "$pid"
     wait "$pid"
