@@ -23,8 +23,8 @@ skip() { log "SKIP: weston_xwayland: $*"; exit 77; }
 
 command -v weston >/dev/null || skip "needs weston (Debian: weston)"
 command -v Xwayland >/dev/null || skip "needs Xwayland (Debian: xwayland)"
-for tool in xdotool xwininfo; do
-    command -v "$tool" >/dev/null || skip "needs $tool (Debian: xdotool x11-utils)"
+for tool in xdotool xwininfo xwd weston-screenshooter convert compare; do
+    command -v "$tool" >/dev/null || skip "needs $tool (Debian: xdotool x11-utils x11-apps weston imagemagick)"
 done
 
 TMP=$(mktemp -d /tmp/pelmoru-weston-x.XXXXXX)
@@ -55,9 +55,10 @@ unset DISPLAY XAUTHORITY SESSION_MANAGER QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$TMP/no-session-bus LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 # weston takes the first free X display number itself and names it in its
-# log. Its window manager's own log goes there too.
-weston --backend=headless-backend.so --socket=pelmoru-test --idle-time=0 --xwayland --logger-scopes=log,xwm-wm-x11 \
-    >"$TMP/weston.log" 2>&1 &
+# log. Its window manager's own log goes there too; --debug lets the test
+# take screenshots, which the software renderer draws.
+weston --backend=headless-backend.so --use-pixman --debug --socket=pelmoru-test --idle-time=0 --xwayland \
+    --logger-scopes=log,xwm-wm-x11 >"$TMP/weston.log" 2>&1 &
 PIDS+=("$!")
 listening() { grep -q 'xserver listening on display :[0-9]' "$TMP/weston.log"; }
 if ! wait_until 20 listening; then
@@ -95,6 +96,23 @@ check_map_request() {
     fi
 }
 
+# screenshot FILE: what weston shows now.
+screenshot() {
+    rm -f "$TMP"/shots/wayland-screenshot*
+    (cd "$TMP/shots" && WAYLAND_DISPLAY=pelmoru-test weston-screenshooter) >/dev/null 2>&1 &&
+        mv "$TMP"/shots/wayland-screenshot*.png "$1"
+}
+# shows LEFT,TOP: weston shows pelmoru's client area there: the screenshot's
+# pixels there are those of the window as its X server draws it.
+shows() {
+    convert "$TMP/shot.png" -crop "108x86+${1%,*}+${1#*,}" +repage "$TMP/there.png" &&
+        [ "$(compare -metric AE -fuzz 2% "$TMP/there.png" "$TMP/window.png" null: 2>&1)" = 0 ]
+}
+shown_at() {
+    xwd -silent -id "$WIN" | convert xwd:- "$TMP/window.png" && screenshot "$TMP/shot.png" && shows "$1"
+}
+mkdir "$TMP/shots"
+
 work=$TMP/work
 mkdir "$work"
 printf '%s\r\n' nomal 177 322 "DATA END" >"$work/pelmoru.dat"
@@ -109,7 +127,18 @@ for run in 1 2 3; do
         break
     fi
     check_map_request "$run" "$WIN"
-    log "(start $run: weston shows the client area at $(client_area))"
+    # The client area of a frame at 322,177 (weston's frame is 6 pixels
+    # wide, its title bar 27 high), and of one in weston's corner.
+    if wait_until 10 shown_at 328,204 && ! shows 38,59; then
+        pass "start $run: weston shows the window at the saved place"
+    else
+        fail "start $run: weston shows the window at the saved place"
+        cp "$TMP/shot.png" "$TMP/start-$run.png"
+        log "      screenshot: $TMP/start-$run.png"
+    fi
+    # weston does not always give its own X server the frame's place: the
+    # X server may then say that the window is in the corner.
+    log "(start $run: the X server has the client area at $(client_area))"
     if [ "$run" = 3 ]; then
         # Asked by another client, as a window manager that takes such
         # requests would move the window.
