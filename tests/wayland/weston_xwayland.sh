@@ -8,7 +8,10 @@
 # which then becomes the place: its log shows that pelmoru asks for the map
 # at the saved place and sends no configure request before. A configure
 # request after the map (xdotool windowmove) moves nothing under weston and
-# is no move by the user: the saved place stays. Skips (77) where weston or
+# is no move by the user: the saved place stays. A move by the user cannot
+# be driven here: headless weston has no seat, its window manager moves a
+# window only with a seat's pointer, and pointer events through XTEST end
+# its Xwayland (22.1) with a segmentation fault. Skips (77) where weston or
 # its XWayland cannot run.
 # Called as: weston_xwayland.sh PELMORU
 set -u
