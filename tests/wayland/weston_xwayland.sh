@@ -6,7 +6,9 @@
 # place a window has when it asks to be mapped, and answers every configure
 # request before that by moving the window to its frame's margin (32,32),
 # which then becomes the place: its log shows that pelmoru asks for the map
-# at the saved place and sends no configure request before. A configure
+# at the saved place and sends no configure request before, and weston's
+# screenshots show the window there (its X server is not always told where
+# weston put the frame, so the test does not ask the X server). A configure
 # request after the map (xdotool windowmove) moves nothing under weston and
 # is no move by the user: the saved place stays. A move by the user cannot
 # be driven here: headless weston has no seat, its window manager moves a
