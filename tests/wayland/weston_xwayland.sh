@@ -28,7 +28,7 @@ skip() { log "SKIP: weston_xwayland: $*"; exit 77; }
 
 command -v weston >/dev/null || skip "needs weston (Debian: weston)"
 command -v Xwayland >/dev/null || skip "needs Xwayland (Debian: xwayland)"
-for tool in xdotool xwininfo xwd weston-screenshooter convert compare; do
+for tool in xdotool xwininfo xwd weston-screenshooter convert compare identify; do
     command -v "$tool" >/dev/null || skip "needs $tool (Debian: xdotool x11-utils x11-apps weston imagemagick)"
 done
 
@@ -85,18 +85,18 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 since_start() { tail -n "+$((LOG_FROM + 1))" "$TMP/weston.log"; }
 mapped() { since_start | grep -q "XCB_MAP_REQUEST (window $1,"; }
 
-# check_map_request START WINDOW: weston's window manager was asked to map
-# the window at the saved place (weston puts the frame's top-left where the
-# client was when it asked), with no configure request of it before.
+# check_map_request START WINDOW LEFT,TOP: weston's window manager was asked
+# to map the window there (weston puts the frame's top-left where the client
+# was when it asked), with no configure request of it before.
 check_map_request() {
     local request before
     wait_until 10 mapped "$2"
     request=$(since_start | grep -m1 "XCB_MAP_REQUEST (window $2,")
     before=$(since_start | sed -n "/XCB_MAP_REQUEST (window $2,/q;p" | grep -c "XCB_CONFIGURE_REQUEST (window $2)")
-    if [ "${request##*@ }" = "322,177)" ] && [ "$before" = 0 ]; then
-        pass "start $1: pelmoru asks weston to map the window at 322,177, with no configure request before"
+    if [ "${request##*@ }" = "$3)" ] && [ "$before" = 0 ]; then
+        pass "$1: pelmoru asks weston to map the window at $3, with no configure request before"
     else
-        fail "start $1: pelmoru asks weston to map the window at 322,177, with no configure request before"
+        fail "$1: pelmoru asks weston to map the window at $3, with no configure request before"
         log "      map request: ${request:-none}; configure requests before it: $before"
     fi
 }
@@ -110,7 +110,8 @@ screenshot() {
 # shows LEFT,TOP: weston shows pelmoru's client area there: the screenshot's
 # pixels there are those of the window as its X server draws it.
 shows() {
-    convert "$TMP/shot.png" -crop "108x86+${1%,*}+${1#*,}" +repage "$TMP/there.png" &&
+    convert "$TMP/shot.png" -crop "$(identify -format %wx%h "$TMP/window.png")+${1%,*}+${1#*,}" +repage \
+        "$TMP/there.png" &&
         [ "$(compare -metric AE -fuzz 2% "$TMP/there.png" "$TMP/window.png" null: 2>&1)" = 0 ]
 }
 shown_at() {
@@ -121,47 +122,58 @@ mkdir "$TMP/shots"
 work=$TMP/work
 mkdir "$work"
 printf '%s\r\n' nomal 177 322 "DATA END" >"$work/pelmoru.dat"
-for run in 1 2 3; do
+# start RUN: the window shows at the saved place, and the close keeps it.
+# At scale factor 1.5 the toolkit can put the frame only at 323 (322 is
+# 214.67 logical pixels): pelmoru then asks weston for nothing more.
+for run in 1 2 3 4; do
+    what="start $run"
+    frame=322,177 client=328,204
+    if [ "$run" = 4 ]; then
+        export QT_SCALE_FACTOR=1.5
+        what="start $run, scale factor 1.5"
+        frame=323,177 client=329,204
+    fi
     LOG_FROM=$(wc -l <"$TMP/weston.log")
     (cd "$work" && exec "$PELMORU") >>"$TMP/pelmoru.log" 2>&1 &
     pid=$!
     PIDS+=("$pid")
     if ! wait_until 30 find_window; then
-        fail "start $run: pelmoru shows its window under weston's XWayland"
+        fail "$what: pelmoru shows its window under weston's XWayland"
         sed 's/^/  /' "$TMP/pelmoru.log"
         break
     fi
-    check_map_request "$run" "$WIN"
-    # The client area of a frame at 322,177 (weston's frame is 6 pixels
-    # wide, its title bar 27 high), and of one in weston's corner.
-    if wait_until 10 shown_at 328,204 && ! shows 38,59; then
-        pass "start $run: weston shows the window at the saved place"
+    check_map_request "$what" "$WIN" "$frame"
+    # The client area of that frame (weston's frame is 6 pixels wide, its
+    # title bar 27 high), and of one in weston's corner.
+    if wait_until 10 shown_at "$client" && ! shows 38,59; then
+        pass "$what: weston shows the window with its frame at $frame"
     else
-        fail "start $run: weston shows the window at the saved place"
+        fail "$what: weston shows the window with its frame at $frame"
         cp "$TMP/shot.png" "$TMP/start-$run.png"
         log "      screenshot: $TMP/start-$run.png"
     fi
     # weston does not always give its own X server the frame's place: the
     # X server may then say that the window is in the corner.
-    log "(start $run: the X server has the client area at $(client_area))"
+    log "($what: the X server has the client area at $(client_area))"
     if [ "$run" = 3 ]; then
         # Asked by another client, as a window manager that takes such
         # requests would move the window.
         xdotool windowmove "$WIN" 611 433
-        log "(start $run: after xdotool windowmove 611 433 the client area is at $(client_area))"
+        log "($what: after xdotool windowmove 611 433 the client area is at $(client_area))"
     fi
     kill -TERM "$pid"
     wait_until 20 ended "$pid"
     wait "$pid"
     status=$?
-    if [ "$status" = 0 ]; then pass "start $run: SIGTERM ends pelmoru with status 0"; else fail "start $run: status $status"; fi
+    if [ "$status" = 0 ]; then pass "$what: SIGTERM ends pelmoru with status 0"; else fail "$what: status $status"; fi
     saved="$(sed -n 2p "$work/pelmoru.dat" | tr -d '\r'),$(sed -n 3p "$work/pelmoru.dat" | tr -d '\r')"
     if [ "$saved" = 177,322 ]; then
-        pass "start $run: pelmoru.dat keeps top 177 and left 322"
+        pass "$what: pelmoru.dat keeps top 177 and left 322"
     else
-        fail "start $run: pelmoru.dat keeps top 177 and left 322 (found $saved)"
+        fail "$what: pelmoru.dat keeps top 177 and left 322 (found $saved)"
     fi
 done
+unset QT_SCALE_FACTOR
 
 if [ "$FAILS" -gt 0 ]; then
     log "weston_xwayland: $FAILS check(s) FAILED, $PASSES passed"
