@@ -104,12 +104,13 @@ void WindowPlacer::Shown(bool spontaneous)
 {
     // The toolkit can place the window only to the device pixel its logical
     // pixels round to; the X server is given the exact place before the
-    // window is first mapped, only when the toolkit's differs: a window
-    // manager may take a request before the map for the window's own (weston
-    // then puts the window in its corner).
+    // window is first mapped, only when the toolkit's differs, and only where
+    // the window manager takes such a request as the frame's place: weston
+    // answers it by moving the window into its corner, and there the
+    // toolkit's place, a device pixel off at most, is kept.
     if (m_startPlacePending && !spontaneous) {
         m_startPlacePending = false;
-        if (Place() != m_normalPlace)
+        if (Place() != m_normalPlace && X11WindowManagerSetsFrameExtents(&m_window))
             X11MoveFrame(&m_window, m_normalPlace);
     }
 }

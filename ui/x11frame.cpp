@@ -44,14 +44,15 @@ xcb_atom_t atomOf(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// A property of 32-bit values; empty when the window has none.
+// A property of 32-bit values, at most the given number; empty when the
+// window has none.
 std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
-                                      xcb_atom_t type)
+                                      xcb_atom_t type, std::uint32_t most = 64)
 {
     if (name == XCB_ATOM_NONE)
         return {};
     const auto reply = owned(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 64), nullptr));
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, most), nullptr));
     if (!reply || reply->format != 32 || reply->type != type)
         return {};
     const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
@@ -160,6 +161,27 @@ std::optional<X11Frame> X11FrameOf(const QWidget *window)
             frame.maximizedOrFullScreen = true;
     }
     return frame;
+}
+
+bool X11WindowManagerSetsFrameExtents(const QWidget *window)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    if (connection == nullptr)
+        return false;
+    const auto supportedCookie = internAtom(connection, "_NET_SUPPORTED");
+    const auto extentsCookie = internAtom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported = atomOf(connection, supportedCookie);
+    const xcb_atom_t extents = atomOf(connection, extentsCookie);
+    const auto tree = owned(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
+    if (!tree || extents == XCB_ATOM_NONE)
+        return false;
+    // Window managers name a few hundred atoms at most.
+    for (const std::uint32_t atom : property32(connection, tree->root, supported, XCB_ATOM_ATOM, 4096)) {
+        if (atom == extents)
+            return true;
+    }
+    return false;
 }
 
 bool X11MoveFrame(const QWidget *window, QPoint place)

@@ -38,6 +38,13 @@ bool IsX11FrameChange(const QWidget *window, const void *event);
 // of the X server.
 bool HasX11Window(const QWidget *window);
 
+// Whether the window manager says that it sets _NET_FRAME_EXTENTS (the root
+// window's _NET_SUPPORTED names it). The window managers that do take a
+// place asked for before the map as the frame's; weston's XWayland one does
+// not, and answers any configure request of a window not yet mapped by
+// moving the window into its own corner.
+bool X11WindowManagerSetsFrameExtents(const QWidget *window);
+
 // Asks for the frame's top-left corner at the place. Before the window is
 // first shown the window manager takes the place as it is; afterwards the
 // window's north-west gravity makes it the frame's place.

@@ -5,12 +5,13 @@
 # server and its window manager stay idle until the clean-up's stop_x ends
 # them all).
 #
-#   e2e_wm_session WM [WIDTHxHEIGHT]    WM: openbox, xfwm4 or fluxbox
+#   e2e_wm_session WM [WIDTHxHEIGHT]
+#       WM: openbox, xfwm4, fluxbox, metacity, marco or icewm
 
 e2e_wm_session() {
     local wm=$1 size=${2:-1280x1024} logs=$E2E_TMP/x-$1
     if ! xsession_wm_command "$wm"; then
-        e2e_log "usage: window manager openbox, xfwm4 or fluxbox, not '$wm'"
+        e2e_log "usage: window manager openbox, xfwm4, fluxbox, metacity, marco or icewm, not '$wm'"
         exit 2
     fi
     command -v "$wm" >/dev/null || e2e_skip "needs $wm (not installed; Debian: $wm)"

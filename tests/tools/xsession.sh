@@ -3,11 +3,12 @@
 # for the end-to-end and fault drivers and for the benchmarks. Sourced.
 #
 #   start_x_with_wm [WM [FIRST LAST]]
-#       WM: openbox (the default), xfwm4 or fluxbox. With FIRST and LAST the
-#       server takes the first free display of :FIRST to :LAST; without them
-#       it picks a free display number itself. Exports DISPLAY and sets
-#       XVFB_PID and WM_PID. The screen is XSESSION_SCREEN (1024x768x24);
-#       the logs, xvfb.log and WM.log, go to XSESSION_LOGS (required).
+#       WM: openbox (the default), xfwm4, fluxbox, metacity, marco or
+#       icewm. With FIRST and LAST the server takes the first free display
+#       of :FIRST to :LAST; without them it picks a free display number
+#       itself. Exports DISPLAY and sets XVFB_PID and WM_PID. The screen is
+#       XSESSION_SCREEN (1024x768x24); the logs, xvfb.log and WM.log, go to
+#       XSESSION_LOGS (required).
 #       Returns 1, having shown the log, when the server or the window
 #       manager does not start. A caller may start more than one server:
 #       DISPLAY, XVFB_PID and WM_PID then name the newest.
@@ -43,6 +44,12 @@ xsession_wm_command() {
     # own, and no accessibility bus.
     xfwm4) XSESSION_WM=(env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
     fluxbox) XSESSION_WM=(fluxbox) ;;
+    # metacity and marco keep their settings in memory (no dconf to write),
+    # compositing off.
+    metacity) XSESSION_WM=(env GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 metacity --sm-disable --no-composite) ;;
+    marco) XSESSION_WM=(env GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 marco --sm-disable --no-composite) ;;
+    # icewm alone, without the session that starts its tray programs.
+    icewm) XSESSION_WM=(icewm) ;;
     *) return 1 ;;
     esac
 }
@@ -51,7 +58,7 @@ start_x_with_wm() {
     local wm=${1:-openbox}
     : "${XSESSION_LOGS:?the folder for the X logs}"
     if ! xsession_wm_command "$wm"; then
-        echo "start_x_with_wm: no such window manager: $wm (openbox, xfwm4, fluxbox)" >&2
+        echo "start_x_with_wm: no such window manager: $wm (openbox, xfwm4, fluxbox, metacity, marco, icewm)" >&2
         return 1
     fi
     if [ $# -ge 3 ]; then
