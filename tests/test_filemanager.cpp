@@ -213,8 +213,8 @@ TEST_P(OnBusExplorer, StartsXdgOpenOnlyWithoutAnAnswer)
 INSTANTIATE_TEST_SUITE_P(filemanager, OnBusExplorer,
     testing::Values(
         ExplorerRow{"AnsweredStartsNothing", "answer", {}},
-        ExplorerRow{"RefusedStartsXdgOpen", "refuse", {StartCall{{"xdg-open", "/home/user/my tools"}}}},
-        ExplorerRow{"NoneRunningStartsXdgOpen", nullptr, {StartCall{{"xdg-open", "/home/user/my tools"}}}}),
+        ExplorerRow{"RefusedStartsXdgOpen", "refuse", {StartCall{{"xdg-open", "/home/user/my tools"}, ""}}},
+        ExplorerRow{"NoneRunningStartsXdgOpen", nullptr, {StartCall{{"xdg-open", "/home/user/my tools"}, ""}}}),
     rowName<ExplorerRow>);
 
 // Without a session bus ------------------------------------------------------------
@@ -249,7 +249,7 @@ TEST_P(NoBus, FallsBackAtOnce)
     RecordingClipboard clipboard;
     DropActions actions(settings, starter, clipboard, "/home/user");
     actions.RunExplorer();
-    EXPECT_EQ(starter.starts, std::vector<StartCall>{StartCall{{"xdg-open", "/home/user"}}});
+    EXPECT_EQ(starter.starts, (std::vector<StartCall>{{{"xdg-open", "/home/user"}, ""}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(filemanager, NoBus,
