@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the tests under a headless weston: reporting, waiting, and a
 # session of their own with no X display and no session bus. A test is
 # called as: test.sh PELMORU, and starts with
@@ -41,6 +42,7 @@ weston_cleanup() {
 # for the compositor's socket in it; skips where there is no weston.
 weston_init() {
     WESTON_TEST=$1
+    # shellcheck disable=SC2034 # used by the test that sources this
     PELMORU=$(realpath "${2:?usage: $1.sh PELMORU}")
     command -v weston >/dev/null || skip "needs weston (Debian: weston)"
     TMP=$(mktemp -d "/tmp/pelmoru-$WESTON_TEST.XXXXXX")
