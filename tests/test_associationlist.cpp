@@ -42,11 +42,6 @@ struct Listing
     Entries entries;
 };
 
-void PrintTo(const Listing &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class AssociationListShows : public ::testing::TestWithParam<Listing>
 {
 };
@@ -110,11 +105,6 @@ struct Edit
     std::string expected;
 };
 
-void PrintTo(const Edit &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class RemoveAssociationDeletes : public ::testing::TestWithParam<Edit>
 {
 };
@@ -168,11 +158,6 @@ struct Change
     std::string program;
     std::string expected;
 };
-
-void PrintTo(const Change &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class ChangeAssociationGives : public ::testing::TestWithParam<Change>
 {
@@ -264,11 +249,6 @@ struct Refusal
     std::string text;
     std::function<void(SettingsLines &)> edit;
 };
-
-void PrintTo(const Refusal &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class RefusedForItsSize : public ::testing::TestWithParam<Refusal>
 {

@@ -32,11 +32,6 @@ struct Lookup
     std::string program;
 };
 
-void PrintTo(const Lookup &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class FindProgramScan : public ::testing::TestWithParam<Lookup>
 {
 };
@@ -92,11 +87,6 @@ struct Change
     std::string program;
 };
 
-void PrintTo(const Change &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class ProgramIndexFollows : public ::testing::TestWithParam<Change>
 {
 };
@@ -148,11 +138,6 @@ struct Registration
     std::string expected;
     bool reachable; // whether FindProgram sees the new record
 };
-
-void PrintTo(const Registration &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class RecordAssociationAdds : public ::testing::TestWithParam<Registration>
 {
@@ -214,11 +199,6 @@ struct Ignored
     std::string program;
 };
 
-void PrintTo(const Ignored &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class RecordAssociationSkips : public ::testing::TestWithParam<Ignored>
 {
 };
@@ -244,11 +224,6 @@ struct Refused
     const char *name;
     std::string program;
 };
-
-void PrintTo(const Refused &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class RecordAssociationRefuses : public ::testing::TestWithParam<Refused>
 {
@@ -293,11 +268,6 @@ struct Fit
     std::string program;
     bool recorded;
 };
-
-void PrintTo(const Fit &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class RecordAssociationNearTheLimit : public ::testing::TestWithParam<Fit>
 {

@@ -375,11 +375,6 @@ struct AnswerRow
     int error;
 };
 
-void PrintTo(const AnswerRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class DropAnswers : public testing::TestWithParam<AnswerRow>, public DropFixture, public UnassociatedTree
 {
 };

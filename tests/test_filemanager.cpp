@@ -27,8 +27,6 @@
 
 namespace {
 
-using Argv = std::vector<std::string>;
-
 constexpr char FakeFileManager[] = FAKEFILEMANAGER_PATH;
 const QString ServiceName = QStringLiteral("org.freedesktop.FileManager1");
 
@@ -55,18 +53,6 @@ bool noQuestionPending()
 {
     return QCoreApplication::instance()->findChildren<QDBusPendingCallWatcher *>().isEmpty();
 }
-
-class RecordingStarter : public ProcessStarter
-{
-public:
-    bool Start(const Argv &argv, const std::string &) override
-    {
-        starts.push_back(argv);
-        return true;
-    }
-
-    std::vector<Argv> starts;
-};
 
 // The answer AskFileManager gave, once it gave one.
 struct Answer
@@ -202,7 +188,7 @@ struct ExplorerRow
 {
     const char *name;
     const char *mode;
-    std::vector<Argv> starts;
+    std::vector<StartCall> starts;
 };
 
 class OnBusExplorer : public testing::TestWithParam<ExplorerRow>, public FileManagerFixture
@@ -227,8 +213,8 @@ TEST_P(OnBusExplorer, StartsXdgOpenOnlyWithoutAnAnswer)
 INSTANTIATE_TEST_SUITE_P(filemanager, OnBusExplorer,
     testing::Values(
         ExplorerRow{"AnsweredStartsNothing", "answer", {}},
-        ExplorerRow{"RefusedStartsXdgOpen", "refuse", {{"xdg-open", "/home/user/my tools"}}},
-        ExplorerRow{"NoneRunningStartsXdgOpen", nullptr, {{"xdg-open", "/home/user/my tools"}}}),
+        ExplorerRow{"RefusedStartsXdgOpen", "refuse", {StartCall{{"xdg-open", "/home/user/my tools"}, ""}}},
+        ExplorerRow{"NoneRunningStartsXdgOpen", nullptr, {StartCall{{"xdg-open", "/home/user/my tools"}, ""}}}),
     rowName<ExplorerRow>);
 
 // Without a session bus ------------------------------------------------------------
@@ -263,7 +249,7 @@ TEST_P(NoBus, FallsBackAtOnce)
     RecordingClipboard clipboard;
     DropActions actions(settings, starter, clipboard, "/home/user");
     actions.RunExplorer();
-    EXPECT_EQ(starter.starts, (std::vector<Argv>{{"xdg-open", "/home/user"}}));
+    EXPECT_EQ(starter.starts, (std::vector<StartCall>{{{"xdg-open", "/home/user"}, ""}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(filemanager, NoBus,

@@ -275,11 +275,6 @@ struct HeadRow
     bool loadedWhole;
 };
 
-void PrintTo(const HeadRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class LoadSettingsHeadGives : public TempFolder, public ::testing::WithParamInterface<HeadRow>
 {
 };
@@ -334,11 +329,6 @@ struct LoadFault
     std::function<std::string(const std::string &folder)> prepare;
     bool tooLarge;
 };
-
-void PrintTo(const LoadFault &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class LoadSettingsFails : public TempFolder, public ::testing::WithParamInterface<LoadFault>
 {
@@ -431,11 +421,6 @@ struct SaveFault
     std::function<std::string(const std::string &folder)> prepare;
 };
 
-void PrintTo(const SaveFault &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class SaveToFileRefuses : public TempFolder, public ::testing::WithParamInterface<SaveFault>
 {
 };
@@ -519,11 +504,6 @@ struct InPlaceCase
     std::string oldText;
     std::string newText;
 };
-
-void PrintTo(const InPlaceCase &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 ino_t inodeOf(const std::string &path)
 {
@@ -647,11 +627,6 @@ struct Ownership
     mode_t mode;
 };
 
-void PrintTo(const Ownership &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class SaveKeepsOwnership : public TempFolder, public ::testing::WithParamInterface<Ownership>
 {
 };
@@ -767,11 +742,6 @@ struct DiskFault
     std::size_t textBytes;
 };
 
-void PrintTo(const DiskFault &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class SaveToFullDisk : public SmallDisk, public ::testing::WithParamInterface<DiskFault>
 {
 };
@@ -804,11 +774,6 @@ struct DiskRoom
     std::size_t room;
     std::size_t textBytes;
 };
-
-void PrintTo(const DiskRoom &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class SaveToNearlyFullDisk : public SmallDisk, public ::testing::WithParamInterface<DiskRoom>
 {
@@ -843,11 +808,6 @@ struct InPlaceRoom
     std::size_t room;
     std::size_t newBytes;
 };
-
-void PrintTo(const InPlaceRoom &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 // The space is reserved before the first byte of the old file is written: a
 // disk without room for the new text leaves the old file whole.
@@ -914,11 +874,6 @@ struct SizeLimitFault
     std::size_t textBytes;
 };
 
-void PrintTo(const SizeLimitFault &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 // Saves under a file-size limit in a child, with SIGXFSZ ignored so that the
 // system cuts the write short instead of killing the process.
 ChildOutcome saveUnderSizeLimit(const std::string &folder, const std::string &path, rlim_t limit,
@@ -979,11 +934,6 @@ struct Permissions
     mode_t mode;
 };
 
-void PrintTo(const Permissions &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class SaveKeepsPermissions : public TempFolder, public ::testing::WithParamInterface<Permissions>
 {
 };
@@ -1020,11 +970,6 @@ struct Link
     // Creates the target and the link; returns the target's path.
     std::function<std::string(const std::string &folder, const std::string &link)> prepare;
 };
-
-void PrintTo(const Link &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class SaveThroughLink : public TempFolder, public ::testing::WithParamInterface<Link>
 {
@@ -1118,11 +1063,6 @@ struct StartFolder
     // Creates the folder below base, or names one elsewhere.
     std::function<std::string(const std::string &base)> prepare;
 };
-
-void PrintTo(const StartFolder &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class StartDirIs : public TempFolder, public ::testing::WithParamInterface<StartFolder>
 {

@@ -57,11 +57,6 @@ struct Layout
     std::vector<std::string> lines;
 };
 
-void PrintTo(const Layout &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class LineLayout : public ::testing::TestWithParam<Layout>
 {
 };
@@ -100,11 +95,6 @@ struct Edit
     std::string line;
     std::string expected;
 };
-
-void PrintTo(const Edit &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class LinePut : public ::testing::TestWithParam<Edit>
 {
@@ -193,11 +183,6 @@ struct GrowthCase
     std::size_t longLine = 0; // when set, the line is that many bytes instead
 };
 
-void PrintTo(const GrowthCase &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 // --- Delete -----------------------------------------------------------------
 
 struct Removal
@@ -207,11 +192,6 @@ struct Removal
     std::vector<int> places;
     std::string expected;
 };
-
-void PrintTo(const Removal &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 // Puts or inserts the row's line.
 void grow(SettingsLines &lines, const GrowthCase &row)
@@ -281,11 +261,6 @@ struct MoveCase
     const char *name;
     Move how;
 };
-
-void PrintTo(const MoveCase &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class MovedFrom : public ::testing::TestWithParam<MoveCase>
 {
@@ -362,11 +337,6 @@ struct Normalised
     int count;
 };
 
-void PrintTo(const Normalised &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class LineBreaks : public ::testing::TestWithParam<Normalised>
 {
 };
@@ -402,11 +372,6 @@ struct RoundTrip
     std::string onDisk;
     std::string savedBack;
 };
-
-void PrintTo(const RoundTrip &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 RoundTrip unchanged(const char *name, const std::string &bytes)
 {
@@ -464,11 +429,6 @@ struct SizeCase
     std::function<std::string()> raw;
     std::size_t heldBytes; // what Text() holds afterwards, when accepted
 };
-
-void PrintTo(const SizeCase &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 using SizeParam = std::tuple<SizeCase, Source>;
 

@@ -649,11 +649,6 @@ struct AsideRow
     std::string cwd;
 };
 
-void PrintTo(const AsideRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class StartAside : public SpawnedChild, public testing::WithParamInterface<AsideRow>
 {
 };
@@ -740,11 +735,6 @@ struct FirstOfRow
     Argv received;
     bool failed;
 };
-
-void PrintTo(const FirstOfRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 // Waits until every start handed to starter before has been made, and every
 // child has ended and been reaped and its choice decided: markers made in
@@ -859,11 +849,6 @@ struct ThreadFaultRow
     // During the fault, poll fails: no process may hold a descriptor.
     bool noDescriptors;
 };
-
-void PrintTo(const ThreadFaultRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class ThreadFault : public testing::TestWithParam<ThreadFaultRow>
 {

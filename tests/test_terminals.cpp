@@ -24,11 +24,6 @@ struct TerminalRow
     bool wayland = true;
 };
 
-void PrintTo(const TerminalRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class TerminalChoice : public testing::TestWithParam<TerminalRow>
 {
 };
@@ -148,11 +143,6 @@ struct ChainRow
     std::vector<Argv> terminals;
 };
 
-void PrintTo(const ChainRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 class TerminalChain : public testing::TestWithParam<ChainRow>
 {
 };
@@ -178,11 +168,6 @@ struct FolderRow
     const char *name;
     std::string folder;
 };
-
-void PrintTo(const FolderRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class TerminalFolder : public testing::TestWithParam<FolderRow>
 {

@@ -1,3 +1,4 @@
+#include "tests/filebytes.h"
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 #include "ui/errorreport.h"
@@ -19,12 +20,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // What acted: "start PROGRAM NAME", "clip NAME" or "" for nothing.
 QString actionOf(const RecordingStarter &starter, const RecordingClipboard &clipboard)
@@ -94,8 +89,7 @@ void TestKeys::cleanup()
 
 TForm1 *TestKeys::makeForm()
 {
-    m_form = std::make_unique<TForm1>(*m_starter, *m_clipboard);
-    m_form->show();
+    WindowTest::makeForm();
     m_form->activateWindow();
     if (!QTest::qWaitForWindowActive(m_form.get()))
         qWarning("the window did not become active");

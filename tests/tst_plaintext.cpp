@@ -132,8 +132,7 @@ void TestPlainText::associationListShowsTheProgramAsItIs()
 void TestPlainText::marginTooltipShowsTheFolderAsItIs()
 {
     QFETCH(QString, name);
-    m_form = std::make_unique<TForm1>(*m_starter, *m_clipboard);
-    m_form->show();
+    makeForm();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     // The DOS page, and a folder that is not there: the margin turns red and
     // its tooltip names the folder.

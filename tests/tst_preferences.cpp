@@ -1,3 +1,4 @@
+#include "tests/filebytes.h"
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 #include "ui/errorreport.h"
@@ -13,24 +14,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 // Each test runs in a fresh working directory, with a configuration folder
 // of its own.
@@ -52,7 +35,6 @@ private slots:
     void dropFollowsTheChoices();
 
 private:
-    TForm1 *makeForm();
     QString preferencesPath() const { return m_config->filePath(QStringLiteral("pelmoru/pelmoru.conf")); }
 };
 
@@ -64,13 +46,6 @@ void TestPreferences::init()
 void TestPreferences::cleanup()
 {
     tearDownWindowTest();
-}
-
-TForm1 *TestPreferences::makeForm()
-{
-    m_form = std::make_unique<TForm1>(*m_starter, *m_clipboard);
-    m_form->show();
-    return m_form.get();
 }
 
 void TestPreferences::menuEndsWithThePreferences()

@@ -1,4 +1,5 @@
 #include "ui/preferencesmenu.h"
+#include "tests/filebytes.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -9,23 +10,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 // The menu alone, on a file of its own: what it shows, writes and tells.
 class TestPreferencesMenu : public QObject

@@ -1,3 +1,4 @@
+#include "tests/filebytes.h"
 #include "tests/windowtest.h"
 #include "ui/errorreport.h"
 #include "ui/help.h"
@@ -27,19 +28,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A table too large to be read before the window shows: its head, three
 // thousand records, then .prf associated with /opt/viewer.
@@ -108,10 +96,6 @@ private slots:
 
     void popupMenuOpensOnlyOverThePages_data();
     void popupMenuOpensOnlyOverThePages();
-
-private:
-    TForm1 *makeForm();
-    QString settingsPath() const { return m_dir->filePath(QStringLiteral("pelmoru.dat")); }
 };
 
 void TestWindow::init()
@@ -122,14 +106,6 @@ void TestWindow::init()
 void TestWindow::cleanup()
 {
     tearDownWindowTest();
-}
-
-TForm1 *TestWindow::makeForm()
-{
-    m_form = std::make_unique<TForm1>(*m_starter, *m_clipboard);
-    // The window takes drops from its first showing on.
-    m_form->show();
-    return m_form.get();
 }
 
 void TestWindow::startUp_data()

@@ -8,3 +8,5 @@ pelmoru_widget_test(tst_associations_dialog)
 # The margin's welcome and signs, and the preferences' menu, each alone.
 pelmoru_widget_test(tst_dropmargin)
 pelmoru_widget_test(tst_preferencesmenu)
+# The end of the desktop session saves the settings.
+pelmoru_widget_test(tst_sessionend)

@@ -75,6 +75,17 @@ protected:
 
     void drop(const QStringList &paths) { dropUriList(uriList(paths)); }
 
+    // The window as the user first sees it; it takes drops from its first
+    // showing on.
+    TForm1 *makeForm()
+    {
+        m_form = std::make_unique<TForm1>(*m_starter, *m_clipboard);
+        m_form->show();
+        return m_form.get();
+    }
+
+    QString settingsPath() const { return m_dir->filePath(QStringLiteral("pelmoru.dat")); }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_config;
     QString m_oldDir;

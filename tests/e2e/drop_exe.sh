@@ -5,10 +5,7 @@
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init drop_exe "$@"
 
-work="$E2E_TMP/start dir"
-files="$E2E_TMP/dropped files"
-mkdir -p "$work" "$files"
-prog=$E2E_FAKES/open-with
+e2e_folders "$E2E_TMP/start dir" "$E2E_TMP/dropped files"
 write_settings "$work" nomal 200 300 TXT "$prog" txt "$prog" "DATA END"
 start_pelmoru "$work"
 

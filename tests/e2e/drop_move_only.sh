@@ -6,10 +6,7 @@
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init drop_move_only "$@"
 
-work=$E2E_TMP/work
-files=$E2E_TMP/files
-mkdir -p "$work" "$files"
-prog=$E2E_FAKES/open-with
+e2e_folders
 write_settings "$work" nomal 200 300 TXT "$prog" txt "$prog" "DATA END"
 start_pelmoru "$work"
 

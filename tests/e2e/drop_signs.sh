@@ -6,10 +6,7 @@
 e2e_init drop_signs "$@"
 command -v import >/dev/null && command -v convert >/dev/null || e2e_skip "needs ImageMagick"
 
-work=$E2E_TMP/work
-files=$E2E_TMP/files
-mkdir -p "$work" "$files"
-prog=$E2E_FAKES/open-with
+e2e_folders
 write_settings "$work" nomal 200 300 PDF "$prog" pdf "$prog" TXT /nonexistent/editor txt /nonexistent/editor \
     "DATA END"
 start_pelmoru "$work"

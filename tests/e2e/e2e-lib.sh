@@ -182,6 +182,16 @@ e2e_init() {
     e2e_log "($E2E_NAME: X server $DISPLAY with $wm; files in $E2E_TMP)"
 }
 
+# e2e_folders [WORK [FILES]]: makes pelmoru's start folder (work, by default
+# $E2E_TMP/work) and the folder of the dropped files (files, by default
+# $E2E_TMP/files); prog is the stand-in program that records its starts.
+e2e_folders() {
+    work=${1:-$E2E_TMP/work}
+    files=${2:-$E2E_TMP/files}
+    mkdir -p "$work" "$files"
+    prog=$E2E_FAKES/open-with
+}
+
 # --- the settings file -------------------------------------------------------
 
 # write_settings DIR LINE...: pelmoru.dat made of the lines, each ended by CR LF.

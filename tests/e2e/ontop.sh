@@ -5,10 +5,7 @@
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init ontop "$@"
 
-work=$E2E_TMP/work
-files=$E2E_TMP/files
-mkdir -p "$work" "$files"
-prog=$E2E_FAKES/open-with
+e2e_folders
 write_settings "$work" ontop 200 300 TXT "$prog" txt "$prog" "DATA END"
 memo="$files/memo.txt"
 touch "$memo"

@@ -6,10 +6,7 @@
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init paste "$@"
 
-work=$E2E_TMP/work
-files="$E2E_TMP/copied files"
-mkdir -p "$work" "$files"
-prog=$E2E_FAKES/open-with
+e2e_folders "" "$E2E_TMP/copied files"
 write_settings "$work" nomal 200 300 TXT "$prog" txt "$prog" "DATA END"
 doc="$files/doc 1.txt"
 touch "$doc"

@@ -8,15 +8,11 @@
 faults_init drop_dead_source "$@"
 faults_start_x
 
-work=$E2E_TMP/work
-files=$E2E_TMP/files
-mkdir -p "$work" "$files"
-rec=$RECORDER
+faults_drop_folders
 dead=$files/dead.txt
 live=$files/live.txt
 : >"$dead"
 : >"$live"
-printf '%s\r\n' nomal 200 300 TXT "$rec" txt "$rec" "DATA END" >"$work/pelmoru.dat"
 faults_start "$work"
 
 # dies_over_window XDNDSEND-OPTIONS...: a source enters, moves, hears the

@@ -7,13 +7,9 @@
 faults_init drop_huge "$@"
 faults_start_x
 
-work=$E2E_TMP/work
-files=$E2E_TMP/files
-mkdir -p "$work" "$files"
-rec=$RECORDER
+faults_drop_folders
 memo=$files/memo.txt
 : >"$memo"
-printf '%s\r\n' nomal 200 300 TXT "$rec" txt "$rec" "DATA END" >"$work/pelmoru.dat"
 faults_start "$work"
 
 # About 200 MB of names of files that exist, the first one local.

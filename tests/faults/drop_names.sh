@@ -12,12 +12,8 @@
 faults_init drop_names "$@"
 faults_start_x
 
-work=$E2E_TMP/work
-files=$E2E_TMP/files
-mkdir -p "$work" "$files"
-rec=$RECORDER
+faults_drop_folders
 terminal=$FAULTS_FAKES/x-terminal-emulator
-printf '%s\r\n' nomal 200 300 TXT "$rec" txt "$rec" "DATA END" >"$work/pelmoru.dat"
 
 # --- the names -----------------------------------------------------------------
 # Each case is a stem. The drops use stem.txt (a plain file), stem.bin (an

@@ -89,6 +89,17 @@ faults_start_x() {
     e2e_log "($E2E_NAME: X server $DISPLAY with $wm; files in $E2E_TMP)"
 }
 
+# faults_drop_folders: the folders a drop test starts from. work is
+# pelmoru's working folder, its pelmoru.dat associating .txt with the
+# recorder (rec); files is where the dropped files go, empty.
+faults_drop_folders() {
+    work=$E2E_TMP/work
+    files=$E2E_TMP/files
+    rec=$RECORDER
+    mkdir -p "$work" "$files"
+    printf '%s\r\n' nomal 200 300 TXT "$rec" txt "$rec" "DATA END" >"$work/pelmoru.dat"
+}
+
 # --- pelmoru -----------------------------------------------------------------
 
 # faults_launch DIR [WRAPPER...]: starts pelmoru in DIR, under the wrapper if

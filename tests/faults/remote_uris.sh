@@ -8,15 +8,12 @@
 faults_init remote_uris "$@"
 faults_start_x
 
-work=$E2E_TMP/work
-files=$E2E_TMP/files
-mkdir -p "$work" "$files/folder"
-rec=$RECORDER
+faults_drop_folders
+mkdir "$files/folder"
 memo=$files/memo.txt
 tool=$files/tool.bin
 : >"$memo"
 cp "$rec" "$tool"
-printf '%s\r\n' nomal 200 300 TXT "$rec" txt "$rec" "DATA END" >"$work/pelmoru.dat"
 
 remotes=(sftp://host smb://host http://host file://otherhost)
 

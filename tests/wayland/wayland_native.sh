@@ -5,52 +5,9 @@
 # when SIGTERM ends it, with status 0. Skips (77) where weston or Qt's
 # Wayland plugin cannot run.
 # Called as: wayland_native.sh PELMORU
-set -u
-PELMORU=$(realpath "${1:?usage: wayland_native.sh PELMORU}")
-FAILS=0
-PASSES=0
+. "${BASH_SOURCE[0]%/*}/weston-lib.sh"
+weston_init wayland_native "$@"
 
-log() { printf '%s\n' "$*"; }
-pass() { PASSES=$((PASSES + 1)); log "PASS: $*"; }
-fail() { FAILS=$((FAILS + 1)); log "FAIL: $*"; }
-skip() { log "SKIP: wayland_native: $*"; exit 77; }
-check() {
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-command -v weston >/dev/null || skip "needs weston (Debian: weston)"
-
-TMP=$(mktemp -d /tmp/pelmoru-wayland.XXXXXX)
-PIDS=()
-cleanup() {
-    local i
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        kill -TERM "${PIDS[i]}" 2>/dev/null && wait "${PIDS[i]}" 2>/dev/null
-    done
-    if [ "$FAILS" -gt 0 ]; then log "(files of this run kept in $TMP)"; else rm -rf "$TMP"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-# wait_until SECONDS COMMAND...: polls until the command succeeds.
-wait_until() {
-    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
-    shift
-    until "$@"; do
-        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
-# A session of its own: no X display, no session bus, a runtime folder for
-# the compositor's socket.
-export HOME=$TMP/home XDG_RUNTIME_DIR=$TMP/run
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY XAUTHORITY SESSION_MANAGER QT_QPA_PLATFORMTHEME
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$TMP/no-session-bus LANG=C.UTF-8 LC_ALL=C.UTF-8
 export WAYLAND_DISPLAY=pelmoru-test
 
 weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 >"$TMP/weston.log" 2>&1 &

@@ -16,48 +16,13 @@
 # its Xwayland (22.1) with a segmentation fault. Skips (77) where weston or
 # its XWayland cannot run.
 # Called as: weston_xwayland.sh PELMORU
-set -u
-PELMORU=$(realpath "${1:?usage: weston_xwayland.sh PELMORU}")
-FAILS=0
-PASSES=0
+. "${BASH_SOURCE[0]%/*}/weston-lib.sh"
+weston_init weston_xwayland "$@"
 
-log() { printf '%s\n' "$*"; }
-pass() { PASSES=$((PASSES + 1)); log "PASS: $*"; }
-fail() { FAILS=$((FAILS + 1)); log "FAIL: $*"; }
-skip() { log "SKIP: weston_xwayland: $*"; exit 77; }
-
-command -v weston >/dev/null || skip "needs weston (Debian: weston)"
 command -v Xwayland >/dev/null || skip "needs Xwayland (Debian: xwayland)"
 for tool in xdotool xwininfo xwd weston-screenshooter convert compare identify; do
     command -v "$tool" >/dev/null || skip "needs $tool (Debian: xdotool x11-utils x11-apps weston imagemagick)"
 done
-
-TMP=$(mktemp -d /tmp/pelmoru-weston-x.XXXXXX)
-PIDS=()
-cleanup() {
-    local i
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        kill -TERM "${PIDS[i]}" 2>/dev/null && wait "${PIDS[i]}" 2>/dev/null
-    done
-    if [ "$FAILS" -gt 0 ]; then log "(files of this run kept in $TMP)"; else rm -rf "$TMP"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-wait_until() {
-    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
-    shift
-    until "$@"; do
-        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
-export HOME=$TMP/home XDG_RUNTIME_DIR=$TMP/run
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY XAUTHORITY SESSION_MANAGER QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$TMP/no-session-bus LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 # weston takes the first free X display number itself and names it in its
 # log. Its window manager's own log goes there too; --debug lets the test
