@@ -1,3 +1,4 @@
+#include "ui/appfont.h"
 #include "ui/help.h"
 
 #include <QApplication>
@@ -207,7 +208,9 @@ void TestHelp::everyControlUsesTheJapaneseFontInBlack()
     for (const QWidget *w : std::as_const(widgets)) {
         const QByteArray what = w->metaObject()->className() + QByteArray(" ") + w->objectName().toUtf8();
         QVERIFY2(!w->font().families().isEmpty(), what);
-        QCOMPARE(w->font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+        // The program's one font: its face is the first of the list that the
+        // system has (fontResolvesToAnInstalledJapaneseFace).
+        QCOMPARE(w->font().families(), AppFont().families());
         QCOMPARE(w->font().pixelSize(), 12);
         for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             QVERIFY2(w->palette().color(role) == Qt::black, what);
