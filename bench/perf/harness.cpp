@@ -61,8 +61,10 @@ struct Build
 // The targets of the table.
 constexpr double StartRatioTarget = 1.05;
 constexpr double MemoryRatioTarget = 1.05;
+// Beside the bare Qt window that shows the same Japanese font.
+constexpr double JapaneseMemoryRatioTarget = 1.03;
 constexpr double ExeDropMsTarget = 0.5;
-constexpr double DropMsTarget = 1.0;
+constexpr double DropMsTarget = 0.2;
 constexpr double FrameMs = 16.0;
 
 struct Options
@@ -745,14 +747,17 @@ int run(const Options &options)
         if (memory.rssMiB.count(BareQtJapanese) != 0) {
             const std::string label = smallLabel(options.builds.front());
             const auto ratio = [&label](const std::map<std::string, std::vector<double>> &mib) {
-                return ratioText(medianOf(mib.at(label)) / medianOf(mib.at(BareQtJapanese)));
+                return medianOf(mib.at(label)) / medianOf(mib.at(BareQtJapanese));
             };
+            const std::string target = "≤ " + fixed(JapaneseMemoryRatioTarget, 2) + "×";
             rows.push_back({"2",
                             "… VmRSS beside the bare Qt window with pelmoru's Japanese font and one Japanese caption",
                             spreadText(memory.rssMiB.at(label), 1), spreadText(memory.rssMiB.at(BareQtJapanese), 1), "",
-                            ratio(memory.rssMiB), "", ""});
+                            ratioText(ratio(memory.rssMiB)), target,
+                            verdictText(ratio(memory.rssMiB) <= JapaneseMemoryRatioTarget)});
             rows.push_back({"2", "… its PSS beside the same", spreadText(memory.pssMiB.at(label), 1),
-                            spreadText(memory.pssMiB.at(BareQtJapanese), 1), "", ratio(memory.pssMiB), "", ""});
+                            spreadText(memory.pssMiB.at(BareQtJapanese), 1), "", ratioText(ratio(memory.pssMiB)),
+                            target, verdictText(ratio(memory.pssMiB) <= JapaneseMemoryRatioTarget)});
         }
         for (const Build &build : options.builds) {
             for (const bool small : {true, false}) {
