@@ -58,8 +58,8 @@ class TestHelp : public QObject
     Q_OBJECT
 
 private slots:
-    void specValuesAreExact_data();
-    void specValuesAreExact();
+    void fixedValuesAreExact_data();
+    void fixedValuesAreExact();
     void startsHiddenOnTheFirstPage();
     void isAFixedSizeDialogWithoutMinimizeOrMaximize();
     void everyControlUsesTheJapaneseFontInBlack();
@@ -116,7 +116,7 @@ QStringList valuesAt(const Tdlg2 &dlg, const QString &where)
 
 } // namespace
 
-void TestHelp::specValuesAreExact_data()
+void TestHelp::fixedValuesAreExact_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QStringList>("expected");
@@ -155,7 +155,7 @@ void TestHelp::specValuesAreExact_data()
         << "lines:Memo3" << QStringList{QStringLiteral("pelmoru"), QStringLiteral("＊＊  DOS モードの説明    ＊＊")};
 }
 
-void TestHelp::specValuesAreExact()
+void TestHelp::fixedValuesAreExact()
 {
     QFETCH(QString, where);
     QFETCH(QStringList, expected);
