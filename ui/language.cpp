@@ -17,12 +17,6 @@ bool PrefersJapanese(const QStringList &uiLanguages)
 
 namespace {
 
-bool &toolkitAsked()
-{
-    static bool asked = false;
-    return asked;
-}
-
 bool userPrefersJapanese()
 {
     return PrefersJapanese(QLocale::system().uiLanguages());
@@ -41,19 +35,15 @@ void InstallTranslators(QCoreApplication &app)
 
 void NeedToolkitTranslations()
 {
+    static bool asked = false;
     QCoreApplication *app = QCoreApplication::instance();
-    if (toolkitAsked() || app == nullptr)
+    if (asked || app == nullptr)
         return;
-    toolkitAsked() = true;
+    asked = true;
     auto *toolkit = new QTranslator(app);
     if (toolkit->load(userPrefersJapanese() ? QStringLiteral("qtbase_ja") : QStringLiteral("qtbase_en"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(toolkit);
     else
         delete toolkit;
-}
-
-bool ToolkitTranslationsAsked()
-{
-    return toolkitAsked();
 }

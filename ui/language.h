@@ -20,6 +20,3 @@ void InstallTranslators(QCoreApplication &app);
 // runs never show one. A missing toolkit translation leaves its texts as
 // they are.
 void NeedToolkitTranslations();
-
-// Whether the toolkit's translation has been asked for in this run.
-bool ToolkitTranslationsAsked();
