@@ -15,6 +15,7 @@
 #include "ui/preferencesmenu.h"
 #include "ui/windowdrags.h"
 #include "ui/windowplacer.h"
+#include "ui/x11frame.h"
 
 #include "pictures.inc"
 
@@ -387,6 +388,8 @@ void TForm1::ApplyOnTopSetting()
         // lose track of its frame, and of its place with it.
         overrideWindowFlags(flags);
         windowHandle()->setFlags(flags);
+        if (!onTop)
+            X11ReturnToNormalLayer(this);
     } else {
         setWindowFlags(flags);
     }

@@ -163,25 +163,61 @@ std::optional<X11Frame> X11FrameOf(const QWidget *window)
     return frame;
 }
 
-bool X11WindowManagerSetsFrameExtents(const QWidget *window)
+namespace {
+
+// Whether a list of atoms on the root window (_NET_SUPPORTED, _WIN_PROTOCOLS)
+// names the atom: what the window manager says it supports.
+bool rootNames(const QWidget *window, const char *list, const char *name)
 {
     xcb_connection_t *connection = connectionOf(window);
     if (connection == nullptr)
         return false;
-    const auto supportedCookie = internAtom(connection, "_NET_SUPPORTED");
-    const auto extentsCookie = internAtom(connection, "_NET_FRAME_EXTENTS");
-    const xcb_atom_t supported = atomOf(connection, supportedCookie);
-    const xcb_atom_t extents = atomOf(connection, extentsCookie);
+    const auto listCookie = internAtom(connection, list);
+    const auto nameCookie = internAtom(connection, name);
+    const xcb_atom_t listAtom = atomOf(connection, listCookie);
+    const xcb_atom_t named = atomOf(connection, nameCookie);
     const auto tree = owned(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
-    if (!tree || extents == XCB_ATOM_NONE)
+    if (!tree || named == XCB_ATOM_NONE)
         return false;
     // Window managers name a few hundred atoms at most.
-    for (const std::uint32_t atom : property32(connection, tree->root, supported, XCB_ATOM_ATOM, 4096)) {
-        if (atom == extents)
+    for (const std::uint32_t atom : property32(connection, tree->root, listAtom, XCB_ATOM_ATOM, 4096)) {
+        if (atom == named)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool X11WindowManagerSetsFrameExtents(const QWidget *window)
+{
+    return rootNames(window, "_NET_SUPPORTED", "_NET_FRAME_EXTENTS");
+}
+
+bool X11ReturnToNormalLayer(const QWidget *window)
+{
+    if (!rootNames(window, "_WIN_PROTOCOLS", "_WIN_LAYER"))
+        return false;
+    xcb_connection_t *connection = connectionOf(window);
+    const xcb_atom_t layer = atomOf(connection, internAtom(connection, "_WIN_LAYER"));
+    const auto tree = owned(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
+    if (!tree)
+        return false;
+    // The older hints' layers: 4 is the normal one, 6 the one on top.
+    constexpr std::uint32_t normalLayer = 4;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->internalWinId());
+    message.type = layer;
+    message.data.data32[0] = normalLayer;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    return true;
 }
 
 bool X11MoveFrame(const QWidget *window, QPoint place)

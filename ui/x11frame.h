@@ -45,6 +45,12 @@ bool HasX11Window(const QWidget *window);
 // moving the window into its own corner.
 bool X11WindowManagerSetsFrameExtents(const QWidget *window);
 
+// Takes the window out of the on-top layer of the older window-manager hints
+// (_WIN_LAYER), for the window managers that name them in _WIN_PROTOCOLS:
+// icewm puts a window mapped with _NET_WM_STATE_ABOVE into that layer and
+// keeps it there when the state is removed. Does nothing elsewhere.
+bool X11ReturnToNormalLayer(const QWidget *window);
+
 // Asks for the frame's top-left corner at the place. Before the window is
 // first shown the window manager takes the place as it is; afterwards the
 // window's north-west gravity makes it the frame's place.
