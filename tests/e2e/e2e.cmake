@@ -37,7 +37,7 @@ endforeach()
 
 # The window's place under each window manager, which the test starts itself
 # on a screen of its own; the scale factors; places off every screen.
-foreach(wm openbox xfwm4 fluxbox metacity marco icewm)
+foreach(wm openbox xfwm4 fluxbox metacity marco icewm mutter kwin_x11)
   add_test(NAME e2e_wm_${wm}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wm.sh ${wm} $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>)
   set_tests_properties(e2e_wm_${wm} PROPERTIES

@@ -6,17 +6,17 @@
 # them all).
 #
 #   e2e_wm_session WM [WIDTHxHEIGHT]
-#       WM: openbox, xfwm4, fluxbox, metacity, marco or icewm
+#       WM: openbox, xfwm4, fluxbox, metacity, marco, icewm, mutter or kwin_x11
 
 e2e_wm_session() {
     local wm=$1 size=${2:-1280x1024} logs=$E2E_TMP/x-$1
     if ! xsession_wm_command "$wm"; then
-        e2e_log "usage: window manager openbox, xfwm4, fluxbox, metacity, marco or icewm, not '$wm'"
+        e2e_log "usage: window manager openbox, xfwm4, fluxbox, metacity, marco, icewm, mutter or kwin_x11, not '$wm'"
         exit 2
     fi
     command -v "$wm" >/dev/null || e2e_skip "needs $wm (not installed; Debian: $wm)"
-    if [ "$wm" = xfwm4 ] && ! command -v dbus-run-session >/dev/null; then
-        e2e_skip "xfwm4 needs dbus-daemon for its settings"
+    if [[ $wm =~ ^(xfwm4|mutter|kwin_x11)$ ]] && ! command -v dbus-run-session >/dev/null; then
+        e2e_skip "$wm needs dbus-daemon"
     fi
     # Logs of their own, beside those of the first server.
     mkdir -p "$logs"

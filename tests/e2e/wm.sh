@@ -1,7 +1,7 @@
 #!/bin/bash
 # The window's place and the on-top switch under one window manager, named
-# by the first argument (openbox, xfwm4, fluxbox, metacity, marco or icewm)
-# and started by the test on a 1280 x 1024 screen: the saved place comes back
+# by the first argument (openbox, xfwm4, fluxbox, metacity, marco, icewm,
+# mutter or kwin_x11) and started by the test on a 1280 x 1024 screen: the saved place comes back
 # over restarts, also after the window was moved, after a maximize and after
 # a full-screen request (a fixed-size window, which some window managers
 # maximize or make full-screen all the same); the on-top switch puts the

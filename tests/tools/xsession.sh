@@ -3,10 +3,10 @@
 # for the end-to-end and fault drivers and for the benchmarks. Sourced.
 #
 #   start_x_with_wm [WM [FIRST LAST]]
-#       WM: openbox (the default), xfwm4, fluxbox, metacity, marco or
-#       icewm. With FIRST and LAST the server takes the first free display
-#       of :FIRST to :LAST; without them it picks a free display number
-#       itself. Exports DISPLAY and sets XVFB_PID and WM_PID. The screen is
+#       WM: openbox (the default), xfwm4, fluxbox, metacity, marco,
+#       icewm, mutter or kwin_x11. With FIRST and LAST the server takes
+#       the first free display of :FIRST to :LAST; without them it picks a
+#       free display number itself. Exports DISPLAY and sets XVFB_PID and WM_PID. The screen is
 #       XSESSION_SCREEN (1024x768x24); the logs, xvfb.log and WM.log, go to
 #       XSESSION_LOGS (required).
 #       Returns 1, having shown the log, when the server or the window
@@ -50,6 +50,10 @@ xsession_wm_command() {
     marco) XSESSION_WM=(env GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 marco --sm-disable --no-composite) ;;
     # icewm alone, without the session that starts its tray programs.
     icewm) XSESSION_WM=(icewm) ;;
+    # GNOME's and KDE's window managers as X11 window managers, each on a
+    # session bus of its own (both register there), settings in memory.
+    mutter) XSESSION_WM=(env GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 dbus-run-session -- mutter --x11 --sm-disable) ;;
+    kwin_x11) XSESSION_WM=(env NO_AT_BRIDGE=1 QT_QPA_PLATFORM=xcb dbus-run-session -- kwin_x11) ;;
     *) return 1 ;;
     esac
 }
@@ -58,7 +62,7 @@ start_x_with_wm() {
     local wm=${1:-openbox}
     : "${XSESSION_LOGS:?the folder for the X logs}"
     if ! xsession_wm_command "$wm"; then
-        echo "start_x_with_wm: no such window manager: $wm (openbox, xfwm4, fluxbox, metacity, marco, icewm)" >&2
+        echo "start_x_with_wm: no such window manager: $wm (openbox, xfwm4, fluxbox, metacity, marco, icewm, mutter, kwin_x11)" >&2
         return 1
     fi
     if [ $# -ge 3 ]; then
