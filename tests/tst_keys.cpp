@@ -212,6 +212,8 @@ void TestKeys::altF4ClosesAndSaves()
 void TestKeys::controlsAndPicturesHaveNames()
 {
     TForm1 *form = makeForm();
+    // The settings panel is made when it first opens.
+    form->BitBtn3->click();
     QStringList unnamed;
     const QList<QWidget *> named{form->PageControl1, form->TabSheet1, form->TabSheet2, form->TabSheet3,
                                  form->Image1,       form->Image2,    form->Image3,    form->BitBtn1,

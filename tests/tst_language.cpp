@@ -84,6 +84,8 @@ void TestLanguage::initTestCase()
     m_form = std::make_unique<TForm1>(m_starter, m_clipboard);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The settings panel, made when it first opens, has texts of its own.
+    m_form->BitBtn3->click();
 }
 
 void TestLanguage::cleanupTestCase()

@@ -157,7 +157,8 @@ void TestWindow::startUp()
     QCOMPARE(bool(form->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
     QCOMPARE(form->pos(), position);
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
-    QVERIFY(form->panel->isHidden());
+    // The settings panel is made when 設定 first opens it.
+    QVERIFY(form->panel == nullptr);
 }
 
 void TestWindow::unreadableFileIsReportedAndNeverOverwritten()

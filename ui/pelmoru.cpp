@@ -236,8 +236,15 @@ void TForm1::buildExePage()
     BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn3 = button(TabSheet1, "BitBtn3", tr("設定", "opens the registration panel"), 40, 32, 49, 17);
 
-    // The settings panel: an extension typed here gets the next dropped
-    // program.
+    setTabOrder(BitBtn1, BitBtn3);
+}
+
+// The settings panel: an extension typed here gets the next dropped program.
+// Made when 設定 first opens it: most runs never do.
+QFrame *TForm1::Panel()
+{
+    if (panel != nullptr)
+        return panel;
     panel = place(new QFrame(TabSheet1), "panel", 0, 8, 89, 41);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
@@ -250,9 +257,32 @@ void TForm1::buildExePage()
     Edit2->setAcceptDrops(false);
     Edit2->setContextMenuPolicy(Qt::NoContextMenu);
     BitBtn2 = button(panel, "BitBtn2", tr("戻る"), 48, 16, 33, 17);
-    setTabOrder(BitBtn1, BitBtn3);
     setTabOrder(BitBtn3, Edit2);
     setTabOrder(Edit2, BitBtn2);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn2Click(); }); });
+
+    // The panel covers the EXE page's buttons: the Tab key passes them by
+    // while it is open.
+    // The panel is also hidden while the window is being destroyed: the
+    // watch holds the buttons, never the window.
+    new VisibilityWatch(panel, [covered = QList<QPointer<QPushButton>>{BitBtn1, BitBtn3}](bool shown) {
+        for (const QPointer<QPushButton> &button : covered) {
+            if (button != nullptr)
+                button->setFocusPolicy(shown ? Qt::NoFocus : Qt::StrongFocus);
+        }
+    });
+    panel->setAccessibleName(tr("関連付けの設定"));
+    Label1->setAccessibleName(tr("拡張子"));
+    Edit2->setAccessibleName(tr("拡張子"));
+    Edit2->setAccessibleDescription(tr("3 文字までの拡張子を入力して、プログラムをドロップします"));
+    BitBtn2->setAccessibleName(tr("戻る"));
+    BitBtn2->setAccessibleDescription(tr("関連付けをせずに閉じます"));
+    return panel;
+}
+
+bool TForm1::PanelOpen() const
+{
+    return panel != nullptr && !panel->isHidden();
 }
 
 void TForm1::buildClipPage()
@@ -302,7 +332,6 @@ void TForm1::connectHandlers()
     const auto handle
         = [this](auto method) { return [this, method] { RunHandler([this, method] { (this->*method)(); }); }; };
     connect(BitBtn1, &QPushButton::clicked, this, handle(&TForm1::BitBtn1Click));
-    connect(BitBtn2, &QPushButton::clicked, this, handle(&TForm1::BitBtn2Click));
     connect(BitBtn3, &QPushButton::clicked, this, handle(&TForm1::BitBtn3Click));
     connect(BitBtn4, &QPushButton::clicked, this, handle(&TForm1::BitBtn4Click));
     connect(BitBtn5, &QPushButton::clicked, this, handle(&TForm1::BitBtn5Click));
@@ -445,7 +474,7 @@ void TForm1::BitBtn7Click()
 
 void TForm1::BitBtn3Click()
 {
-    panel->show();
+    Panel()->show();
     panel->raise();
     Edit2->setFocus();
     Edit2->clear();
@@ -458,7 +487,9 @@ void TForm1::BitBtn2Click()
 
 void TForm1::RegisterAssociation(const std::string &DroppedName)
 {
-    const auto hidePanel = qScopeGuard([this] { panel->hide(); });
+    // A drop registers only while the panel is open, so it has been made.
+    QFrame *const open = Panel();
+    const auto hidePanel = qScopeGuard([open] { open->hide(); });
     RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
 }
 
@@ -472,7 +503,7 @@ DropPage TForm1::ShowingPage() const
 
 void TForm1::WMDropFiles(const QByteArray &uriList)
 {
-    ActOnNames(uriList, ShowingPage(), !panel->isHidden());
+    ActOnNames(uriList, ShowingPage(), PanelOpen());
 }
 
 void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen)
@@ -585,7 +616,7 @@ void TForm1::dropEvent(QDropEvent *event)
         return;
     // The source is told that the drop is done as soon as this returns; the
     // action, and any report of it, follow from the event loop.
-    const auto act = [this, uriList = *taken, page = ShowingPage(), panelOpen = !panel->isHidden()] {
+    const auto act = [this, uriList = *taken, page = ShowingPage(), panelOpen = PanelOpen()] {
         if (!m_closed)
             RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
     };
@@ -623,17 +654,6 @@ void TForm1::buildKeyboardAccess()
     // closes the same way.
     shortcut({QKeySequence(Qt::ALT | Qt::Key_F4)}, [this] { close(); });
 
-    // The panel covers the EXE page's buttons: the Tab key passes them by
-    // while it is open.
-    // The panel is also hidden while the window is being destroyed: the
-    // watch holds the buttons, never the window.
-    new VisibilityWatch(panel, [covered = QList<QPointer<QPushButton>>{BitBtn1, BitBtn3}](bool shown) {
-        for (const QPointer<QPushButton> &button : covered) {
-            if (button != nullptr)
-                button->setFocusPolicy(shown ? Qt::NoFocus : Qt::StrongFocus);
-        }
-    });
-
     setAccessibleName(QString::fromLatin1(AppTitle));
     PageControl1->setAccessibleName(tr("モード"));
     TabSheet1->setAccessibleName(tr("EXE: 関連付けたプログラムで開く"));
@@ -654,12 +674,6 @@ void TForm1::buildKeyboardAccess()
     BitBtn7->setAccessibleDescription(tr("クリップボードビューアを起動します"));
     BitBtn3->setAccessibleName(tr("設定"));
     BitBtn3->setAccessibleDescription(tr("拡張子にプログラムを関連付けます"));
-    panel->setAccessibleName(tr("関連付けの設定"));
-    Label1->setAccessibleName(tr("拡張子"));
-    Edit2->setAccessibleName(tr("拡張子"));
-    Edit2->setAccessibleDescription(tr("3 文字までの拡張子を入力して、プログラムをドロップします"));
-    BitBtn2->setAccessibleName(tr("戻る"));
-    BitBtn2->setAccessibleDescription(tr("関連付けをせずに閉じます"));
     PopupMenu1->setAccessibleName(tr("メニュー"));
 }
 

@@ -89,6 +89,7 @@ public:
     QLabel *Image3 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn3 = nullptr;
+    // The settings panel and its controls, made when 設定 first opens it.
     QFrame *panel = nullptr;
     QLabel *Label1 = nullptr;
     QLineEdit *Edit2 = nullptr;
@@ -119,6 +120,8 @@ private:
     void buildControls();
     QWidget *addPage(const char *name, const QString &caption);
     void buildExePage();
+    QFrame *Panel();
+    bool PanelOpen() const;
     void buildClipPage();
     void buildDosPage();
     void buildMenu();
