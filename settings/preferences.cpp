@@ -90,6 +90,10 @@ Preferences PreferencesStore::Load(QString *problem)
 {
     const QString &path = m_path;
     Preferences preferences;
+    // Most users never change a preference: without a file there is nothing
+    // to parse.
+    if (!QFileInfo::exists(path))
+        return preferences;
     const QSettings file(path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError) {
         tell(problem, QStringLiteral("cannot read %1: using the default preferences").arg(path));
