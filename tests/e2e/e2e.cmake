@@ -24,6 +24,9 @@ endforeach()
 
 # The Explorer button with a stand-in file manager on a private session bus.
 pelmoru_e2e_test(e2e_explorer_dbus explorer_dbus 150 $<TARGET_FILE:fakefilemanager>)
+# A failed drop told as a desktop notice, with a stand-in notification server.
+pelmoru_e2e_test(e2e_notify_failure notify_failure 150 $<TARGET_FILE:pelmoru_recorder>
+  $<TARGET_FILE:fakenotifications>)
 
 # A start in a folder whose pelmoru runs hands its names over; the channel is
 # also spoken to by a bare client, as a stranger or another user would.
