@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EntryRow{"plain_name_without_a_language", Editor, "", "Text Editor"},
         EntryRow{"japanese_name_for_japanese", Editor, "ja_JP", "テキストエディタ"},
-        EntryRow{"country_name_before_the_language's", Editor + "Name[ja_JP]=エディタ (日本)\n", "ja_JP.UTF-8",
+        EntryRow{"country_name_before_the_languages", Editor + "Name[ja_JP]=エディタ (日本)\n", "ja_JP.UTF-8",
                  "エディタ (日本)"},
         EntryRow{"plain_name_when_the_language_has_none", Editor, "fr_FR", "Text Editor"},
         EntryRow{"comments_blanks_and_spaces_around_the_equals",
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Desktop Entry]\nType=Application\nName=Two\\nLines\\sand\\ttab\x01!\n", "", "Two Lines and tab !"},
         EntryRow{"markup_stays_text", "[Desktop Entry]\nType=Application\nName=<b>Bold</b> &amp; <img src=x>\n", "",
                  "<b>Bold</b> &amp; <img src=x>"},
-        EntryRow{"keys_of_a_later_group_are_not_the_entry's",
+        EntryRow{"keys_of_a_later_group_are_not_the_entrys",
                  Editor + "[Desktop Action new]\nName=New Window\nNoDisplay=true\nHidden=true\n", "", "Text Editor"},
         EntryRow{"no_display", Editor + "NoDisplay=true\n", "", nullptr},
         EntryRow{"hidden", Editor + "Hidden=true\n", "", nullptr},
@@ -163,7 +163,7 @@ TEST_F(InstalledApplicationsTest, EarlierFolderTakesPrecedenceAndListIsSorted)
     // The user's copy of an entry replaces the system's; a hidden one hides it.
     const QString mine = write(QStringLiteral("home/applications/editor.desktop"), "My Editor");
     write(QStringLiteral("local/applications/gone.desktop"), "Gone", "Hidden=true\n");
-    writeFile(m_dir.filePath(QStringLiteral("system/applications/broken.desktop")), "\0\0\xff[", 4);
+    writeFile(m_dir.filePath(QStringLiteral("system/applications/broken.desktop")), QByteArray("\0\0\xff[", 4));
 
     const std::vector<InstalledApplication> applications = InstalledApplications(QString());
     EXPECT_EQ(

@@ -49,11 +49,11 @@ struct Told
     std::optional<bool> sent;
     int count = 0;
     bool beforeReturn = false;
+    bool returned = false;
 
     void notify(const QString &summary, const QString &body)
     {
-        bool returned = false;
-        NotifyDesktop(summary, body, [this, &returned](bool value) {
+        NotifyDesktop(summary, body, [this](bool value) {
             sent = value;
             ++count;
             beforeReturn = !returned;
