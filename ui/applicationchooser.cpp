@@ -7,12 +7,15 @@
 #include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QThread>
@@ -27,6 +30,7 @@ namespace {
 // program's own name finds an entry named for what it does.
 constexpr int FilterRole = Qt::UserRole + 1;
 constexpr int PathRole = Qt::UserRole + 2;
+constexpr int IconSide = 24;
 
 } // namespace
 
@@ -71,17 +75,41 @@ public:
     }
 
 private:
-    static QIcon iconOf(const QString &icon)
+    // Every row's picture is as large as the next one's, blank when the
+    // entry has none, so that the names line up.
+    static QPixmap iconOf(const QString &icon)
     {
-        if (icon.isEmpty())
-            return QIcon();
+        QPixmap square(IconSide, IconSide);
+        square.fill(Qt::transparent);
+        QIcon picture;
         if (icon.startsWith(QLatin1Char('/')))
-            return QIcon(icon);
-        return QIcon::fromTheme(icon);
+            picture = QIcon(icon);
+        else if (!icon.isEmpty())
+            picture = QIcon::fromTheme(icon, QIcon(pixmapOf(icon)));
+        if (!picture.isNull()) {
+            QPainter painter(&square);
+            picture.paint(&painter, square.rect());
+        }
+        return square;
+    }
+
+    // An icon that no theme holds, from the pixmaps folders older entries
+    // use: only a regular file, which never holds up the window.
+    static QString pixmapOf(const QString &icon)
+    {
+        for (const QString &folder : ApplicationFolders()) {
+            const QString pixmaps = folder.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/pixmaps/");
+            for (const char *suffix : {"", ".png", ".xpm", ".svg"}) {
+                const QFileInfo file(pixmaps + icon + QLatin1String(suffix));
+                if (file.isFile() && file.size() <= MostIconBytes)
+                    return file.filePath();
+            }
+        }
+        return QString();
     }
 
     std::vector<InstalledApplication> m_applications;
-    mutable std::vector<std::optional<QIcon>> m_icons;
+    mutable std::vector<std::optional<QPixmap>> m_icons;
 };
 
 ApplicationChooser::ApplicationChooser(const QString &caption, const QString &language, QWidget *parent)
@@ -116,7 +144,7 @@ ApplicationChooser::ApplicationChooser(const QString &caption, const QString &la
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->setUniformItemSizes(true);
     List->setTextElideMode(Qt::ElideRight);
-    List->setIconSize(QSize(24, 24));
+    List->setIconSize(QSize(IconSide, IconSide));
 
     m_status = new QLabel(tr("アプリケーションを読み込んでいます..."), this);
     m_status->setTextFormat(Qt::PlainText);

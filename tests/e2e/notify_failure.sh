@@ -100,7 +100,7 @@ check_exit "pelmoru ends with status 0 after Alt+F4"
 # In English, with a program whose name looks like markup: the server reads
 # markup, so the name comes escaped and is shown as it is.
 check "the stand-in notification server runs again" start_server
-LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 start_pelmoru "$work"
+LANGUAGE=en start_pelmoru "$work"
 check_drop "a failing drop with an English UI" "$files/notes.log"
 check "Notify is called once more" wait_until 10 test "$(calls Notify)" -eq 2
 check "the notice is in English, the name escaped" wait_until 5 grep -qxF \
