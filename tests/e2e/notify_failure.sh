@@ -73,7 +73,7 @@ not_active() {
 e2e_folders
 write_settings "$work" nomal 200 300 TXT /nonexistent/editor txt /nonexistent/editor \
     LOG "/nonexistent/<b>viewer</b>" log "/nonexistent/<b>viewer</b>" "DATA END"
-: >"$files/memo.txt" >"$files/notes.log"
+touch "$files/memo.txt" "$files/notes.log"
 check "the stand-in notification server runs" start_server
 
 start_pelmoru "$work"
