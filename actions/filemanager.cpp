@@ -8,12 +8,10 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-// Whether libdbus would find a session bus without starting one: without an
-// address it falls back to the socket in XDG_RUNTIME_DIR, and after that to
-// launching a bus of its own for the X display, which pelmoru never wants.
-bool sessionBusKnown()
+// Without an address libdbus falls back to the socket in XDG_RUNTIME_DIR,
+// and after that to launching a bus of its own for the X display, which
+// pelmoru never wants.
+bool SessionBusKnown()
 {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return true;
@@ -21,6 +19,8 @@ bool sessionBusKnown()
     struct stat st = {};
     return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
+
+namespace {
 
 // The folder's bytes as they are, so that a name that is not UTF-8 still
 // reaches the file manager.
@@ -34,7 +34,7 @@ QString fileUri(const std::string &folder)
 void AskFileManager(const std::string &folder, std::function<void(bool shown)> then)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (app == nullptr || !sessionBusKnown()) {
+    if (app == nullptr || !SessionBusKnown()) {
         then(false);
         return;
     }

@@ -4,6 +4,9 @@ pelmoru_core_test(test_urilist)
 pelmoru_core_test(test_dropactions)
 pelmoru_core_test(test_terminals)
 
+# The installed applications, read from their desktop entries.
+pelmoru_core_test(test_desktopentries)
+
 # Real starts of the recorder, which writes down its arguments, directory,
 # session, descriptors and signal state.
 add_executable(test_spawnstarter test_spawnstarter.cpp)
@@ -45,3 +48,16 @@ pelmoru_core_test(test_everyname)
 add_test(NAME instancechannel.no_qtnetwork
   COMMAND sh -c "ldd \"$1\" >/dev/null && ! ldd \"$1\" | grep -i network" sh $<TARGET_FILE:pelmoru>)
 set_tests_properties(instancechannel.no_qtnetwork PROPERTIES LABELS core)
+
+# The desktop notice of a failed drop: a stand-in notification server on a
+# private bus of dbus-run-session, none running, and no bus at all.
+add_executable(fakenotifications fakenotifications.cpp)
+target_link_libraries(fakenotifications PRIVATE Qt6::DBus)
+add_executable(test_desktopnotice test_desktopnotice.cpp)
+target_link_libraries(test_desktopnotice PRIVATE pelmoru_actions Qt6::DBus GTest::gtest)
+target_compile_definitions(test_desktopnotice PRIVATE FAKENOTIFICATIONS_PATH="$<TARGET_FILE:fakenotifications>")
+add_dependencies(test_desktopnotice fakenotifications)
+add_test(NAME desktopnotice.on_bus
+  COMMAND dbus-run-session -- $<TARGET_FILE:test_desktopnotice> --gtest_filter=*OnBus*)
+add_test(NAME desktopnotice.no_bus COMMAND test_desktopnotice --gtest_filter=*NoBus*)
+set_tests_properties(desktopnotice.on_bus desktopnotice.no_bus PROPERTIES LABELS core)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
+#include <QToolTip>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -48,7 +49,16 @@ DropAnswer answerOf(DropAnswer::Kind kind, const std::string &what = std::string
     return DropAnswer{kind, what, error, folder, leftOut};
 }
 
+// A step of a drop's answers: its own, or a late one.
+struct Shown
+{
+    bool late = false;
+    DropAnswer answer;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Shown>)
 
 // A window of the main window's size with pages where the main window has
 // them: the margin is what they leave.
@@ -69,6 +79,9 @@ private slots:
     void answerShowsItsSignAndTooltip();
     void marginIsPaintedInTheSignsColour_data();
     void marginIsPaintedInTheSignsColour();
+    void failureIsToldElsewhereOncePerDrop_data();
+    void failureIsToldElsewhereOncePerDrop();
+    void failuresTooltipShowsOnAnInactiveWindow();
 
 private:
     // A drag enters the window.
@@ -246,6 +259,79 @@ void TestDropMargin::marginIsPaintedInTheSignsColour()
     const QImage welcome = m_window->grab().toImage();
     QCOMPARE(welcome.pixelColor(2, 2), m_window->palette().color(QPalette::Highlight));
     QCOMPARE(welcome.pixelColor(6, 40), before.pixelColor(6, 40));
+}
+
+void TestDropMargin::failureIsToldElsewhereOncePerDrop_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QList<Shown>>("shown");
+    QTest::addColumn<QStringList>("notices");
+
+    const DropAnswer gone = answerOf(DropAnswer::Failed, "/bin/gone", EACCES);
+    const DropAnswer folder = answerOf(DropAnswer::Failed, "/srv/", ECHILD, true);
+    const QString goneText = QStringLiteral("/bin/gone を起動できません: Permission denied");
+    const QString folderText = QStringLiteral("フォルダ /srv/ で端末を開けません: No child processes");
+    QTest::newRow("a failure while another window is active")
+        << false << QList<Shown>{{false, gone}} << QStringList{goneText};
+    QTest::newRow("a failure on the active window is seen there")
+        << true << QList<Shown>{{false, gone}} << QStringList();
+    QTest::newRow("done and names left out are no failures")
+        << false
+        << QList<Shown>{{false, answerOf(DropAnswer::Done)},
+                        {false, answerOf(DropAnswer::Partial, std::string(), 0, false, 3)}}
+        << QStringList();
+    QTest::newRow("a late failure after a drop done")
+        << false << QList<Shown>{{false, answerOf(DropAnswer::Done)}, {true, folder}} << QStringList{folderText};
+    QTest::newRow("one notice a drop, however many late failures")
+        << false << QList<Shown>{{false, gone}, {true, folder}, {true, folder}} << QStringList{goneText};
+    QTest::newRow("each failed drop its own")
+        << false << QList<Shown>{{false, gone}, {true, folder}, {false, gone}} << QStringList{goneText, goneText};
+}
+
+void TestDropMargin::failureIsToldElsewhereOncePerDrop()
+{
+    QFETCH(bool, active);
+    QFETCH(QList<Shown>, shown);
+    QFETCH(QStringList, notices);
+    if (active) {
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    QStringList told;
+    m_margin->NotifyElsewhere = [&told](const QString &summary, const QString &body) {
+        QCOMPARE(summary, QStringLiteral("ドロップしたファイルを処理できません"));
+        told << body;
+    };
+    for (const Shown &step : shown) {
+        if (step.late)
+            m_margin->showLateAnswer(step.answer);
+        else
+            m_margin->showAnswer(step.answer);
+    }
+    QCOMPARE(told, notices);
+    if (!shown.isEmpty())
+        QCOMPARE(m_margin->sign(), shown.back().answer.kind);
+}
+
+// After a drag from another window pelmoru's is not the active one: the
+// failure's tooltip shows when the pointer rests on it all the same.
+void TestDropMargin::failuresTooltipShowsOnAnInactiveWindow()
+{
+    QWidget other;
+    other.setGeometry(300, 300, 100, 100);
+    m_window->move(0, 0);
+    m_window->show();
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!m_window->isActiveWindow());
+    m_margin->NotifyElsewhere = [](const QString &, const QString &) {};
+
+    m_margin->showAnswer(answerOf(DropAnswer::Failed, "/bin/<gone>", ENOENT));
+    QTest::mouseMove(m_window.get(), QPoint(3, 40));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), PlainTip(QStringLiteral("/bin/<gone> を起動できません: No such file or directory")));
 }
 
 QTEST_MAIN(TestDropMargin)

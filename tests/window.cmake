@@ -5,6 +5,8 @@ pelmoru_widget_test(tst_keys)
 # The user's preferences in the menu, and the file that keeps them.
 pelmoru_widget_test(tst_preferences)
 pelmoru_widget_test(tst_associations_dialog)
+# The installed applications offered for an association.
+pelmoru_widget_test(tst_applicationchooser)
 # The margin's welcome and signs, and the preferences' menu, each alone.
 pelmoru_widget_test(tst_dropmargin)
 pelmoru_widget_test(tst_preferencesmenu)

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>ApplicationChooser</name>
+    <message>
+        <source>アプリケーション(&amp;P)</source>
+        <translation>A&amp;pplication</translation>
+    </message>
+    <message>
+        <source>名前で絞り込む</source>
+        <translation>Type to narrow by name</translation>
+    </message>
+    <message>
+        <source>アプリケーションを読み込んでいます...</source>
+        <translation>Reading the installed applications...</translation>
+    </message>
+    <message>
+        <source>その他のプログラム(&amp;O)...</source>
+        <translation>&amp;Other program...</translation>
+    </message>
+    <message>
+        <source>選択</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>インストールされたアプリケーションは見つかりません</source>
+        <translation>No installed applications were found</translation>
+    </message>
+</context>
+<context>
     <name>AssociationsDialog</name>
     <message>
         <source>拡張子</source>
@@ -155,6 +186,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
         <translation>%1 files were left out: one drop starts at most %2</translation>
+    </message>
+    <message>
+        <source>ドロップしたファイルを処理できません</source>
+        <translation>The dropped files could not be handled</translation>
     </message>
 </context>
 <context>

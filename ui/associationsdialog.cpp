@@ -6,6 +6,7 @@
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 #include "ui/appfont.h"
+#include "ui/applicationchooser.h"
 #include "ui/takeascopy.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
@@ -15,12 +16,12 @@
 #include <QAbstractTableModel>
 #include <QDragEnterEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -280,8 +281,12 @@ QString AssociationsDialog::choose(const QString &caption)
 {
     if (ChooseProgram)
         return ChooseProgram(caption);
-    NeedToolkitTranslations();
-    return QFileDialog::getOpenFileName(this, caption);
+    // An installed application (its desktop entry), or any program.
+    ApplicationChooser chooser(
+        caption, PrefersJapanese(QLocale::system().uiLanguages()) ? QStringLiteral("ja_JP") : QString(), this);
+    if (chooser.exec() != QDialog::Accepted)
+        return QString();
+    return chooser.Program();
 }
 
 void AssociationsDialog::AddAssociation(const std::string &program)

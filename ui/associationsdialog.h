@@ -23,8 +23,9 @@ public:
     explicit AssociationsDialog(SettingsLines &lines, QWidget *parent = nullptr);
     ~AssociationsDialog() override;
 
-    // Asks for a program and gives its path, or nothing. The file dialog,
-    // unless a test puts its own answer here.
+    // Asks for a program and gives its path, or nothing: the installed
+    // applications (ApplicationChooser), unless a test puts its own answer
+    // here.
     std::function<QString(const QString &caption)> ChooseProgram;
 
     // The extension of the selected row; empty when none is selected.

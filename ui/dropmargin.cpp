@@ -1,5 +1,6 @@
 #include "ui/dropmargin.h"
 
+#include "actions/desktopnotice.h"
 #include "actions/urilist.h"
 #include "settings/usererror.h"
 #include "ui/plaintext.h"
@@ -24,8 +25,10 @@ DropMargin::DropMargin(QWidget *window, QWidget *pages)
     m_signTimer->setSingleShot(true);
     connect(m_signTimer, &QTimer::timeout, this, [this] {
         m_window->setToolTip(QString());
+        m_window->setAttribute(Qt::WA_AlwaysShowToolTips, false);
         setSign(DropAnswer::None);
     });
+    NotifyElsewhere = [](const QString &summary, const QString &body) { NotifyDesktop(summary, body); };
 }
 
 // Asking for the data directly costs one fetch from the source; asking first
@@ -86,9 +89,23 @@ void DropMargin::setWelcome(bool welcome)
     m_window->update(QRegion(m_window->rect()) - QRegion(m_pages->geometry()));
 }
 
+void DropMargin::showAnswer(const DropAnswer &answer)
+{
+    m_toldElsewhere = false;
+    show(answer);
+}
+
+void DropMargin::showLateAnswer(const DropAnswer &answer)
+{
+    show(answer);
+}
+
 // For a moment: a failure stays longer, and its tooltip names what could not
 // be started; names left out stay as long, their number in the tooltip.
-void DropMargin::showAnswer(const DropAnswer &answer)
+// After a drag from another window, pelmoru's is seldom the active one: the
+// tooltip shows on it all the same while the sign lasts, and a failure is
+// also told as a desktop notice.
+void DropMargin::show(const DropAnswer &answer)
 {
     if (answer.kind == DropAnswer::None)
         return;
@@ -102,7 +119,13 @@ void DropMargin::showAnswer(const DropAnswer &answer)
         tip << tr("%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです")
                    .arg(answer.leftOut)
                    .arg(DropActions::MostStarts);
-    m_window->setToolTip(PlainTip(tip.join(QLatin1Char('\n'))));
+    const QString text = tip.join(QLatin1Char('\n'));
+    m_window->setToolTip(PlainTip(text));
+    m_window->setAttribute(Qt::WA_AlwaysShowToolTips, !text.isEmpty());
+    if (answer.kind == DropAnswer::Failed && !m_toldElsewhere && !m_window->isActiveWindow() && NotifyElsewhere) {
+        m_toldElsewhere = true;
+        NotifyElsewhere(tr("ドロップしたファイルを処理できません"), text);
+    }
     setSign(answer.kind);
     m_signTimer->start(answer.kind == DropAnswer::Done ? 1000 : 5000);
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
+
 #include <optional>
 
 class QDragEnterEvent;
@@ -38,6 +40,14 @@ public:
 
     // The answer of a drop that has acted.
     void showAnswer(const DropAnswer &answer);
+    // An answer that comes after the drop's own (a terminal that ended at
+    // once): shown the same, but it belongs to the drop answered last.
+    void showLateAnswer(const DropAnswer &answer);
+
+    // Tells a failure where the user looks while the window is not the
+    // active one: NotifyDesktop, unless a test puts its own here. Called at
+    // most once a drop.
+    std::function<void(const QString &summary, const QString &body)> NotifyElsewhere;
 
     bool welcome() const { return m_welcome; }
     DropAnswer::Kind sign() const { return m_sign; }
@@ -46,6 +56,7 @@ public:
     void paint();
 
 private:
+    void show(const DropAnswer &answer);
     void read(const QMimeData *mime);
     void setWelcome(bool welcome);
     void setSign(DropAnswer::Kind sign);
@@ -60,4 +71,6 @@ private:
     bool m_entered = false;
     QByteArray m_uriList;
     bool m_carriesNames = false;
+    // Whether the drop answered last has been told elsewhere.
+    bool m_toldElsewhere = false;
 };

@@ -196,7 +196,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     buildKeyboardAccess();
     m_margin = new DropMargin(this, PageControl1);
     // Every terminal of a DOS drop may end at once after the drop's answer.
-    Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showAnswer(answer); });
+    Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showLateAnswer(answer); });
     m_preferencesMenu = new PreferencesMenu(K1, PreferencesPath());
     connect(m_preferencesMenu, &PreferencesMenu::Changed, this, &TForm1::apply);
     RunHandler([this] { FormCreate(); });

@@ -18,12 +18,15 @@ set_target_properties(e2e_dragsource PROPERTIES OUTPUT_NAME dragsource)
 target_link_libraries(e2e_dragsource PRIVATE Qt6::Widgets)
 
 foreach(script drop_exe register clip_dos dos_terminals dos_real_terminals buttons ontop ontop_place position
-               toolkit_options assoc_list drop_signs desktop_theme drop_move_only)
+               toolkit_options assoc_list assoc_chooser drop_signs desktop_theme drop_move_only)
   pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder>)
 endforeach()
 
 # The Explorer button with a stand-in file manager on a private session bus.
 pelmoru_e2e_test(e2e_explorer_dbus explorer_dbus 150 $<TARGET_FILE:fakefilemanager>)
+# A failed drop told as a desktop notice, with a stand-in notification server.
+pelmoru_e2e_test(e2e_notify_failure notify_failure 150 $<TARGET_FILE:pelmoru_recorder>
+  $<TARGET_FILE:fakenotifications>)
 
 # A start in a folder whose pelmoru runs hands its names over; the channel is
 # also spoken to by a bare client, as a stranger or another user would.

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "actions/desktopentries.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class ApplicationModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QSortFilterProxyModel;
+class QThread;
+
+// Offers the installed applications for an association, with their names
+// and icons, narrowed to those whose name holds what the user types, and
+// "Other program..." for any file. The entries are read on a thread of their
+// own, so the dialog shows at once however many there are.
+class ApplicationChooser : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // language chooses the entries' names: a locale name ("ja_JP"), or empty
+    // for the plain Name.
+    ApplicationChooser(const QString &caption, const QString &language, QWidget *parent = nullptr);
+    ~ApplicationChooser() override;
+
+    // The program chosen: the path of an application's desktop entry or of
+    // the file chosen; empty until one is.
+    QString Program() const { return m_program; }
+
+    // Whether the installed applications have been read and listed.
+    bool Listed() const { return m_listed; }
+
+    // Asks for a file and gives its path, or nothing: the file dialog,
+    // opened in folder, unless a test puts its own answer here.
+    std::function<QString(const QString &caption, const QString &folder)> ChooseFile;
+
+    // Where the file dialog opens: where programs live.
+    static QString ProgramsFolder() { return QStringLiteral("/usr/bin"); }
+
+    QLineEdit *Filter = nullptr;
+    QListView *List = nullptr;
+    QPushButton *ChooseButton = nullptr;
+    QPushButton *OtherButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+
+signals:
+    void listed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void takeApplications(std::vector<InstalledApplication> applications);
+    void updateButtons();
+    void chooseSelected();
+    void chooseOther();
+
+    QString m_caption;
+    ApplicationModel *m_model = nullptr;
+    QSortFilterProxyModel *m_filtered = nullptr;
+    QLabel *m_status = nullptr;
+    QThread *m_reader = nullptr;
+    QString m_program;
+    bool m_listed = false;
+};
