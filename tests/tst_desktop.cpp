@@ -5,6 +5,7 @@
 #include "ui/associationsdialog.h"
 #include "ui/help.h"
 #include "ui/loginitem.h"
+#include "ui/preferencesmenu.h"
 #include "ui/pelmoru.h"
 
 #include <QAction>
@@ -139,9 +140,10 @@ void TestDesktop::aboutShowsVersionLicenceTableAndHomePage()
 void TestDesktop::f1OpensTheHelp()
 {
     TForm1 *form = makeForm();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form));
     for (QWidget *focus : std::initializer_list<QWidget *>{form->BitBtn1, form->PageControl1}) {
+        // Back from the help, the window is active again before the key.
+        form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(form));
         focus->setFocus();
         QVERIFY(whileModal<Tdlg2>([focus] { QTest::keyClick(focus, Qt::Key_F1); }, [](Tdlg2 *) {}));
     }
