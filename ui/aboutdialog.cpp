@@ -52,7 +52,9 @@ AboutDialog::AboutDialog(const QString &tablePath, QWidget *parent)
     TablePath->setObjectName(QStringLiteral("TablePath"));
     TablePath->setReadOnly(true);
     TablePath->setCursorPosition(0);
-    TablePath->setMinimumWidth(300);
+    // Wide enough for the whole of a usual path; a longer one scrolls.
+    const int pathWidth = TablePath->fontMetrics().horizontalAdvance(tablePath) + 16;
+    TablePath->setMinimumWidth(qBound(300, pathWidth, 560));
     TablePath->setAccessibleName(tr("関連付けの保存先"));
     Report = plainLabel(HomePage(), "Report", this);
     Report->setAccessibleName(tr("問題の報告先"));
