@@ -39,8 +39,9 @@ void MakePrivateDirs(const std::string &dir)
         MakePrivateDirs(dir.substr(0, slash));
     if (::mkdir(dir.c_str(), 0700) == 0)
         return;
-    const int error = errno;
-    if (error != EEXIST || !isDir(dir))
+    // A name that is there but no folder is told as such.
+    const int error = errno == EEXIST ? ENOTDIR : errno;
+    if (error != ENOTDIR || !isDir(dir))
         throw UserError(QCoreApplication::translate("UserError", "フォルダ %1 を作れません: %2")
                             .arg(displayText(dir), QString::fromLocal8Bit(std::strerror(error))));
 }

@@ -141,7 +141,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>このフォルダではなく ~/.config/pelmoru の pelmoru.dat を使います ($XDG_CONFIG_HOME/pelmoru)</source>
-        <translation>Use pelmoru.dat in ~/.config/pelmoru ($XDG_CONFIG_HOME/pelmoru), not in this folder</translation>
+        <translation>use pelmoru.dat in ~/.config/pelmoru ($XDG_CONFIG_HOME/pelmoru), not this folder&apos;s</translation>
     </message>
     <message>
         <source>使い方: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]</source>
