@@ -226,8 +226,8 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
-    layout->addLayout(pathRow);
     layout->addWidget(List);
+    layout->addLayout(pathRow);
     layout->addLayout(addRow);
     layout->addLayout(buttonRow);
 
