@@ -70,6 +70,10 @@ QString helpText()
         + QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)")
         + QLatin1String("\n  --dos       ")
         + QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)")
+        + QLatin1String("\n  --user-table  ")
+        + QCoreApplication::translate("CommandLine",
+                                      "このフォルダではなく ~/.config/pelmoru の pelmoru.dat を使います "
+                                      "($XDG_CONFIG_HOME/pelmoru)")
         + QLatin1String("\n  -h, --help     ") + QCoreApplication::translate("CommandLine", "このヘルプを表示します")
         + QLatin1String("\n  -v, --version  ") + QCoreApplication::translate("CommandLine", "バージョンを表示します")
         + QLatin1String("\n  NAME        ")
@@ -118,7 +122,8 @@ bool startsWithFileScheme(std::string_view name)
 
 QString CommandLineUsage()
 {
-    return QCoreApplication::translate("CommandLine", "使い方: pelmoru [--exe | --clip | --dos] [NAME...]");
+    return QCoreApplication::translate("CommandLine",
+                                       "使い方: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]");
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version)
@@ -130,7 +135,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     const QCommandLineOption exe(QStringLiteral("exe"));
     const QCommandLineOption clip(QStringLiteral("clip"));
     const QCommandLineOption dos(QStringLiteral("dos"));
-    parser.addOptions({help, versionOption, exe, clip, dos});
+    const QCommandLineOption userTable(QStringLiteral("user-table"));
+    parser.addOptions({help, versionOption, exe, clip, dos, userTable});
     for (const char *name : ToolkitValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -177,6 +183,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
         line.page = DropPage::Clip;
     else if (parser.isSet(dos))
         line.page = DropPage::Dos;
+    line.userTable = parser.isSet(userTable);
 
     line.names = positionalBytes(arguments, line.toolkitArguments);
     if (line.names.size() != std::size_t(parser.positionalArguments().size()))

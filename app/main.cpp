@@ -2,6 +2,7 @@
 #include "actions/instancechannel.h"
 #include "actions/spawnstarter.h"
 #include "settings/settingsfile.h"
+#include "settings/tablefolder.h"
 #include "settings/usererror.h"
 #include "ui/appfont.h"
 #include "ui/errorreport.h"
@@ -180,10 +181,26 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The table: the start folder's, or with --user-table the user's own,
+    // whose folder is made when it is missing. Everything else then runs as
+    // if pelmoru had been started in the table's folder.
+    TableFolder table;
+    try {
+        table = ChooseTableFolder(line.userTable, CurrentStartDir());
+    } catch (const UserError &) {
+        words.Ready();
+        try {
+            ChooseTableFolder(line.userTable, CurrentStartDir());
+        } catch (const UserError &error) {
+            say(stderr, QStringLiteral("pelmoru: ") + error.text() + QLatin1Char('\n'));
+        }
+        return 1;
+    }
+
     // One pelmoru per settings file: a start in a folder whose pelmoru runs
     // hands its request over and ends. The one that runs listens from here
     // on; the requests of later starts wait until its window is up.
-    InstanceStart instance = InstanceStart::ForStartDir(CurrentStartDir(), request);
+    InstanceStart instance = InstanceStart::ForStartDir(table.Dir, request);
     if (!instance.Line().isEmpty()) {
         words.Ready();
         say(stderr, instance.Line());
@@ -229,7 +246,7 @@ int main(int argc, char **argv)
 
     SpawnStarter starter;
     QtClipboard clipboard;
-    TForm1 form(starter, clipboard);
+    TForm1 form(starter, clipboard, table);
     SessionEnd sessionEnd(&form);
     // A closed window takes no more requests: a later start then waits for
     // this run to end, and becomes the next one.

@@ -11,7 +11,7 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man --warnings reports: $warnings"
 
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
-for word in --exe --clip --dos --help --version pelmoru.dat XDG_RUNTIME_DIR DISPLAY "EXIT STATUS" ENVIRONMENT; do
+for word in --user-table --exe --clip --dos --help --version pelmoru.dat XDG_RUNTIME_DIR DISPLAY "EXIT STATUS" ENVIRONMENT; do
     grep -qF -- "$word" <<<"$text" || fail "the page does not mention $word"
 done
 
@@ -19,8 +19,8 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 if cmake --install "$build" --prefix "$prefix" >/dev/null; then
     [ -f "$prefix/share/man/man1/pelmoru.1.gz" ] || fail "cmake --install puts no share/man/man1/pelmoru.1.gz"
-    grep -qx 'Exec=pelmoru %F' "$prefix/share/applications/io.github.pelmoru.Pelmoru.desktop" ||
-        fail "the installed desktop file does not start pelmoru with the files (Exec=pelmoru %F)"
+    grep -qx 'Exec=pelmoru --user-table %F' "$prefix/share/applications/io.github.pelmoru.Pelmoru.desktop" ||
+        fail "the installed desktop file does not start pelmoru on the user's table with the files (Exec=pelmoru --user-table %F)"
 else
     fail "cmake --install"
 fi

@@ -1,7 +1,9 @@
 #include "settings/usererror.h"
 #include "tests/fakes.h"
 #include "ui/errorreport.h"
+#include "ui/aboutdialog.h"
 #include "ui/help.h"
+#include "ui/loginitem.h"
 #include "ui/language.h"
 #include "ui/pelmoru.h"
 
@@ -145,6 +147,12 @@ void TestLanguage::texts_data()
     row("not on top item", form->K4->text(), "常に前面に表示しない", "Not on top");
     row("help item", form->K2->text(), "ヘルプ", "Help");
     row("exit item", form->Exit1->text(), "終了", "Exit");
+    row("about item", form->About1->text(), "pelmoru について", "About pelmoru");
+    row("start at login item", form->LoginStart().StartAtLogin1->text(), "ログイン時に起動する", "Start at Login");
+    const AboutDialog about(QStringLiteral("/home/u/pelmoru.dat"));
+    row("about caption", about.windowTitle(), "pelmoru について", "About pelmoru");
+    row("about's licence", about.Licence->text(), "MIT ライセンスのフリーソフトウェアです。",
+        "Free software under the MIT licence.");
 
     Tdlg2 *help = form->HelpDialog();
     const auto *helpTabs = help->findChild<QTabWidget *>(QStringLiteral("PageControl1"));

@@ -2,6 +2,7 @@
 #include "actions/clipboardsink.h"
 #include "actions/processstarter.h"
 #include "ui/errorreport.h"
+#include "ui/loginitem.h"
 #include "tests/windowtest.h"
 #include "ui/pelmoru.h"
 #include "ui/preferencesmenu.h"
@@ -52,12 +53,14 @@ void TestPreferences::menuEndsWithThePreferences()
 {
     TForm1 *form = makeForm();
     const QList<QAction *> items = form->K1->actions();
-    QVERIFY(items.size() >= 5);
+    QVERIFY(items.size() >= 6);
     QCOMPARE(items[0], form->K3);
     QCOMPARE(items[1], form->K4);
-    QVERIFY(items[items.size() - 3]->isSeparator());
-    QCOMPARE(items[items.size() - 2], form->PreferenceItems().EveryName1);
-    QCOMPARE(items[items.size() - 1], form->PreferenceItems().ClipForm1->menuAction());
+    QVERIFY(items[items.size() - 4]->isSeparator());
+    QCOMPARE(items[items.size() - 3], form->PreferenceItems().EveryName1);
+    QCOMPARE(items[items.size() - 2], form->PreferenceItems().ClipForm1->menuAction());
+    // The start at login follows the preferences.
+    QCOMPARE(items[items.size() - 1], form->LoginStart().StartAtLogin1);
 
     QCOMPARE(form->PreferenceItems().EveryName1->text(), QStringLiteral("ドロップしたすべてのファイルを処理する"));
     QVERIFY(form->PreferenceItems().EveryName1->isCheckable());

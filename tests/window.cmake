@@ -12,3 +12,7 @@ pelmoru_widget_test(tst_dropmargin)
 pelmoru_widget_test(tst_preferencesmenu)
 # The end of the desktop session saves the settings.
 pelmoru_widget_test(tst_sessionend)
+# About, F1, the tooltips, the table's path and the start at login.
+pelmoru_widget_test(tst_desktop)
+target_compile_definitions(tst_desktop PRIVATE
+  PELMORU_METAINFO="${PROJECT_SOURCE_DIR}/packaging/io.github.pelmoru.Pelmoru.metainfo.xml")

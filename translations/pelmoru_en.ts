@@ -33,6 +33,33 @@
     </message>
 </context>
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>pelmoru について</source>
+        <translation>About pelmoru</translation>
+    </message>
+    <message>
+        <source>MIT ライセンスのフリーソフトウェアです。</source>
+        <translation>Free software under the MIT licence.</translation>
+    </message>
+    <message>
+        <source>関連付けの保存先</source>
+        <translation>Associations saved in</translation>
+    </message>
+    <message>
+        <source>問題の報告先</source>
+        <translation>Report problems at</translation>
+    </message>
+    <message>
+        <source>関連付けの保存先:</source>
+        <translation>Associations saved in:</translation>
+    </message>
+    <message>
+        <source>問題の報告先:</source>
+        <translation>Report problems at:</translation>
+    </message>
+</context>
+<context>
     <name>AssociationsDialog</name>
     <message>
         <source>拡張子</source>
@@ -69,6 +96,14 @@
     <message>
         <source>%1 に関連付けるプログラム</source>
         <translation>Program to associate with %1</translation>
+    </message>
+    <message>
+        <source>保存先:</source>
+        <translation>Saved in:</translation>
+    </message>
+    <message>
+        <source>関連付けの保存先</source>
+        <translation>Associations saved in</translation>
     </message>
 </context>
 <context>
@@ -108,10 +143,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>Without a tab option the names drop on the tab showing.</translation>
     </message>
     <message>
-        <source>使い方: pelmoru [--exe | --clip | --dos] [NAME...]</source>
-        <translation>Usage: pelmoru [--exe | --clip | --dos] [NAME...]</translation>
-    </message>
-    <message>
         <source>不明なオプション &apos;%1&apos;</source>
         <translation>unknown option &apos;%1&apos;</translation>
     </message>
@@ -138,6 +169,29 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>&apos;%1&apos; というファイルやフォルダはありません</source>
         <translation>there is no file or folder &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>このフォルダではなく ~/.config/pelmoru の pelmoru.dat を使います ($XDG_CONFIG_HOME/pelmoru)</source>
+        <translation>use pelmoru.dat in ~/.config/pelmoru ($XDG_CONFIG_HOME/pelmoru), not this folder&apos;s</translation>
+    </message>
+    <message>
+        <source>使い方: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]</source>
+        <translation>Usage: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]</translation>
+    </message>
+</context>
+<context>
+    <name>DropMargin</name>
+    <message>
+        <source>フォルダ %1 で端末を開けません: %2</source>
+        <translation>Cannot open a terminal in folder %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 を起動できません: %2</source>
+        <translation>Cannot start %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
+        <translation>%1 files were left out: one drop starts at most %2</translation>
     </message>
 </context>
 <context>
@@ -174,18 +228,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
-    <name>DropMargin</name>
+    <name>LoginItem</name>
     <message>
-        <source>フォルダ %1 で端末を開けません: %2</source>
-        <translation>Cannot open a terminal in folder %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 を起動できません: %2</source>
-        <translation>Cannot start %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
-        <translation>%1 files were left out: one drop starts at most %2</translation>
+        <source>ログイン時に起動する</source>
+        <translation>Start at Login</translation>
     </message>
     <message>
         <source>ドロップしたファイルを処理できません</source>
@@ -335,6 +381,22 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>関連付けの一覧...</source>
         <translation>Associations...</translation>
     </message>
+    <message>
+        <source>pelmoru について</source>
+        <translation>About pelmoru</translation>
+    </message>
+    <message>
+        <source>ドロップしたファイルのフォルダで端末を開きます</source>
+        <translation>Opens a terminal in the dropped file's folder</translation>
+    </message>
+    <message>
+        <source>pelmoru.dat のあるフォルダをファイルマネージャで開きます</source>
+        <translation>Shows the folder of pelmoru.dat in the file manager</translation>
+    </message>
+    <message>
+        <source>拡張子を入力して、関連付けるプログラムをドロップします</source>
+        <translation>Type an extension, then drop the program to open it with</translation>
+    </message>
 </context>
 <context>
     <name>Tdlg2</name>
@@ -352,7 +414,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>【ｿﾌﾄｳｪｱ 種別】 フリーソフトウェア</source>
-        <translation>[Kind]           Free software</translation>
+        <translation>[Kind]           Free software (MIT licence)</translation>
     </message>
     <message>
         <source>＊＊  はじめに  ＊＊</source>
@@ -516,6 +578,22 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>pelmoru.dat が大きさの制限に達しているため、ウィンドウの位置は前のまま保存します</source>
         <translation>pelmoru.dat is at its size limit: it is saved with the window&apos;s old place</translation>
+    </message>
+    <message>
+        <source>%1 は名前に使えない文字を含むので、ログイン時に起動できません</source>
+        <translation>%1 holds a character a login entry cannot hold, so pelmoru cannot start at login from there</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙ %1 に書き込めません: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙ %1 を削除できません: %2</source>
+        <translation>Cannot remove the file %1: %2</translation>
+    </message>
+    <message>
+        <source>フォルダ %1 を作れません: %2</source>
+        <translation>Cannot make the folder %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -182,6 +182,16 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     table->takesDropAt = [this](int row) { return row >= 0 || !Extension->text().isEmpty(); };
     table->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
 
+    // The table the list is of: pelmoru.dat of the start folder, or the
+    // user's own.
+    auto *pathLabel = new QLabel(tr("保存先:"), this);
+    TablePath = new QLineEdit(this);
+    TablePath->setObjectName(QStringLiteral("TablePath"));
+    TablePath->setReadOnly(true);
+    TablePath->setFocusPolicy(Qt::ClickFocus);
+    TablePath->setAccessibleName(tr("関連付けの保存先"));
+    pathLabel->setBuddy(TablePath);
+
     auto *label = new QLabel(tr("拡張子(&E)"), this);
     Extension = new QLineEdit(this);
     Extension->setObjectName(QStringLiteral("Extension"));
@@ -211,10 +221,14 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     buttonRow->addWidget(RemoveButton);
     buttonRow->addStretch();
     buttonRow->addWidget(CloseButton);
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(pathLabel);
+    pathRow->addWidget(TablePath);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     layout->addWidget(List);
+    layout->addLayout(pathRow);
     layout->addLayout(addRow);
     layout->addLayout(buttonRow);
 
@@ -254,6 +268,13 @@ void AssociationsDialog::updateButtons()
     AddButton->setEnabled(!Extension->text().isEmpty());
     ChangeButton->setEnabled(selected);
     RemoveButton->setEnabled(selected);
+}
+
+void AssociationsDialog::SetTablePath(const QString &path)
+{
+    TablePath->setText(path);
+    TablePath->setCursorPosition(0);
+    TablePath->setToolTip(PlainTip(path));
 }
 
 std::string AssociationsDialog::SelectedExtension() const

@@ -28,6 +28,9 @@ public:
     // here.
     std::function<QString(const QString &caption)> ChooseProgram;
 
+    // Shows the path of the table the list is of.
+    void SetTablePath(const QString &path);
+
     // The extension of the selected row; empty when none is selected.
     std::string SelectedExtension() const;
     // Selects the row of the extension, when there is one.
@@ -38,6 +41,7 @@ public:
     void ChangeAssociation(const std::string &extension, const std::string &program);
     void RemoveSelected();
 
+    QLineEdit *TablePath = nullptr;
     QTableView *List = nullptr;
     QLineEdit *Extension = nullptr;
     QPushButton *AddButton = nullptr;

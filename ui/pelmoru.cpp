@@ -6,12 +6,15 @@
 #include "settings/settingsfile.h"
 #include "settings/strtoint.h"
 #include "settings/usererror.h"
+#include "ui/aboutdialog.h"
 #include "ui/appfont.h"
 #include "ui/associationsdialog.h"
 #include "ui/dropmargin.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
 #include "ui/help.h"
+#include "ui/loginitem.h"
+#include "ui/plaintext.h"
 #include "ui/preferencesmenu.h"
 #include "ui/windowdrags.h"
 #include "ui/windowplacer.h"
@@ -177,10 +180,16 @@ std::string_view bytesOf(const QByteArray &bytes)
 } // namespace
 
 TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *parent)
+    : TForm1(starter, clipboard, TableFolder{CurrentStartDir(), false}, parent)
+{
+}
+
+TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder table, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , StartDir(CurrentStartDir())
+    , StartDir(std::move(table.Dir))
+    , UserTable(table.User)
     , Settings(SettingsPathFor(StartDir))
     , Actions(Settings, starter, clipboard, StartDir)
 {
@@ -194,11 +203,13 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     m_placer = new WindowPlacer(*this);
     buildControls();
     buildKeyboardAccess();
+    buildToolTips();
     m_margin = new DropMargin(this, PageControl1);
     // Every terminal of a DOS drop may end at once after the drop's answer.
     Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showLateAnswer(answer); });
     m_preferencesMenu = new PreferencesMenu(K1, PreferencesPath());
     connect(m_preferencesMenu, &PreferencesMenu::Changed, this, &TForm1::apply);
+    m_loginItem = new LoginItem(K1, TableFolder{StartDir, UserTable});
     RunHandler([this] { FormCreate(); });
     m_preferencesMenu->Load();
 }
@@ -321,6 +332,8 @@ void TForm1::buildMenu()
     AssociationList1->setObjectName(QStringLiteral("AssociationList1"));
     K2 = PopupMenu1->addAction(tr("ヘルプ"));
     K2->setObjectName(QStringLiteral("K2"));
+    About1 = PopupMenu1->addAction(tr("pelmoru について"));
+    About1->setObjectName(QStringLiteral("About1"));
     Exit1 = PopupMenu1->addAction(tr("終了"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
 }
@@ -337,6 +350,7 @@ void TForm1::connectHandlers()
     connect(BitBtn5, &QPushButton::clicked, this, handle(&TForm1::BitBtn5Click));
     connect(BitBtn7, &QPushButton::clicked, this, handle(&TForm1::BitBtn7Click));
     connect(K2, &QAction::triggered, this, handle(&TForm1::K2Click));
+    connect(About1, &QAction::triggered, this, handle(&TForm1::About1Click));
     connect(K3, &QAction::triggered, this, handle(&TForm1::K3Click));
     connect(K4, &QAction::triggered, this, handle(&TForm1::K4Click));
     connect(AssociationList1, &QAction::triggered, this, handle(&TForm1::AssociationList1Click));
@@ -439,12 +453,19 @@ void TForm1::K4Click()
 void TForm1::AssociationList1Click()
 {
     AssociationsDialog dialog(Settings.Lines(), this);
+    dialog.SetTablePath(displayText(Settings.Path()));
     dialog.exec();
 }
 
 void TForm1::K2Click()
 {
     HelpDialog()->exec();
+}
+
+void TForm1::About1Click()
+{
+    AboutDialog dialog(displayText(Settings.Path()), this);
+    dialog.exec();
 }
 
 void TForm1::Exit1Click()
@@ -646,6 +667,7 @@ void TForm1::buildKeyboardAccess()
     // while it has the focus.
     shortcut(QKeySequence::keyBindings(QKeySequence::Paste), [this] { PasteFiles(); });
     shortcut({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, [this] { popUpMenuFromKeyboard(); });
+    shortcut({QKeySequence(Qt::Key_F1)}, [this] { K2Click(); });
     shortcut({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
              [this] { stepPage(1); });
     shortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
@@ -675,6 +697,22 @@ void TForm1::buildKeyboardAccess()
     BitBtn3->setAccessibleName(tr("設定"));
     BitBtn3->setAccessibleDescription(tr("拡張子にプログラムを関連付けます"));
     PopupMenu1->setAccessibleName(tr("メニュー"));
+}
+
+// What each tab and button does, shown when the pointer rests on it.
+void TForm1::buildToolTips()
+{
+    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet1),
+                                PlainTip(tr("ドロップしたファイルを関連付けたプログラムで開きます")));
+    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet2),
+                                PlainTip(tr("ドロップしたファイルのパスをクリップボードにコピーします")));
+    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet3),
+                                PlainTip(tr("ドロップしたファイルのフォルダで端末を開きます")));
+    for (QPushButton *explorer : {BitBtn1, BitBtn4, BitBtn5})
+        explorer->setToolTip(PlainTip(tr("pelmoru.dat のあるフォルダをファイルマネージャで開きます")));
+    BitBtn7->setToolTip(PlainTip(tr("クリップボードビューアを起動します")));
+    BitBtn3->setToolTip(PlainTip(tr("拡張子を入力して、関連付けるプログラムをドロップします")));
+    BitBtn2->setToolTip(PlainTip(tr("関連付けをせずに閉じます")));
 }
 
 void TForm1::popUpMenuFromKeyboard()

@@ -3,6 +3,7 @@
 #include "actions/dropactions.h"
 #include "settings/preferences.h"
 #include "settings/settings.h"
+#include "settings/tablefolder.h"
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 
 class ClipboardSink;
 class DropMargin;
+class LoginItem;
 class PreferencesMenu;
 class ProcessStarter;
 class QAction;
@@ -32,7 +34,10 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
+    // The table of the start folder.
     TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *parent = nullptr);
+    // The table of the folder given: the window runs as if started there.
+    TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder table, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The help dialog shown by the menu, made once and kept for the run.
@@ -75,8 +80,13 @@ public:
     // The user's preferences in the 設定 submenu, read when the window is
     // made and written whenever the menu changes them.
     const PreferencesMenu &PreferenceItems() const { return *m_preferencesMenu; }
+    // The 設定 submenu's item that starts pelmoru at login on this table.
+    LoginItem &LoginStart() const { return *m_loginItem; }
 
+    // The folder of the table, which the Explorer buttons show.
     std::string StartDir;
+    // Whether the table is the user's own (--user-table).
+    bool UserTable = false;
     ::Settings Settings;
     DropActions Actions;
 
@@ -103,6 +113,7 @@ public:
     QAction *K4 = nullptr;
     QAction *AssociationList1 = nullptr;
     QAction *K2 = nullptr;
+    QAction *About1 = nullptr;
     QAction *Exit1 = nullptr;
 
 protected:
@@ -127,6 +138,7 @@ private:
     void buildMenu();
     void connectHandlers();
     void buildKeyboardAccess();
+    void buildToolTips();
     void popUpMenuFromKeyboard();
     void stepPage(int step);
     void FormCreate();
@@ -140,6 +152,7 @@ private:
     void K2Click();
     void K3Click();
     void K4Click();
+    void About1Click();
     void AssociationList1Click();
     void Exit1Click();
     bool saveForClose(QString &error);
@@ -160,6 +173,7 @@ private:
     WindowPlacer *m_placer = nullptr;
     DropMargin *m_margin = nullptr;
     PreferencesMenu *m_preferencesMenu = nullptr;
+    LoginItem *m_loginItem = nullptr;
 };
 
 // The main window of the running program.

@@ -5,6 +5,8 @@
 # metainfo pass their validators; and the pelmoru it holds, unpacked with
 # dpkg -x, shows its window under Xvfb when started from a new folder and
 # writes pelmoru.dat there when SIGTERM ends it.
+# It carries the licence: the copyright file names the MIT licence in
+# Debian's machine-readable form, and so does the metainfo.
 # Called as: package.sh CPACK BUILD_DIR DRAGSOURCE
 . "${BASH_SOURCE[0]%/*}/../e2e/e2e-lib.sh"
 cpack=$1 build_dir=$2
@@ -54,6 +56,16 @@ check "the desktop file passes desktop-file-validate" desktop-file-validate "$de
 check "the metainfo passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
 launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
 check "the metainfo launches the package's desktop file" test -f "$root/usr/share/applications/$launchable"
+check "a menu start uses the user's own table, not the home folder" \
+    grep -qx 'Exec=pelmoru --user-table %F' "$desktop"
+copyright=$root/usr/share/doc/pelmoru/copyright
+check "the copyright file is machine-readable" \
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"
+check "the copyright file gives the MIT (Expat) licence to every file" \
+    sh -c "grep -qx 'Files: \\*' '$copyright' && grep -qx 'Copyright: 2026 The pelmoru developers' '$copyright' \
+        && grep -qx 'License: Expat' '$copyright' && grep -q 'Permission is hereby granted, free of charge' '$copyright'"
+check "the copyright file reserves no rights" sh -c "! grep -qi 'all rights are reserved' '$copyright'"
+check "the metainfo names the MIT licence" grep -q '<project_license>MIT</project_license>' "$metainfo"
 check "the icon the desktop file names is in the package" \
     test -f "$root/usr/share/icons/hicolor/48x48/apps/$(sed -n 's/^Icon=//p' "$desktop").png"
 

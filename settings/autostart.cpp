@@ -1,0 +1,127 @@
+#include "settings/autostart.h"
+
+#include "settings/usererror.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+constexpr char EntryPrefix[] = "io.github.pelmoru.Pelmoru-";
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A path the entry can hold: UTF-8 without control characters.
+void checkWritable(const std::string &path)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    // The decoder converts, and finds what is not UTF-8, once it is made a string.
+    const QString text = utf8.decode(QByteArrayView(path.data(), qsizetype(path.size())));
+    bool control = false;
+    for (const unsigned char c : path)
+        control = control || c < 0x20 || c == 0x7f;
+    if (utf8.hasError() || text.isEmpty() != path.empty() || control)
+        throw UserError(
+            QCoreApplication::translate("UserError", "%1 は名前に使えない文字を含むので、ログイン時に起動できません")
+                .arg(displayText(path)));
+}
+
+bool reserved(char c)
+{
+    return std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos;
+}
+
+} // namespace
+
+std::string AutostartPath(const std::string &tableDir)
+{
+    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(tableDir.data(), qsizetype(tableDir.size())),
+                                                     QCryptographicHash::Sha256);
+    return ConfigHome() + "/autostart/" + EntryPrefix + hash.left(8).toHex().toStdString() + ".desktop";
+}
+
+std::string DesktopString(const std::string &value)
+{
+    std::string escaped;
+    const std::size_t first = value.find_first_not_of(' ');
+    const std::size_t last = value.find_last_not_of(' ');
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == ' ' && (first == std::string::npos || i < first || i > last))
+            escaped += "\\s";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+std::string ExecArgument(const std::string &argument)
+{
+    bool quote = argument.empty();
+    for (const char c : argument)
+        quote = quote || reserved(c);
+    std::string word;
+    if (quote)
+        word += '"';
+    for (const char c : argument) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            word += '\\';
+        word += c;
+        if (c == '%')
+            word += '%';
+    }
+    if (quote)
+        word += '"';
+    return DesktopString(word);
+}
+
+std::string AutostartEntry(const std::string &program, const TableFolder &table)
+{
+    checkWritable(program);
+    checkWritable(table.Dir);
+    std::string text = "[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=pelmoru\n";
+    text += "Comment=" + DesktopString(table.Dir + "/pelmoru.dat") + "\n";
+    text += "Exec=" + ExecArgument(program) + (table.User ? " --user-table" : "") + "\n";
+    if (!table.User)
+        text += "Path=" + DesktopString(table.Dir) + "\n";
+    text += "Icon=io.github.pelmoru.Pelmoru\n"
+            "Terminal=false\n";
+    return text;
+}
+
+bool AutostartOn(const std::string &path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+void WriteAutostart(const std::string &path, const std::string &text)
+{
+    MakePrivateDirs(path.substr(0, path.find_last_of('/')));
+    QSaveFile file(QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+        || !file.commit())
+        throw UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 に書き込めません: %2")
+                            .arg(displayText(path), file.errorString()));
+}
+
+void RemoveAutostart(const std::string &path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 を削除できません: %2")
+                            .arg(displayText(path), systemError(errno)));
+}

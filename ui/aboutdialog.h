@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// About pelmoru: its version, its licence, the table in use and where to
+// report problems.
+class AboutDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // tablePath: the pelmoru.dat of the run.
+    explicit AboutDialog(const QString &tablePath, QWidget *parent = nullptr);
+
+    // Where problems are reported: the project's home page.
+    static QString HomePage();
+
+    QLabel *Version = nullptr;
+    QLabel *Licence = nullptr;
+    QLabel *Copyright = nullptr;
+    QLineEdit *TablePath = nullptr;
+    QLabel *Report = nullptr;
+    QPushButton *OkButton = nullptr;
+};
