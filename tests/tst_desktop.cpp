@@ -153,6 +153,8 @@ void TestDesktop::f1OpensTheHelp()
 void TestDesktop::everyTabAndButtonSaysWhatItDoes()
 {
     TForm1 *form = makeForm();
+    // The settings panel's button is made when the panel first opens.
+    form->BitBtn3->click();
     QStringList tips;
     for (int i = 0; i < form->PageControl1->count(); ++i)
         tips << form->PageControl1->tabToolTip(i);

@@ -288,6 +288,7 @@ QFrame *TForm1::Panel()
     Edit2->setAccessibleDescription(tr("3 文字までの拡張子を入力して、プログラムをドロップします"));
     BitBtn2->setAccessibleName(tr("戻る"));
     BitBtn2->setAccessibleDescription(tr("関連付けをせずに閉じます"));
+    BitBtn2->setToolTip(PlainTip(tr("関連付けをせずに閉じます")));
     return panel;
 }
 
@@ -712,7 +713,6 @@ void TForm1::buildToolTips()
         explorer->setToolTip(PlainTip(tr("pelmoru.dat のあるフォルダをファイルマネージャで開きます")));
     BitBtn7->setToolTip(PlainTip(tr("クリップボードビューアを起動します")));
     BitBtn3->setToolTip(PlainTip(tr("拡張子を入力して、関連付けるプログラムをドロップします")));
-    BitBtn2->setToolTip(PlainTip(tr("関連付けをせずに閉じます")));
 }
 
 void TForm1::popUpMenuFromKeyboard()
