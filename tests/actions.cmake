@@ -45,3 +45,11 @@ pelmoru_core_test(test_everyname)
 add_test(NAME instancechannel.no_qtnetwork
   COMMAND sh -c "ldd \"$1\" >/dev/null && ! ldd \"$1\" | grep -i network" sh $<TARGET_FILE:pelmoru>)
 set_tests_properties(instancechannel.no_qtnetwork PROPERTIES LABELS core)
+
+# Desktop entries as programs: their keys, the command, the registration
+# check, and real starts through "gio launch" with the recorder standing in.
+add_executable(test_launchers test_launchers.cpp)
+target_link_libraries(test_launchers PRIVATE pelmoru_actions GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_launchers PRIVATE RECORDER_PATH="$<TARGET_FILE:pelmoru_recorder>")
+add_dependencies(test_launchers pelmoru_recorder)
+gtest_discover_tests(test_launchers TEST_PREFIX "launchers." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
