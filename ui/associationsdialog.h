@@ -6,6 +6,7 @@
 #include <string>
 
 class AssociationModel;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -24,7 +25,8 @@ public:
     ~AssociationsDialog() override;
 
     // Asks for a program and gives its path, or nothing. The file dialog,
-    // unless a test puts its own answer here.
+    // unless a test (or another chooser) puts its own answer here: what it
+    // gives goes through AddAssociation or ChangeAssociation.
     std::function<QString(const QString &caption)> ChooseProgram;
 
     // The extension of the selected row; empty when none is selected.
@@ -32,13 +34,16 @@ public:
     // Selects the row of the extension, when there is one.
     void SelectExtension(const std::string &extension);
 
-    // The list's edits, each reported on failure.
+    // The list's edits, each reported on failure. A program that is neither
+    // an executable file nor a launcher is refused (CheckProgramToRegister).
     void AddAssociation(const std::string &program);
     void ChangeAssociation(const std::string &extension, const std::string &program);
     void RemoveSelected();
 
     QTableView *List = nullptr;
     QLineEdit *Extension = nullptr;
+    // What the typed key, or else the selected row's, opens.
+    QLabel *Matches = nullptr;
     QPushButton *AddButton = nullptr;
     QPushButton *ChangeButton = nullptr;
     QPushButton *RemoveButton = nullptr;
@@ -51,6 +56,8 @@ protected:
 
 private:
     void refresh();
+    // The key typed in Extension, without its leading ".".
+    QString typedKey() const;
     void updateButtons();
     void addClick();
     void changeClick();

@@ -1,5 +1,6 @@
 #include "ui/pelmoru.h"
 
+#include "actions/launchers.h"
 #include "actions/pastednames.h"
 #include "actions/urilist.h"
 #include "settings/associations.h"
@@ -456,6 +457,10 @@ void TForm1::BitBtn2Click()
 void TForm1::RegisterAssociation(const std::string &DroppedName)
 {
     const auto hidePanel = qScopeGuard([this] { panel->hide(); });
+    // What would not start is not recorded: the user is told now, not at
+    // the drops that would fail.
+    if (!Edit2->text().isEmpty())
+        CheckProgramToRegister(DroppedName);
     RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
 }
 
