@@ -190,8 +190,9 @@ TEST_P(LauncherDrop, StartsThroughTheDesktopsTool)
     EXPECT_EQ(starter.starts, expected);
     EXPECT_EQ(answer.kind, row.kind);
     EXPECT_EQ(answer.error, row.error);
-    if (row.kind == DropAnswer::Failed)
+    if (row.kind == DropAnswer::Failed) {
         EXPECT_EQ(answer.what, launcher);
+    }
 }
 
 const std::string Application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n";

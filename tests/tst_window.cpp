@@ -196,7 +196,8 @@ void TestWindow::largeTableIsWholeBeforeItIsUsed_data()
     const QByteArray table = largeTable("ontop\r\n40\r\n60\r\n");
     const QByteArray tail("DATA END\r\n");
     QByteArray registered = table;
-    registered.insert(table.size() - tail.size(), "ZZZ\r\n/opt/tool\r\nzzz\r\n/opt/tool\r\n");
+    // The program must start: the shell every system has.
+    registered.insert(table.size() - tail.size(), "ZZZ\r\n/bin/sh\r\nzzz\r\n/bin/sh\r\n");
     QTest::newRow("left alone until the window has painted") << "painted" << table;
     QTest::newRow("a drop before the rest is read") << "drop" << table;
     QTest::newRow("a registration before the rest is read") << "register" << registered;
@@ -225,7 +226,7 @@ void TestWindow::largeTableIsWholeBeforeItIsUsed()
     } else if (use == QLatin1String("register")) {
         form->BitBtn3->click();
         QTest::keyClicks(form->Edit2, QStringLiteral("zzz"));
-        dropUriList(QByteArrayLiteral("file:///opt/tool\r\n"));
+        dropUriList(QByteArrayLiteral("file:///bin/sh\r\n"));
     } else if (use == QLatin1String("on top")) {
         form->K4->trigger();
     }
