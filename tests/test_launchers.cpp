@@ -1,7 +1,11 @@
+#include "tests/fakes.h"
 #include "tests/testbytes.h"
 #include "tests/testrows.h"
+#include "actions/dropactions.h"
 #include "actions/launchers.h"
 #include "actions/spawnstarter.h"
+#include "settings/associations.h"
+#include "settings/settings.h"
 #include "settings/usererror.h"
 
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -391,6 +396,32 @@ TEST(launchers, AnEntryWhoseTryExecIsMissingIsRefusedByTheTool)
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+}
+
+// A drop whose entry the tool refuses: the drop's own answer cannot know it,
+// the window is told once the tool has ended with its failure.
+TEST(launchers, AnEntryTheToolRefusesIsToldLate)
+{
+    Files files;
+    const std::string launcher = files.write("t.desktop",
+                                             "[Desktop Entry]\nType=Application\nName=T\nTryExec=/nonexistent/program\n"
+                                             "Exec=/bin/true %f\n");
+    std::promise<DropAnswer> told;
+    Settings settings(files.root + "/pelmoru.dat");
+    settings.Lines().SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
+    ASSERT_TRUE(RecordAssociation(settings.Lines(), QStringLiteral("txt"), launcher));
+    SpawnStarter starter;
+    RecordingClipboard clipboard;
+    DropActions actions(settings, starter, clipboard, files.root);
+    actions.SetLateAnswer([&told](const DropAnswer &answer) { told.set_value(answer); });
+
+    EXPECT_EQ(actions.RunAssociatedProgram(files.write("a.txt", "x")).kind, DropAnswer::Done);
+    std::future<DropAnswer> late = told.get_future();
+    ASSERT_EQ(late.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const DropAnswer answer = late.get();
+    EXPECT_EQ(answer.kind, DropAnswer::Failed);
+    EXPECT_EQ(answer.what, launcher);
+    EXPECT_FALSE(answer.folder);
 }
 
 } // namespace

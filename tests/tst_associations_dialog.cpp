@@ -352,32 +352,31 @@ void TestAssociationsDialog::addTakesAnyExtension_data()
 
     QTest::newRow("three letters, lower case as the panel's")
         << QStringLiteral("TxT") << QStringLiteral("txt") << QByteArray("TXT") << QByteArray("txt")
-        << QStringLiteral("名前の末尾 3 文字が txt か TXT のファイルを開きます");
+        << QStringLiteral("末尾が txt か TXT の名前を開きます");
     QTest::newRow("a leading period is not recorded")
         << QStringLiteral(".md") << QStringLiteral(".md") << QByteArray("MD") << QByteArray("md")
-        << QStringLiteral("拡張子が .md か .MD のファイルを、末尾 3 文字で見つからないときに開きます");
-    QTest::newRow("four letters")
-        << QStringLiteral("JPEG") << QStringLiteral("jpeg") << QByteArray("JPEG") << QByteArray("jpeg")
-        << QStringLiteral("拡張子が .jpeg か .JPEG のファイルを、末尾 3 文字で見つからないときに開きます");
+        << QStringLiteral("拡張子が .md か .MD の名前を開きます（末尾 3 文字の関連付けが優先）");
+    QTest::newRow("four letters") << QStringLiteral("JPEG") << QStringLiteral("jpeg") << QByteArray("JPEG")
+                                  << QByteArray("jpeg")
+                                  << QStringLiteral(
+                                         "拡張子が .jpeg か .JPEG の名前を開きます（末尾 3 文字の関連付けが優先）");
     QTest::newRow("one letter") << QStringLiteral("c") << QStringLiteral("c") << QByteArray("C") << QByteArray("c")
-                                << QStringLiteral(
-                                       "拡張子が .c か .C のファイルを、末尾 3 文字で見つからないときに開きます");
+                                << QStringLiteral("拡張子が .c か .C の名前を開きます（末尾 3 文字の関連付けが優先）");
     QTest::newRow("three digits") << QStringLiteral("123") << QStringLiteral("123") << QByteArray("123")
-                                  << QByteArray("123")
-                                  << QStringLiteral("名前の末尾 3 文字が 123 のファイルを開きます");
+                                  << QByteArray("123") << QStringLiteral("末尾が 123 の名前を開きます");
     QTest::newRow("sixteen characters and no more")
         << QStringLiteral("abcdefghijklmnopq") << QStringLiteral("abcdefghijklmnop") << QByteArray("ABCDEFGHIJKLMNOP")
         << QByteArray("abcdefghijklmnop")
-        << QStringLiteral("拡張子が .abcdefghijklmnop か .ABCDEFGHIJKLMNOP のファイルを、末尾 3 "
-                          "文字で見つからないときに開きます");
+        << QStringLiteral(
+               "拡張子が .abcdefghijklmnop か .ABCDEFGHIJKLMNOP の名前を開きます（末尾 3 文字の関連付けが優先）");
     QTest::newRow("sixteen after a period")
         << QStringLiteral(".abcdefghijklmnopq") << QStringLiteral(".abcdefghijklmnop") << QByteArray("ABCDEFGHIJKLMNOP")
         << QByteArray("abcdefghijklmnop")
-        << QStringLiteral("拡張子が .abcdefghijklmnop か .ABCDEFGHIJKLMNOP "
-                          "のファイルを、末尾 3 文字で見つからないときに開きます");
+        << QStringLiteral(
+               "拡張子が .abcdefghijklmnop か .ABCDEFGHIJKLMNOP の名前を開きます（末尾 3 文字の関連付けが優先）");
     QTest::newRow("no control, slash or inner period")
         << QStringLiteral("J\tP/E.G") << QStringLiteral("jpeg") << QByteArray("JPEG") << QByteArray("jpeg")
-        << QStringLiteral("拡張子が .jpeg か .JPEG のファイルを、末尾 3 文字で見つからないときに開きます");
+        << QStringLiteral("拡張子が .jpeg か .JPEG の名前を開きます（末尾 3 文字の関連付けが優先）");
 }
 
 void TestAssociationsDialog::addTakesAnyExtension()

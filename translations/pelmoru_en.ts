@@ -40,20 +40,20 @@
         <translation>Program to associate with %1</translation>
     </message>
     <message>
-        <source>名前の末尾 3 文字が %1 のファイルを開きます</source>
-        <translation>Opens files whose names end in %1</translation>
+        <source>末尾が %1 の名前を開きます</source>
+        <translation>Opens names ending in %1</translation>
     </message>
     <message>
-        <source>名前の末尾 3 文字が %1 か %2 のファイルを開きます</source>
-        <translation>Opens files whose names end in %1 or %2</translation>
+        <source>末尾が %1 か %2 の名前を開きます</source>
+        <translation>Opens names ending in %1 or %2</translation>
     </message>
     <message>
-        <source>拡張子が .%1 のファイルを、末尾 3 文字で見つからないときに開きます</source>
-        <translation>Opens files with the extension .%1 when their last three characters find no program</translation>
+        <source>拡張子が .%1 の名前を開きます（末尾 3 文字の関連付けが優先）</source>
+        <translation>Opens names with the extension .%1 (a key of their last three characters comes first)</translation>
     </message>
     <message>
-        <source>拡張子が .%1 か .%2 のファイルを、末尾 3 文字で見つからないときに開きます</source>
-        <translation>Opens files with the extension .%1 or .%2 when their last three characters find no program</translation>
+        <source>拡張子が .%1 か .%2 の名前を開きます（末尾 3 文字の関連付けが優先）</source>
+        <translation>Opens names with the extension .%1 or .%2 (a key of their last three characters comes first)</translation>
     </message>
 </context>
 <context>

@@ -36,13 +36,12 @@ QString matchText(const std::string &key)
     const QString lower = displayText(key);
     const QString upper = lower.toUpper();
     if (key.size() == 3) {
-        return upper == lower
-            ? AssociationsDialog::tr("名前の末尾 3 文字が %1 のファイルを開きます").arg(lower)
-            : AssociationsDialog::tr("名前の末尾 3 文字が %1 か %2 のファイルを開きます").arg(lower, upper);
+        return upper == lower ? AssociationsDialog::tr("末尾が %1 の名前を開きます").arg(lower)
+                              : AssociationsDialog::tr("末尾が %1 か %2 の名前を開きます").arg(lower, upper);
     }
     return upper == lower
-        ? AssociationsDialog::tr("拡張子が .%1 のファイルを、末尾 3 文字で見つからないときに開きます").arg(lower)
-        : AssociationsDialog::tr("拡張子が .%1 か .%2 のファイルを、末尾 3 文字で見つからないときに開きます")
+        ? AssociationsDialog::tr("拡張子が .%1 の名前を開きます（末尾 3 文字の関連付けが優先）").arg(lower)
+        : AssociationsDialog::tr("拡張子が .%1 か .%2 の名前を開きます（末尾 3 文字の関連付けが優先）")
               .arg(lower, upper);
 }
 
@@ -181,7 +180,7 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
                    | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setFont(AppFont());
-    setFixedSize(380, 280);
+    setFixedSize(380, 300);
     setAcceptDrops(true);
 
     m_model = new AssociationModel(this);
@@ -219,6 +218,9 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     Matches = new QLabel(this);
     Matches->setObjectName(QStringLiteral("Matches"));
     Matches->setTextFormat(Qt::PlainText);
+    Matches->setWordWrap(true);
+    Matches->setFixedHeight(2 * Matches->fontMetrics().lineSpacing());
+    Matches->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     AddButton = new QPushButton(tr("追加(&A)..."), this);
     AddButton->setObjectName(QStringLiteral("AddButton"));
