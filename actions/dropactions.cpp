@@ -2,6 +2,7 @@
 
 #include "actions/clipboardsink.h"
 #include "actions/filemanager.h"
+#include "actions/launchers.h"
 #include "actions/namegroups.h"
 #include "actions/nameanalysis.h"
 #include "actions/pathforms.h"
@@ -45,13 +46,6 @@ int startError(const std::string &program)
         return fileStartError(program);
     const std::string path = SpawnStarter::FindOnPath(program);
     return path.empty() ? ENOENT : fileStartError(path);
-}
-
-// A desktop entry is a document for the desktop, even when marked executable.
-bool isDesktopEntry(std::string_view name)
-{
-    constexpr std::string_view suffix = ".desktop";
-    return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
 }
 
 } // namespace
@@ -149,14 +143,63 @@ DropAnswer DropActions::WMDropFiles(std::string_view uriList, DropPage page, boo
     return DropAnswer();
 }
 
+std::string DropActions::ProgramFor(const std::string &name)
+{
+    const SettingsLines &lines = m_settings.Lines();
+    const std::string last3 = ExtensionOf(name);
+    std::string program = m_programs.Find(lines, last3);
+    if (!program.empty())
+        return program;
+    // Only when the last three characters find nothing: the name's own
+    // extension, of any length.
+    const std::string extension = RealExtensionOf(name);
+    if (extension.empty() || extension == last3)
+        return program;
+    return m_programs.Find(lines, extension);
+}
+
 DropAnswer DropActions::RunAssociatedProgram(const std::string &DroppedName)
 {
-    const std::string program = m_programs.Find(m_settings.Lines(), ExtensionOf(DroppedName));
+    const std::string program = ProgramFor(DroppedName);
     if (!program.empty())
-        return startAnswered({program, DroppedName});
-    if (fileStartError(DroppedName) == 0 && !isDesktopEntry(DroppedName))
+        return startProgram(program, {DroppedName});
+    if (fileStartError(DroppedName) == 0 && !IsLauncherName(DroppedName))
         return startAnswered({DroppedName});
     return startAnswered({StandIns::FileManager, DroppedName});
+}
+
+DropAnswer DropActions::startProgram(const std::string &program, const std::vector<std::string> &names)
+{
+    if (!IsLauncherName(program)) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), names.begin(), names.end());
+        return startAnswered(argv);
+    }
+    // An entry that is no application, or one marked deleted, is not started.
+    if (const int error = LauncherError(program); error != 0)
+        return failed(program, error);
+    const int error = startError(StandIns::DesktopLauncher);
+    const DropAnswer answer = error == 0 ? done() : failed(StandIns::DesktopLauncher, error);
+    // The launcher tool ends at once with a failure when the entry's program
+    // (TryExec, Exec) is missing: said late, as a failure of the entry.
+    m_starter.StartFirstOf({LauncherCommand(program, names)}, std::string(), lateFailure(program, ECHILD, false));
+    return answer;
+}
+
+std::function<void()> DropActions::lateFailure(const std::string &what, int error, bool folder) const
+{
+    const std::weak_ptr<std::function<void(const DropAnswer &)>> late = m_lateAnswer;
+    return [late, what, error, folder] {
+        const auto tell = [late, what, error, folder] {
+            const auto lateAnswer = late.lock();
+            if (lateAnswer && *lateAnswer)
+                (*lateAnswer)(failed(what, error, folder));
+        };
+        if (QCoreApplication::instance() != nullptr)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
+        else
+            tell();
+    };
 }
 
 DropAnswer DropActions::startAnswered(const std::vector<std::string> &argv, const std::string &workingDir,
@@ -189,7 +232,7 @@ void DropActions::RunClipboardViewer()
 
 DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
 {
-    const std::string folder = FolderOf(DroppedName);
+    const std::string folder = TerminalFolderOf(DroppedName);
     struct stat st = {};
     if (folder.empty())
         return failed(DroppedName, ENOENT, true);
@@ -210,18 +253,7 @@ DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
             break;
     }
     const DropAnswer answer = error == 0 || terminals.empty() ? done() : failed(terminals.front().front(), error);
-    const std::weak_ptr<std::function<void(const DropAnswer &)>> late = m_lateAnswer;
-    m_starter.StartFirstOf(terminals, folder, [late, folder] {
-        const auto tell = [late, folder] {
-            const auto lateAnswer = late.lock();
-            if (lateAnswer && *lateAnswer)
-                (*lateAnswer)(failed(folder, ECHILD, true));
-        };
-        if (QCoreApplication::instance() != nullptr)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
-        else
-            tell();
-    });
+    m_starter.StartFirstOf(terminals, folder, lateFailure(folder, ECHILD, true));
     return answer;
 }
 
@@ -265,9 +297,8 @@ DropAnswer DropActions::ActOnEveryName(const std::vector<std::string> &names, Dr
 
 DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &names)
 {
-    const SettingsLines &lines = m_settings.Lines();
     const std::vector<ProgramStart> starts
-        = GroupByProgram(names, [&](const std::string &name) { return m_programs.Find(lines, ExtensionOf(name)); });
+        = GroupByProgram(names, [this](const std::string &name) { return ProgramFor(name); });
     const ArgumentRoom room = SystemArgumentRoom();
     DropAnswer answer;
     int made = 0;
@@ -293,7 +324,7 @@ DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &na
         // the argument limit splits it.
         ++made;
         for (const std::vector<std::string> &argv : SplitToFit(start.program, start.names, room))
-            answer.add(startAnswered(argv));
+            answer.add(startProgram(argv.front(), std::vector<std::string>(argv.begin() + 1, argv.end())));
     }
     answer.add(leftOut(left, MostStarts, "starts"));
     return answer;
@@ -311,7 +342,7 @@ DropAnswer DropActions::OpenDosPrompts(const std::vector<std::string> &names)
     int left = 0;
     std::unordered_set<std::string> folders;
     for (const std::string &name : names) {
-        const std::string folder = TrimmedFolder(FolderOf(name));
+        const std::string folder = TrimmedFolder(TerminalFolderOf(name));
         struct stat st = {};
         if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;

@@ -51,15 +51,23 @@ public:
     DropAnswer WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
                            const std::function<void(const std::string &)> &registerAssociation);
 
-    // Opens DroppedName with the program recorded for its extension. Without
-    // one, an executable file is started on its own, and anything else (a
-    // document, a folder, a desktop entry) is opened as the desktop opens it.
+    // The program recorded for a name: the one of its last three characters,
+    // or, when they have none, the one of its own extension (RealExtensionOf);
+    // empty when neither has one.
+    std::string ProgramFor(const std::string &name);
+
+    // Opens DroppedName with the program recorded for it (ProgramFor); a
+    // program that is a desktop entry starts as the desktop starts it
+    // (LauncherCommand). Without one, an executable file is started on its
+    // own, and anything else (a document, a folder, a desktop entry) is
+    // opened as the desktop opens it.
     DropAnswer RunAssociatedProgram(const std::string &DroppedName);
     // Opens the file manager on the start-up directory.
     void RunExplorer();
     // Starts the clipboard viewer.
     void RunClipboardViewer();
-    // Opens a terminal in the folder of DroppedName; nothing when there is no
+    // Opens a terminal in the folder of DroppedName (TerminalFolderOf: a
+    // directory itself, anything else its folder); nothing when there is no
     // such folder.
     DropAnswer OpenDosPrompt(const std::string &DroppedName);
     // Puts DroppedName on the clipboard, in the chosen form.
@@ -97,6 +105,11 @@ public:
     static constexpr int MostStarts = 8;
 
 private:
+    // Starts the program on the names: a launcher through LauncherCommand,
+    // anything else as startAnswered does.
+    DropAnswer startProgram(const std::string &program, const std::vector<std::string> &names);
+    // What a start that ends at once with a failure tells the window, late.
+    std::function<void()> lateFailure(const std::string &what, int error, bool folder) const;
     // Starts argv aside, and answers whether its program can start, as far
     // as the file system tells before the start.
     DropAnswer startAnswered(const std::vector<std::string> &argv, const std::string &workingDir = std::string(),

@@ -1,6 +1,7 @@
 #include "actions/nameanalysis.h"
 
 #include <cstdint>
+#include <string_view>
 
 int NameLength(const std::string &name)
 {
@@ -22,6 +23,17 @@ std::string ExtensionOf(const std::string &name)
 {
     const int length = NameLength(name);
     return CopyPart(name, length - 2, 3);
+}
+
+std::string RealExtensionOf(const std::string &name)
+{
+    const std::string_view path(name.data(), std::size_t(NameLength(name)));
+    const std::size_t slash = path.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = last.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::string();
+    return std::string(last.substr(dot + 1));
 }
 
 std::string FolderOf(const std::string &name)

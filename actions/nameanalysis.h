@@ -14,6 +14,11 @@ std::string CopyPart(const std::string &source, int start, int count);
 // The last three bytes of the name, or empty for a shorter name.
 std::string ExtensionOf(const std::string &name);
 
+// The name's own extension: what follows the last "." of its last
+// component, or empty when there is none (no ".", a "." at the end, or only
+// the one that starts a hidden name such as ".profile").
+std::string RealExtensionOf(const std::string &name);
+
 // The folder a name stands in: a name whose fourth byte from the end is "."
 // is a file, and gives everything up to its last "/" (empty when no "/"
 // before it); any other name is a folder and gives itself followed by "/".

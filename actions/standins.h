@@ -6,4 +6,6 @@ inline constexpr char FileManager[] = "xdg-open";
 inline constexpr char ClipboardViewer[] = "xclipboard";
 inline constexpr char Terminal[] = "x-terminal-emulator";
 inline constexpr char TerminalFallback[] = "xterm";
+// Starts a desktop entry with the desktop's own code: "gio launch ENTRY NAME...".
+inline constexpr char DesktopLauncher[] = "gio";
 } // namespace StandIns

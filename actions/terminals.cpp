@@ -1,10 +1,13 @@
 #include "actions/terminals.h"
 
+#include "actions/nameanalysis.h"
 #include "actions/standins.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,6 +131,16 @@ void eachFound(const ProgramLookup &found, std::string_view currentDesktop, bool
 }
 
 } // namespace
+
+std::string TerminalFolderOf(const std::string &name)
+{
+    const std::string path = name.substr(0, std::size_t(NameLength(name)));
+    struct stat st = {};
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return path + "/";
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 bool WaylandDisplayPresent()
 {

@@ -8,6 +8,12 @@
 // Whether a program of that name can be started from PATH.
 using ProgramLookup = std::function<bool(const std::string &program)>;
 
+// The folder a terminal opens in for a dropped name, as the file system
+// says: a directory is that folder itself, anything else (a file, a name
+// that is gone) stands in the folder up to its last "/". Given with a
+// trailing "/"; empty for a name with no "/" that is no directory.
+std::string TerminalFolderOf(const std::string &name);
+
 // Whether the session has a Wayland display (WAYLAND_DISPLAY or
 // WAYLAND_SOCKET is set), for the terminals that open their window nowhere
 // else.

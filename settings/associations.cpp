@@ -26,9 +26,12 @@ std::uint32_t packed(std::string_view key)
 void ProgramIndex::build(const SettingsLines &lines)
 {
     m_lastKey.clear();
+    m_lastLongKey.clear();
     ForEachKeyLine(lines, [this](int i, std::string_view s) {
         if (s.size() <= ShortKey)
             m_lastKey[packed(s)] = i;
+        else if (s.size() <= MostKeyBytes && s.find('/') == std::string_view::npos)
+            m_lastLongKey[std::string(s)] = i;
     });
     m_lines = &lines;
     m_revision = lines.Revision();
@@ -36,10 +39,14 @@ void ProgramIndex::build(const SettingsLines &lines)
 
 std::string ProgramIndex::Find(const SettingsLines &lines, std::string_view ext)
 {
-    if (ext.size() > ShortKey)
+    if (ext.size() > MostKeyBytes || ext.find('/') != std::string_view::npos)
         return FindProgram(lines, ext);
     if (m_lines != &lines || m_revision != lines.Revision())
         build(lines);
+    if (ext.size() > ShortKey) {
+        const auto found = m_lastLongKey.find(std::string(ext));
+        return found == m_lastLongKey.end() ? std::string() : std::string(lines.Get(found->second + 1));
+    }
     const auto found = m_lastKey.find(packed(ext));
     return found == m_lastKey.end() ? std::string() : std::string(lines.Get(found->second + 1));
 }

@@ -48,10 +48,15 @@ int ProgramPlace(const Lines &lines, std::string_view ext)
 // before "DATA END" wins. Empty when there is none.
 std::string FindProgram(const SettingsLines &lines, std::string_view ext);
 
+// The longest key the association list records: 16 characters of up to
+// four bytes each.
+inline constexpr std::size_t MostKeyBytes = 64;
+
 // FindProgram's answers, worked out in one pass over the list and then each
-// found with one probe. Extensions are at most three bytes, so only lines of
-// at most three bytes are kept. It follows one list, and works the answers
-// out again whenever that list has changed.
+// found with one probe. Only lines that may be keys are kept: lines of at
+// most three bytes (the last three bytes of a name), packed in a number, and
+// the few longer ones up to MostKeyBytes. It follows one list, and works the
+// answers out again whenever that list has changed.
 class ProgramIndex
 {
 public:
@@ -65,6 +70,8 @@ private:
     // A short line, as its bytes and length packed in one number, and the
     // last place where it stands as a key.
     std::unordered_map<std::uint32_t, int> m_lastKey;
+    // The same for the longer keys.
+    std::unordered_map<std::string, int> m_lastLongKey;
 };
 
 // The four lines of a record: the upper-case key, the program, the typed

@@ -61,3 +61,10 @@ add_test(NAME desktopnotice.on_bus
   COMMAND dbus-run-session -- $<TARGET_FILE:test_desktopnotice> --gtest_filter=*OnBus*)
 add_test(NAME desktopnotice.no_bus COMMAND test_desktopnotice --gtest_filter=*NoBus*)
 set_tests_properties(desktopnotice.on_bus desktopnotice.no_bus PROPERTIES LABELS core)
+# Desktop entries as programs: their keys, the command, the registration
+# check, and real starts through "gio launch" with the recorder standing in.
+add_executable(test_launchers test_launchers.cpp)
+target_link_libraries(test_launchers PRIVATE pelmoru_actions GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_launchers PRIVATE RECORDER_PATH="$<TARGET_FILE:pelmoru_recorder>")
+add_dependencies(test_launchers pelmoru_recorder)
+gtest_discover_tests(test_launchers TEST_PREFIX "launchers." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)

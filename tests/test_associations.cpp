@@ -74,7 +74,17 @@ INSTANTIATE_TEST_SUITE_P(associations, FindProgramScan,
         Lookup{"a_marker_in_another_case_does_not_end_the_table",
                Head + "data end\r\n" + record("TXT", Editor, "txt"), "txt", Editor},
         Lookup{"without_a_marker_the_scan_reaches_the_last_line", Head + "TXT\r\n" + Editor, "TXT", Editor},
-        Lookup{"without_a_marker_a_key_on_the_last_line_gives_nothing", Head + "TXT\r\n", "TXT", ""}),
+        Lookup{"without_a_marker_a_key_on_the_last_line_gives_nothing", Head + "TXT\r\n", "TXT", ""},
+        Lookup{"a_four_letter_key", Head + record("JPEG", "/usr/bin/viewer", "jpeg") + Marker, "jpeg",
+               "/usr/bin/viewer"},
+        Lookup{"a_sixteen_letter_key_newest_wins",
+               Head + record("ABCDEFGHIJKLMNOP", "/bin/a", "abcdefghijklmnop")
+                   + record("ABCDEFGHIJKLMNOP", "/bin/b", "abcdefghijklmnop") + Marker,
+               "ABCDEFGHIJKLMNOP", "/bin/b"},
+        Lookup{"a_long_key_after_the_marker_is_unreachable", Head + Marker + record("JPEG", Editor, "jpeg"), "jpeg",
+               ""},
+        Lookup{"a_long_program_line_is_a_key_too",
+               Head + "/usr/bin/viewer\r\n/usr/bin/other\r\n" + Marker, "/usr/bin/viewer", "/usr/bin/other"}),
     rowName<Lookup>);
 
 // --- ProgramIndex: the list changes after a look-up ------------------------------

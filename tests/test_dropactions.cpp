@@ -16,6 +16,7 @@
 #include <set>
 #include <system_error>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,8 +105,113 @@ INSTANTIATE_TEST_SUITE_P(dropactions, AssociatedProgramGets,
         AssociatedRow{"NameNotUtf8PassesUnchanged",
                       {{"txt", Editor}}, "/doc/\xff\x82\xa0.txt", {Editor, "/doc/\xff\x82\xa0.txt"}},
         AssociatedRow{"BareProgramNameIsPassedForLookup",
-                      {{"txt", "editor"}}, "/doc/memo.txt", {"editor", "/doc/memo.txt"}}),
+                      {{"txt", "editor"}}, "/doc/memo.txt", {"editor", "/doc/memo.txt"}},
+        // When the last three characters find nothing, the name's own
+        // extension is looked up.
+        AssociatedRow{"TwoLetterKeyOpensItsExtension", {{"md", Editor}}, "/doc/README.md", {Editor, "/doc/README.md"}},
+        AssociatedRow{"OneLetterKeyOpensItsExtension", {{"c", Editor}}, "/src/main.c", {Editor, "/src/main.c"}},
+        AssociatedRow{"FourLetterKeyOpensItsExtension",
+                      {{"jpeg", "/usr/bin/viewer"}}, "/pic/photo.jpeg", {"/usr/bin/viewer", "/pic/photo.jpeg"}},
+        AssociatedRow{"UpperCaseExtensionFindsTheUpperCaseKeyOfALongOne",
+                      {{"jpeg", "/usr/bin/viewer"}}, "/PIC/PHOTO.JPEG", {"/usr/bin/viewer", "/PIC/PHOTO.JPEG"}},
+        AssociatedRow{"LastThreeCharactersComeFirst",
+                      {{"peg", "/usr/bin/old"}, {"jpeg", "/usr/bin/viewer"}}, "/pic/photo.jpeg",
+                      {"/usr/bin/old", "/pic/photo.jpeg"}},
+        AssociatedRow{"LastThreeCharactersMatchWithoutAPeriodAsEver",
+                      {{"txt", Editor}}, "/doc/mytxt", {Editor, "/doc/mytxt"}},
+        AssociatedRow{"LastThreeCharactersWinOverAShorterExtension",
+                      {{"md", "/usr/bin/other"}, {".md", Editor}}, "/doc/README.md", {Editor, "/doc/README.md"}},
+        AssociatedRow{"AShortKeyDoesNotMatchTheEndOfALongerExtension",
+                      {{"md", Editor}}, "/doc/run.cmd", {"xdg-open", "/doc/run.cmd"}},
+        AssociatedRow{"APeriodInAFolderIsNoExtension",
+                      {{"md", Editor}}, "/doc.md/README", {"xdg-open", "/doc.md/README"}},
+        AssociatedRow{"AHiddenNameIsNoExtension",
+                      {{"profile", Editor}}, "/home/u/.profile", {"xdg-open", "/home/u/.profile"}},
+        AssociatedRow{"MixedCaseLongExtensionMatchesNoKey",
+                      {{"jpeg", "/usr/bin/viewer"}}, "/pic/photo.Jpeg", {"xdg-open", "/pic/photo.Jpeg"}}),
     rowName<AssociatedRow>);
+
+// A desktop entry as the program ---------------------------------------------------
+
+struct LauncherRow
+{
+    const char *name;
+    // The entry's text at "@/program.desktop"; none when empty.
+    std::string entry;
+    bool everyName;
+    Argv dropped;
+    // The starts made, "@" the test's folder, and the answer.
+    std::vector<StartCall> starts;
+    DropAnswer::Kind kind;
+    int error;
+};
+
+void PrintTo(const LauncherRow &row, std::ostream *os)
+{
+    *os << escaped(row.entry);
+}
+
+class LauncherDrop : public testing::TestWithParam<LauncherRow>, public DropFixture
+{
+};
+
+TEST_P(LauncherDrop, StartsThroughTheDesktopsTool)
+{
+    const LauncherRow &row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = local(dir.path());
+    const auto expand = [&root](std::string text) {
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + root.size()))
+            text.replace(at, 1, root);
+        return text;
+    };
+    const std::string launcher = root + "/program.desktop";
+    if (!row.entry.empty()) {
+        QFile file(QFile::decodeName(launcher.c_str()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.entry.data(), qint64(row.entry.size()));
+    }
+    associate("txt", launcher);
+    associate("md", launcher);
+
+    testing::internal::CaptureStderr();
+    const DropAnswer answer = row.everyName ? actions.RunAssociatedPrograms(row.dropped)
+                                            : actions.RunAssociatedProgram(row.dropped.front());
+    testing::internal::GetCapturedStderr();
+
+    std::vector<StartCall> expected;
+    for (const StartCall &start : row.starts) {
+        StartCall call{{}, start.workingDir};
+        for (const std::string &arg : start.argv)
+            call.argv.push_back(expand(arg));
+        expected.push_back(call);
+    }
+    EXPECT_EQ(starter.starts, expected);
+    EXPECT_EQ(answer.kind, row.kind);
+    EXPECT_EQ(answer.error, row.error);
+    if (row.kind == DropAnswer::Failed) {
+        EXPECT_EQ(answer.what, launcher);
+    }
+}
+
+const std::string Application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n";
+
+INSTANTIATE_TEST_SUITE_P(dropactions, LauncherDrop,
+    testing::Values(
+        LauncherRow{"AnApplicationGetsTheName", Application, false, {"/doc/memo v2.txt"},
+                    {{{"gio", "launch", "@/program.desktop", "/doc/memo v2.txt"}, ""}}, DropAnswer::Done, 0},
+        LauncherRow{"ShellCharactersStayInTheirArgument", Application, false, {"/doc/$(rm -rf ~); x.txt"},
+                    {{{"gio", "launch", "@/program.desktop", "/doc/$(rm -rf ~); x.txt"}, ""}}, DropAnswer::Done, 0},
+        LauncherRow{"EveryNameOfTheLauncherInOneStart", Application, true, {"/d/a.txt", "/d/README.md", "/d/b.txt"},
+                    {{{"gio", "launch", "@/program.desktop", "/d/a.txt", "/d/README.md", "/d/b.txt"}, ""}},
+                    DropAnswer::Done, 0},
+        LauncherRow{"ALinkIsNotStarted", "[Desktop Entry]\nType=Link\nURL=https://example.org/\n", false,
+                    {"/doc/memo.txt"}, {}, DropAnswer::Failed, ENOEXEC},
+        LauncherRow{"ADeletedEntryIsNotStarted", Application + "Hidden=true\n", false, {"/doc/memo.txt"}, {},
+                    DropAnswer::Failed, ENOEXEC},
+        LauncherRow{"AMissingEntryIsNotStarted", "", false, {"/doc/memo.txt"}, {}, DropAnswer::Failed, ENOENT}),
+    rowName<LauncherRow>);
 
 // RunExplorer and the clipboard viewer ---------------------------------------
 
@@ -144,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(dropactions, ButtonStarts,
 // OpenDosPrompt on real folders -----------------------------------------------
 
 // Names below are relative to a fresh temporary directory holding the folder
-// "doc" with the files "doc/readme" and "doc/a.c", and the folders "old.bak"
-// and "with blank \xff".
+// "doc" with the files "doc/readme", "doc/a.c" and "doc/README.md", the
+// folders "old.bak" and "with blank \xff", and "doclink", a link to "doc".
 class TempTree
 {
 public:
@@ -162,6 +268,9 @@ public:
         EXPECT_TRUE(readme.open(QIODevice::WriteOnly));
         QFile program(dir.filePath(QStringLiteral("doc/a.c")));
         EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+        QFile markdown(dir.filePath(QStringLiteral("doc/README.md")));
+        EXPECT_TRUE(markdown.open(QIODevice::WriteOnly));
+        EXPECT_EQ(::symlink("doc", (root + "/doclink").c_str()), 0);
     }
 
     // "@" stands for the temporary directory.
@@ -207,7 +316,11 @@ INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptOpens,
         DosRow{"FileGivesItsFolder", "@/doc/memo.txt", "@/doc/"},
         DosRow{"FolderGivesItself", "@/doc", "@/doc/"},
         DosRow{"FolderWithBlanksAndHighBytes", "@/with blank \xff", "@/with blank \xff/"},
-        DosRow{"FolderWithPeriodFourthFromEndGivesParent", "@/old.bak", "@/"},
+        DosRow{"FolderWithAnExtensionGivesItself", "@/old.bak", "@/old.bak/"},
+        DosRow{"FileWithoutExtensionGivesItsFolder", "@/doc/readme", "@/doc/"},
+        DosRow{"FileWithOneLetterExtensionGivesItsFolder", "@/doc/a.c", "@/doc/"},
+        DosRow{"FileWithTwoLetterExtensionGivesItsFolder", "@/doc/README.md", "@/doc/"},
+        DosRow{"LinkToAFolderGivesItself", "@/doclink", "@/doclink/"},
         DosRow{"RootGivesDoubleSlash", "/", "//"}),
     rowName<DosRow>);
 
@@ -226,8 +339,7 @@ TEST_P(DosPromptStartsNothing, WhenTheFolderIsNoDirectory)
 INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptStartsNothing,
     testing::Values(
         DosRow{"FolderDoesNotExist", "@/missing/memo.txt", ""},
-        DosRow{"FileWithoutExtensionIsNoFolder", "@/doc/readme", ""},
-        DosRow{"FileWithOneLetterExtensionIsNoFolder", "@/doc/a.c", ""},
+        DosRow{"AFileStandsWhereTheFolderWould", "@/doc/a.c/memo.txt", ""},
         DosRow{"NameWithoutSlash", "memo.txt", ""}),
     rowName<DosRow>);
 

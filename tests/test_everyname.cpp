@@ -323,7 +323,8 @@ TEST_P(DosEveryName, OneTerminalAFolderAtMostEight)
 INSTANTIATE_TEST_SUITE_P(everyname, DosEveryName,
     testing::Values(
         DosRow{"EachFolderOnceInOrder", {"/f1/x.txt", "/f0", "/f1", "/f0/x.txt", "/f1/y.txt"}, {"/f1/", "/f0/"}, 0},
-        DosRow{"NamesWithoutAFolderOpenNothing", {"/missing/x.txt", "/f0/readme", "/f2/x.txt"}, {"/f2/"}, 0},
+        DosRow{"NamesWithoutAFolderOpenNothing", {"/missing/x.txt", "/f0/x.txt/y", "/f2/x.txt"}, {"/f2/"}, 0},
+        DosRow{"AFileWithoutExtensionOpensItsFolder", {"/f0/readme", "/f1/x.txt"}, {"/f0/", "/f1/"}, 0},
         DosRow{"EightFoldersAllOpen",
                {"/f0", "/f1", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7"},
                {"/f0/", "/f1/", "/f2/", "/f3/", "/f4/", "/f5/", "/f6/", "/f7/"}, 0},

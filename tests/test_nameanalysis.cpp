@@ -152,6 +152,35 @@ INSTANTIATE_TEST_SUITE_P(nameanalysis, ExtensionIs,
         DerivedRow{"OnlyBytesBeforeNulCount", std::string("/a.txt\0zzz", 10), "txt"}),
     rowName<DerivedRow>);
 
+// The name's own extension ------------------------------------------------------
+
+class RealExtensionIs : public testing::TestWithParam<DerivedRow>
+{
+};
+
+TEST_P(RealExtensionIs, WhatFollowsTheLastPeriodOfTheLastComponent)
+{
+    EXPECT_EQ(RealExtensionOf(GetParam().droppedName), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(nameanalysis, RealExtensionIs,
+    testing::Values(
+        DerivedRow{"TwoLetters", "/doc/README.md", "md"},
+        DerivedRow{"OneLetter", "/src/main.c", "c"},
+        DerivedRow{"FourLetters", "/pic/photo.jpeg", "jpeg"},
+        DerivedRow{"CaseIsKept", "/doc/README.MD", "MD"},
+        DerivedRow{"OnlyTheLastOfSeveral", "/src/b.tar.gz", "gz"},
+        DerivedRow{"NoPeriodHasNone", "/doc/Makefile", ""},
+        DerivedRow{"APeriodInAFolderIsNoExtension", "/old.bak/README", ""},
+        DerivedRow{"AHiddenNameHasNone", "/home/u/.profile", ""},
+        DerivedRow{"AHiddenNameWithAnExtension", "/home/u/.config.json", "json"},
+        DerivedRow{"APeriodAtTheEndHasNone", "/doc/memo.", ""},
+        DerivedRow{"AFolderWithTrailingSlashHasNone", "/doc.d/", ""},
+        DerivedRow{"WithoutAFolder", "run.sh", "sh"},
+        DerivedRow{"BytesThatAreNotUtf8", "/x/a.\xff\xfe", "\xff\xfe"},
+        DerivedRow{"OnlyBytesBeforeNulCount", std::string("/a.md\0.zzz", 10), "md"}),
+    rowName<DerivedRow>);
+
 // Folder --------------------------------------------------------------------
 
 class FolderIs : public testing::TestWithParam<DerivedRow>

@@ -6,11 +6,14 @@
 #include "ui/associationsdialog.h"
 #include "ui/errorreport.h"
 #include "ui/pelmoru.h"
+#include "ui/plaintext.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -83,11 +86,20 @@ private slots:
     void changeByChoosingAProgram();
     void addWritesWhatThePanelWrites_data();
     void addWritesWhatThePanelWrites();
-    void addTakesTheExtensionAsThePanelDoes();
+    void addTakesAnyExtension_data();
+    void addTakesAnyExtension();
+    void aPeriodAloneAddsNothing();
+    void whatCannotStartIsRefusedWithABox_data();
+    void whatCannotStartIsRefusedWithABox();
     void programWithLineBreakIsReportedAndChangesNothing();
     void editsThroughTheMenuAreSavedAtClose();
 
 private:
+    // An executable file of that name in the test's folder: a program the
+    // list registers. Its path, and the path as the table holds it.
+    QString program(const QString &name);
+    QByteArray bytes(const QString &path) { return QFile::encodeName(path); }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_oldDir;
     QStringList m_reports;
@@ -108,6 +120,17 @@ void TestAssociationsDialog::cleanup()
     SetErrorReporter({});
     QDir::setCurrent(m_oldDir);
     m_dir.reset();
+}
+
+QString TestAssociationsDialog::program(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n") < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }
 
 void TestAssociationsDialog::menuItemFollowsTheOnTopItems()
@@ -177,9 +200,10 @@ void TestAssociationsDialog::keyboardReachesEveryControl()
     SettingsLines lines = linesOf(text);
     AssociationsDialog dialog(lines);
     QStringList asked;
+    const QString edit = program(QStringLiteral("md/edit"));
     dialog.ChooseProgram = [&](const QString &caption) {
         asked << caption;
-        return QStringLiteral("/opt/md/edit");
+        return edit;
     };
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -208,8 +232,7 @@ void TestAssociationsDialog::keyboardReachesEveryControl()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.Extension));
     QTest::keyClick(dialog.Extension, Qt::Key_Return);
     QCOMPARE(asked, QStringList{QStringLiteral("md に関連付けるプログラム")});
-    QCOMPARE(textOf(lines),
-             Head + record("PDF", "/usr/bin/evince", "pdf") + record("MD", "/opt/md/edit", "md") + Marker);
+    QCOMPARE(textOf(lines), Head + record("PDF", "/usr/bin/evince", "pdf") + record("MD", bytes(edit), "md") + Marker);
     QCOMPARE(dialog.SelectedExtension(), std::string("md"));
 
     // Escape closes the list.
@@ -255,21 +278,22 @@ void TestAssociationsDialog::changeByDropOnARow()
     // Onto the second row, txt's, though pdf's is selected; a file manager's
     // Move-only offer is taken as a copy too.
     const QRect txtRow = dialog.List->visualRect(dialog.List->model()->index(1, 1));
-    QVERIFY(dropOn(dialog.List->viewport(), txtRow.center(), {QStringLiteral("/opt/My Editor/edit")}, Qt::MoveAction));
+    const QString edit = program(QStringLiteral("My Editor/edit"));
+    QVERIFY(dropOn(dialog.List->viewport(), txtRow.center(), {edit}, Qt::MoveAction));
     QCOMPARE(textOf(lines),
-             Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", "/opt/My Editor/edit", "txt") + Marker);
-    QCOMPARE(rowsOf(dialog),
-             (QStringList{QStringLiteral("pdf=/usr/bin/evince"), QStringLiteral("txt=/opt/My Editor/edit")}));
+             Head + record("PDF", "/usr/bin/evince", "pdf") + record("TXT", bytes(edit), "txt") + Marker);
+    QCOMPARE(rowsOf(dialog), (QStringList{QStringLiteral("pdf=/usr/bin/evince"), QStringLiteral("txt=") + edit}));
 
     // Below the rows, with no extension typed, a drop is refused.
     const QByteArray before = textOf(lines);
     const QPoint below(10, dialog.List->viewport()->height() - 3);
-    QVERIFY(!dropOn(dialog.List->viewport(), below, {QStringLiteral("/usr/bin/nano")}));
+    const QString nano = program(QStringLiteral("nano"));
+    QVERIFY(!dropOn(dialog.List->viewport(), below, {nano}));
     QCOMPARE(textOf(lines), before);
     // With one typed, it adds.
     QTest::keyClicks(dialog.Extension, QStringLiteral("md"));
-    QVERIFY(dropOn(dialog.List->viewport(), below, {QStringLiteral("/usr/bin/nano")}));
-    QCOMPARE(textOf(lines), before.chopped(Marker.size()) + record("MD", "/usr/bin/nano", "md") + Marker);
+    QVERIFY(dropOn(dialog.List->viewport(), below, {nano}));
+    QCOMPARE(textOf(lines), before.chopped(Marker.size()) + record("MD", bytes(nano), "md") + Marker);
     QVERIFY(m_reports.isEmpty());
 }
 
@@ -287,11 +311,10 @@ void TestAssociationsDialog::changeByChoosingAProgram()
     QCOMPARE(textOf(lines), Head + record("TXT", "/usr/bin/vi", "txt") + record("TXT", "/usr/bin/ed", "txt") + Marker);
 
     // The newest record takes the program; the older one stays as it was.
-    answer = QStringLiteral("/usr/bin/mousepad");
+    answer = program(QStringLiteral("mousepad"));
     dialog.ChangeButton->click();
-    QCOMPARE(textOf(lines),
-             Head + record("TXT", "/usr/bin/vi", "txt") + record("TXT", "/usr/bin/mousepad", "txt") + Marker);
-    QCOMPARE(FindProgram(lines, "TXT"), std::string("/usr/bin/mousepad"));
+    QCOMPARE(textOf(lines), Head + record("TXT", "/usr/bin/vi", "txt") + record("TXT", bytes(answer), "txt") + Marker);
+    QCOMPARE(FindProgram(lines, "TXT"), bytes(answer).toStdString());
 }
 
 void TestAssociationsDialog::addWritesWhatThePanelWrites_data()
@@ -305,29 +328,155 @@ void TestAssociationsDialog::addWritesWhatThePanelWrites_data()
 void TestAssociationsDialog::addWritesWhatThePanelWrites()
 {
     QFETCH(QByteArray, text);
-    const QString program = QStringLiteral("/opt/My Editor/edit");
+    const QString edit = program(QStringLiteral("My Editor/edit"));
 
     SettingsLines panel = linesOf(text);
-    QVERIFY(RecordAssociation(panel, QStringLiteral("txt"), QFile::encodeName(program).toStdString()));
+    QVERIFY(RecordAssociation(panel, QStringLiteral("txt"), bytes(edit).toStdString()));
 
     SettingsLines lines = linesOf(text);
     AssociationsDialog dialog(lines);
-    dialog.ChooseProgram = [&](const QString &) { return program; };
+    dialog.ChooseProgram = [&](const QString &) { return edit; };
     QTest::keyClicks(dialog.Extension, QStringLiteral("txt"));
     dialog.AddButton->click();
     QCOMPARE(textOf(lines), textOf(panel));
     QVERIFY(dialog.Extension->text().isEmpty());
 }
 
-void TestAssociationsDialog::addTakesTheExtensionAsThePanelDoes()
+void TestAssociationsDialog::addTakesAnyExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("upper");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("matches");
+
+    QTest::newRow("three letters, lower case as the panel's")
+        << QStringLiteral("TxT") << QStringLiteral("txt") << QByteArray("TXT") << QByteArray("txt")
+        << QStringLiteral("末尾が txt か TXT の名前を開きます");
+    QTest::newRow("a leading period is not recorded")
+        << QStringLiteral(".md") << QStringLiteral(".md") << QByteArray("MD") << QByteArray("md")
+        << QStringLiteral("拡張子が .md か .MD の名前を開きます（末尾 3 文字の関連付けが優先）");
+    QTest::newRow("four letters") << QStringLiteral("JPEG") << QStringLiteral("jpeg") << QByteArray("JPEG")
+                                  << QByteArray("jpeg")
+                                  << QStringLiteral(
+                                         "拡張子が .jpeg か .JPEG の名前を開きます（末尾 3 文字の関連付けが優先）");
+    QTest::newRow("one letter") << QStringLiteral("c") << QStringLiteral("c") << QByteArray("C") << QByteArray("c")
+                                << QStringLiteral("拡張子が .c か .C の名前を開きます（末尾 3 文字の関連付けが優先）");
+    QTest::newRow("three digits") << QStringLiteral("123") << QStringLiteral("123") << QByteArray("123")
+                                  << QByteArray("123") << QStringLiteral("末尾が 123 の名前を開きます");
+    QTest::newRow("sixteen characters and no more")
+        << QStringLiteral("abcdefghijklmnopq") << QStringLiteral("abcdefghijklmnop") << QByteArray("ABCDEFGHIJKLMNOP")
+        << QByteArray("abcdefghijklmnop")
+        << QStringLiteral(
+               "拡張子が .abcdefghijklmnop か .ABCDEFGHIJKLMNOP の名前を開きます（末尾 3 文字の関連付けが優先）");
+    QTest::newRow("sixteen after a period")
+        << QStringLiteral(".abcdefghijklmnopq") << QStringLiteral(".abcdefghijklmnop") << QByteArray("ABCDEFGHIJKLMNOP")
+        << QByteArray("abcdefghijklmnop")
+        << QStringLiteral(
+               "拡張子が .abcdefghijklmnop か .ABCDEFGHIJKLMNOP の名前を開きます（末尾 3 文字の関連付けが優先）");
+    QTest::newRow("no control, slash or inner period")
+        << QStringLiteral("J\tP/E.G") << QStringLiteral("jpeg") << QByteArray("JPEG") << QByteArray("jpeg")
+        << QStringLiteral("拡張子が .jpeg か .JPEG の名前を開きます（末尾 3 文字の関連付けが優先）");
+}
+
+void TestAssociationsDialog::addTakesAnyExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QByteArray, upper);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, matches);
+    const QString tool = program(QStringLiteral("tool"));
+
+    SettingsLines lines = linesOf(Head + Marker);
+    AssociationsDialog dialog(lines);
+    dialog.ChooseProgram = [&](const QString &) { return tool; };
+    QTest::keyClicks(dialog.Extension, typed);
+    QCOMPARE(dialog.Extension->text(), field);
+    // The list says what the key opens before it is added, and on its row.
+    QCOMPARE(dialog.Matches->text(), matches);
+    dialog.AddButton->click();
+    QCOMPARE(textOf(lines), Head + record(upper, bytes(tool), key) + Marker);
+    QCOMPARE(dialog.SelectedExtension(), key.toStdString());
+    QCOMPARE(dialog.Matches->text(), matches);
+    QCOMPARE(dialog.List->model()->index(0, 0).data(Qt::ToolTipRole).toString(), PlainTip(matches));
+}
+
+void TestAssociationsDialog::aPeriodAloneAddsNothing()
 {
     SettingsLines lines = linesOf(Head + Marker);
     AssociationsDialog dialog(lines);
-    dialog.ChooseProgram = [](const QString &) { return QStringLiteral("/bin/x"); };
-    QTest::keyClicks(dialog.Extension, QStringLiteral("J\tPEG"));
-    QCOMPARE(dialog.Extension->text(), QStringLiteral("jpe"));
-    dialog.AddButton->click();
-    QCOMPARE(textOf(lines), Head + record("JPE", "/bin/x", "jpe") + Marker);
+    QTest::keyClicks(dialog.Extension, QStringLiteral("."));
+    QCOMPARE(dialog.Extension->text(), QStringLiteral("."));
+    QVERIFY(!dialog.AddButton->isEnabled());
+    QVERIFY(dialog.Matches->text().isEmpty());
+}
+
+void TestAssociationsDialog::whatCannotStartIsRefusedWithABox_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray link = "[Desktop Entry]\nType=Link\nURL=https://example.org/\n";
+    const QByteArray application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n";
+    QTest::newRow("a document added") << QStringLiteral("add") << QStringLiteral("notes.md") << QByteArray("x") << true;
+    QTest::newRow("a document dropped below the rows")
+        << QStringLiteral("drop below") << QStringLiteral("photo.jpeg") << QByteArray("x") << true;
+    QTest::newRow("a link entry chosen for a row")
+        << QStringLiteral("change") << QStringLiteral("site.desktop") << link << true;
+    QTest::newRow("a missing file dropped on a row")
+        << QStringLiteral("drop on row") << QString() << QByteArray() << true;
+    QTest::newRow("an application entry added")
+        << QStringLiteral("add") << QStringLiteral("edit.desktop") << application << false;
+    QTest::newRow("an application entry dropped on a row")
+        << QStringLiteral("drop on row") << QStringLiteral("edit.desktop") << application << false;
+}
+
+void TestAssociationsDialog::whatCannotStartIsRefusedWithABox()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, refused);
+    const QString path = m_dir->filePath(file.isEmpty() ? QStringLiteral("missing") : file);
+    if (!file.isEmpty()) {
+        QFile made(path);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write(text);
+    }
+
+    const QByteArray before = Head + record("TXT", "/usr/bin/vi", "txt") + Marker;
+    SettingsLines lines = linesOf(before);
+    AssociationsDialog dialog(lines);
+    dialog.ChooseProgram = [&](const QString &) { return path; };
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect row = dialog.List->visualRect(dialog.List->model()->index(0, 1));
+    const QPoint below(10, dialog.List->viewport()->height() - 3);
+    if (how == QStringLiteral("add")) {
+        QTest::keyClicks(dialog.Extension, QStringLiteral("md"));
+        dialog.AddButton->click();
+    } else if (how == QStringLiteral("change")) {
+        dialog.ChangeButton->click();
+    } else if (how == QStringLiteral("drop on row")) {
+        QVERIFY(dropOn(dialog.List->viewport(), row.center(), {path}));
+    } else {
+        QTest::keyClicks(dialog.Extension, QStringLiteral("md"));
+        QVERIFY(dropOn(dialog.List->viewport(), below, {path}));
+    }
+
+    if (refused) {
+        QCOMPARE(m_reports,
+                 QStringList{QStringLiteral("%1 は実行できるファイルでもアプリケーションの起動ファイル "
+                                            "(.desktop) でもないので、登録しませんでした.")
+                                 .arg(path)});
+        QCOMPARE(textOf(lines), before);
+    } else {
+        QVERIFY(m_reports.isEmpty());
+        QCOMPARE(FindProgram(lines, how == QStringLiteral("add") ? "md" : "txt"), bytes(path).toStdString());
+    }
 }
 
 void TestAssociationsDialog::programWithLineBreakIsReportedAndChangesNothing()

@@ -288,13 +288,14 @@ void TestKeys::pasteWithThePanelOpenRegisters()
     QTest::keyClicks(form->Edit2, QStringLiteral("md"));
     form->BitBtn2->setFocus();
     auto *mime = new QMimeData;
-    mime->setData(QStringLiteral("text/uri-list"), "file:///usr/bin/mdview\r\n");
+    // A program that starts: the shell every system has.
+    mime->setData(QStringLiteral("text/uri-list"), "file:///bin/sh\r\n");
     QGuiApplication::clipboard()->setMimeData(mime);
     press(Qt::Key_V, Qt::ControlModifier);
     QVERIFY(form->panel->isHidden());
     QVERIFY(m_starter->starts.empty());
     QVERIFY(QByteArray::fromStdString(form->Settings.Lines().Text())
-                .endsWith("MD\r\n/usr/bin/mdview\r\nmd\r\n/usr/bin/mdview\r\nDATA END\r\n"));
+                .endsWith("MD\r\n/bin/sh\r\nmd\r\n/bin/sh\r\nDATA END\r\n"));
 }
 
 void TestKeys::pasteInTheExtensionFieldPastesText()

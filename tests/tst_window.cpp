@@ -3,6 +3,7 @@
 #include "ui/errorreport.h"
 #include "ui/help.h"
 #include "ui/dropmargin.h"
+#include "settings/associations.h"
 #include "ui/pelmoru.h"
 #include "ui/plaintext.h"
 #include "ui/windowdrags.h"
@@ -41,6 +42,17 @@ QByteArray largeTable(const QByteArray &head)
     return table + "PRF\r\n/opt/viewer\r\nprf\r\n/opt/viewer\r\nDATA END\r\n";
 }
 
+// An executable file of that name in the folder: a program to register.
+QString executableIn(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n") < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 } // namespace
 
 // Each test runs in a fresh working directory, as a user starting pelmoru
@@ -69,6 +81,8 @@ private slots:
     void registration();
     void programNameWithLineBreakIsRefusedAndPanelCloses();
     void backButtonRegistersNothing();
+    void whatCannotStartIsRefusedWithABox_data();
+    void whatCannotStartIsRefusedWithABox();
 
     void dropInEachMode_data();
     void dropInEachMode();
@@ -183,7 +197,8 @@ void TestWindow::largeTableIsWholeBeforeItIsUsed_data()
     const QByteArray table = largeTable("ontop\r\n40\r\n60\r\n");
     const QByteArray tail("DATA END\r\n");
     QByteArray registered = table;
-    registered.insert(table.size() - tail.size(), "ZZZ\r\n/opt/tool\r\nzzz\r\n/opt/tool\r\n");
+    // The program must start: the shell every system has.
+    registered.insert(table.size() - tail.size(), "ZZZ\r\n/bin/sh\r\nzzz\r\n/bin/sh\r\n");
     QTest::newRow("left alone until the window has painted") << "painted" << table;
     QTest::newRow("a drop before the rest is read") << "drop" << table;
     QTest::newRow("a registration before the rest is read") << "register" << registered;
@@ -212,7 +227,7 @@ void TestWindow::largeTableIsWholeBeforeItIsUsed()
     } else if (use == QLatin1String("register")) {
         form->BitBtn3->click();
         QTest::keyClicks(form->Edit2, QStringLiteral("zzz"));
-        dropUriList(QByteArrayLiteral("file:///opt/tool\r\n"));
+        dropUriList(QByteArrayLiteral("file:///bin/sh\r\n"));
     } else if (use == QLatin1String("on top")) {
         form->K4->trigger();
     }
@@ -323,12 +338,11 @@ void TestWindow::registration_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("expected");
 
+    // "@" is the program: an executable file in the test's folder.
     QTest::newRow("an extension records both keys above the end marker")
-        << QStringLiteral("txt")
-        << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n/usr/bin/ed it\r\ntxt\r\n/usr/bin/ed it\r\nDATA END\r\n");
+        << QStringLiteral("txt") << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n@\r\ntxt\r\n@\r\nDATA END\r\n");
     QTest::newRow("digits give two identical keys")
-        << QStringLiteral("123")
-        << QByteArray("nomal\r\n177\r\n322\r\n123\r\n/usr/bin/ed it\r\n123\r\n/usr/bin/ed it\r\nDATA END\r\n");
+        << QStringLiteral("123") << QByteArray("nomal\r\n177\r\n322\r\n123\r\n@\r\n123\r\n@\r\nDATA END\r\n");
     QTest::newRow("an empty extension records nothing")
         << QString() << QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n");
 }
@@ -338,23 +352,76 @@ void TestWindow::registration()
     QFETCH(QString, typed);
     QFETCH(QByteArray, expected);
 
+    const QString program = executableIn(*m_dir, QStringLiteral("ed it"));
     TForm1 *form = makeForm();
     form->BitBtn3->click();
     QTest::keyClicks(form->Edit2, typed);
-    drop({QStringLiteral("/usr/bin/ed it")});
+    drop({program});
 
     QVERIFY(form->panel->isHidden());
     QVERIFY(m_starter->starts.empty());
-    QCOMPARE(QByteArray::fromStdString(form->Settings.Lines().Text()), expected);
+    QVERIFY(m_reports.isEmpty());
+    QCOMPARE(QByteArray::fromStdString(form->Settings.Lines().Text()),
+             QByteArray(expected).replace('@', QFile::encodeName(program)));
 
     // With the panel closed, the next drop opens the file: with the program,
     // or, without an association, as the desktop opens a document.
     drop({QStringLiteral("/doc/memo.txt")});
     QCOMPARE(m_starter->starts.size(), std::size_t(1));
     const std::vector<std::string> argv = typed == QStringLiteral("txt")
-        ? std::vector<std::string>{"/usr/bin/ed it", "/doc/memo.txt"}
+        ? std::vector<std::string>{QFile::encodeName(program).toStdString(), "/doc/memo.txt"}
         : std::vector<std::string>{"xdg-open", "/doc/memo.txt"};
     QCOMPARE(m_starter->starts[0].argv, argv);
+}
+
+void TestWindow::whatCannotStartIsRefusedWithABox_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n";
+    QTest::newRow("a document") << QStringLiteral("notes.md") << QByteArray("# notes\n") << false << true;
+    QTest::newRow("a link entry") << QStringLiteral("site.desktop")
+                                  << QByteArray("[Desktop Entry]\nType=Link\nURL=https://example.org/\n") << true
+                                  << true;
+    QTest::newRow("a missing file") << QString() << QByteArray() << false << true;
+    QTest::newRow("an application entry") << QStringLiteral("edit.desktop") << application << false << false;
+}
+
+void TestWindow::whatCannotStartIsRefusedWithABox()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, executable);
+    QFETCH(bool, refused);
+    const QString path = m_dir->filePath(file.isEmpty() ? QStringLiteral("missing") : file);
+    if (!file.isEmpty()) {
+        QFile entry(path);
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write(text);
+        if (executable)
+            entry.setPermissions(entry.permissions() | QFile::ExeOwner);
+    }
+
+    TForm1 *form = makeForm();
+    form->BitBtn3->click();
+    QTest::keyClicks(form->Edit2, QStringLiteral("txt"));
+    drop({path});
+
+    QVERIFY(form->panel->isHidden());
+    QVERIFY(m_starter->starts.empty());
+    if (refused) {
+        QCOMPARE(m_reports,
+                 QStringList{QStringLiteral("%1 は実行できるファイルでもアプリケーションの起動ファイル "
+                                            "(.desktop) でもないので、登録しませんでした.")
+                                 .arg(path)});
+        QCOMPARE(form->Settings.Lines().Text(), std::string("nomal\r\n177\r\n322\r\nDATA END\r\n"));
+    } else {
+        QVERIFY(m_reports.isEmpty());
+        QCOMPARE(FindProgram(form->Settings.Lines(), "txt"), QFile::encodeName(path).toStdString());
+    }
 }
 
 void TestWindow::programNameWithLineBreakIsRefusedAndPanelCloses()

@@ -105,6 +105,22 @@
         <source>関連付けの保存先</source>
         <translation>Associations saved in</translation>
     </message>
+    <message>
+        <source>末尾が %1 の名前を開きます</source>
+        <translation>Opens names ending in %1</translation>
+    </message>
+    <message>
+        <source>末尾が %1 か %2 の名前を開きます</source>
+        <translation>Opens names ending in %1 or %2</translation>
+    </message>
+    <message>
+        <source>拡張子が .%1 の名前を開きます（末尾 3 文字の関連付けが優先）</source>
+        <translation>Opens names with the extension .%1 (a key of their last three characters comes first)</translation>
+    </message>
+    <message>
+        <source>拡張子が .%1 か .%2 の名前を開きます（末尾 3 文字の関連付けが優先）</source>
+        <translation>Opens names with the extension .%1 or .%2 (a key of their last three characters comes first)</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -541,6 +557,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>- &quot;Settings&quot; › &quot;Associations...&quot; in the pop-up menu lists the associations, where you can remove, change and add them; dropping a program on a row changes it to that program.</translation>
     </message>
     <message>
+        <source>・関連付けるプログラムには、実行できるファイルのほか、アプリケーションの起動ファイル（.desktop）も使えます。関連付けの一覧では、1～16 文字の拡張子（README.md の md など）も追加できます。</source>
+        <translation>- The program may be an executable file or an application launcher (.desktop). In the association list, extensions of 1 to 16 characters (such as md for README.md) can be added too.</translation>
+    </message>
+    <message>
         <source>・「設定」メニューの「クリップボードの形式」で、名前のあとに改行（CR LF）を付けるか、パスのみにするか、シェル用に引用するかを選べます。すべてのファイルを処理するときは、すべての名前をコピーします。</source>
         <translation>- &quot;Clipboard format&quot; in the &quot;Settings&quot; menu chooses the name followed by a line end (CR LF), the path only, or the name quoted for the shell. When every dropped file is acted on, every name is copied.</translation>
     </message>
@@ -550,6 +570,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>改行を含むファイル名は登録できません</source>
         <translation>A file name with a line break cannot be registered</translation>
+    </message>
+    <message>
+        <source>%1 は実行できるファイルでもアプリケーションの起動ファイル (.desktop) でもないので、登録しませんでした</source>
+        <translation>%1 is neither an executable file nor an application launcher (.desktop), so it was not registered</translation>
     </message>
     <message>
         <source>ﾌｧｲﾙ %1 は開けません</source>

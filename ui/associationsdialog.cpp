@@ -1,5 +1,6 @@
 #include "ui/associationsdialog.h"
 
+#include "actions/launchers.h"
 #include "actions/urilist.h"
 #include "settings/associationlist.h"
 #include "settings/associations.h"
@@ -26,6 +27,26 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// What a key opens: the names whose last three bytes it is, found first, or
+// else the names whose own extension it is.
+QString matchText(const std::string &key)
+{
+    const QString lower = displayText(key);
+    const QString upper = lower.toUpper();
+    if (key.size() == 3) {
+        return upper == lower ? AssociationsDialog::tr("末尾が %1 の名前を開きます").arg(lower)
+                              : AssociationsDialog::tr("末尾が %1 か %2 の名前を開きます").arg(lower, upper);
+    }
+    return upper == lower
+        ? AssociationsDialog::tr("拡張子が .%1 の名前を開きます（末尾 3 文字の関連付けが優先）").arg(lower)
+        : AssociationsDialog::tr("拡張子が .%1 か .%2 の名前を開きます（末尾 3 文字の関連付けが優先）")
+              .arg(lower, upper);
+}
+
+} // namespace
 
 // The list's rows, as ListAssociations gives them.
 class AssociationModel : public QAbstractTableModel
@@ -56,6 +77,8 @@ public:
             return displayText(index.column() == 0 ? entry.extension : entry.program);
         if (role == Qt::ToolTipRole && index.column() == 1)
             return PlainTip(displayText(entry.program));
+        if (role == Qt::ToolTipRole && index.column() == 0)
+            return PlainTip(matchText(entry.extension));
         return QVariant();
     }
 
@@ -158,7 +181,7 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
                    | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setFont(AppFont());
-    setFixedSize(380, 260);
+    setFixedSize(380, 300);
     setAcceptDrops(true);
 
     m_model = new AssociationModel(this);
@@ -179,7 +202,7 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     List->horizontalHeader()->setStretchLastSection(true);
     List->horizontalHeader()->setHighlightSections(false);
     table->onDelete = [this] { RunHandler([this] { RemoveSelected(); }); };
-    table->takesDropAt = [this](int row) { return row >= 0 || !Extension->text().isEmpty(); };
+    table->takesDropAt = [this](int row) { return row >= 0 || !typedKey().isEmpty(); };
     table->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
 
     // The table the list is of: pelmoru.dat of the start folder, or the
@@ -195,12 +218,20 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     auto *label = new QLabel(tr("拡張子(&E)"), this);
     Extension = new QLineEdit(this);
     Extension->setObjectName(QStringLiteral("Extension"));
-    Extension->setMaxLength(3);
-    Extension->setValidator(new LowerCaseValidator(Extension));
+    Extension->setMaxLength(ExtensionKeyValidator::MostKeyCharacters + 1);
+    Extension->setValidator(new ExtensionKeyValidator(Extension));
     Extension->setAcceptDrops(false);
     Extension->setContextMenuPolicy(Qt::NoContextMenu);
-    Extension->setFixedWidth(48);
+    Extension->setFixedWidth(120);
     label->setBuddy(Extension);
+
+    // What the typed key, or else the selected row's, will open.
+    Matches = new QLabel(this);
+    Matches->setObjectName(QStringLiteral("Matches"));
+    Matches->setTextFormat(Qt::PlainText);
+    Matches->setWordWrap(true);
+    Matches->setFixedHeight(2 * Matches->fontMetrics().lineSpacing());
+    Matches->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     AddButton = new QPushButton(tr("追加(&A)..."), this);
     AddButton->setObjectName(QStringLiteral("AddButton"));
@@ -228,6 +259,7 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     layout->addWidget(List);
+    layout->addWidget(Matches);
     layout->addLayout(pathRow);
     layout->addLayout(addRow);
     layout->addLayout(buttonRow);
@@ -264,10 +296,18 @@ void AssociationsDialog::refresh()
 
 void AssociationsDialog::updateButtons()
 {
-    const bool selected = !SelectedExtension().empty();
-    AddButton->setEnabled(!Extension->text().isEmpty());
-    ChangeButton->setEnabled(selected);
-    RemoveButton->setEnabled(selected);
+    const std::string selected = SelectedExtension();
+    const QString typed = typedKey();
+    AddButton->setEnabled(!typed.isEmpty());
+    ChangeButton->setEnabled(!selected.empty());
+    RemoveButton->setEnabled(!selected.empty());
+    const std::string key = typed.isEmpty() ? selected : QFile::encodeName(typed).toStdString();
+    Matches->setText(key.empty() ? QString() : matchText(key));
+}
+
+QString AssociationsDialog::typedKey() const
+{
+    return ExtensionKeyValidator::Key(Extension->text());
 }
 
 void AssociationsDialog::SetTablePath(const QString &path)
@@ -312,9 +352,10 @@ QString AssociationsDialog::choose(const QString &caption)
 
 void AssociationsDialog::AddAssociation(const std::string &program)
 {
-    const QString typed = Extension->text();
+    const QString typed = typedKey();
     if (typed.isEmpty() || program.empty())
         return;
+    CheckProgramToRegister(program);
     // The same four lines as a registration through the settings panel.
     RecordAssociation(m_lines, typed, program);
     Extension->clear();
@@ -324,6 +365,9 @@ void AssociationsDialog::AddAssociation(const std::string &program)
 
 void AssociationsDialog::ChangeAssociation(const std::string &extension, const std::string &program)
 {
+    if (program.empty())
+        return;
+    CheckProgramToRegister(program);
     ::ChangeAssociation(m_lines, extension, program);
     refresh();
     SelectExtension(extension);
@@ -345,9 +389,9 @@ void AssociationsDialog::RemoveSelected()
 
 void AssociationsDialog::addClick()
 {
-    if (Extension->text().isEmpty())
+    if (typedKey().isEmpty())
         return;
-    const QString program = choose(tr("%1 に関連付けるプログラム").arg(Extension->text()));
+    const QString program = choose(tr("%1 に関連付けるプログラム").arg(typedKey()));
     if (!program.isEmpty())
         AddAssociation(QFile::encodeName(program).toStdString());
 }
@@ -378,19 +422,19 @@ void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)
 // A program dropped anywhere else in the list is added for the extension typed.
 void AssociationsDialog::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!Extension->text().isEmpty() && !lastLocalName(uriListOf(event->mimeData())).empty())
+    if (!typedKey().isEmpty() && !lastLocalName(uriListOf(event->mimeData())).empty())
         TakeAsCopy(event);
 }
 
 void AssociationsDialog::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (Extension->text().isEmpty() || !TakeAsCopy(event))
+    if (typedKey().isEmpty() || !TakeAsCopy(event))
         event->ignore();
 }
 
 void AssociationsDialog::dropEvent(QDropEvent *event)
 {
-    if (Extension->text().isEmpty() || !TakeAsCopy(event))
+    if (typedKey().isEmpty() || !TakeAsCopy(event))
         return;
     QMetaObject::invokeMethod(
         this, [this, uriList = uriListOf(event->mimeData())] { RunHandler([&] { takeDrop(-1, uriList); }); },

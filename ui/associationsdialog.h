@@ -6,6 +6,7 @@
 #include <string>
 
 class AssociationModel;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -25,7 +26,7 @@ public:
 
     // Asks for a program and gives its path, or nothing: the installed
     // applications (ApplicationChooser), unless a test puts its own answer
-    // here.
+    // here. What it gives goes through AddAssociation or ChangeAssociation.
     std::function<QString(const QString &caption)> ChooseProgram;
 
     // Shows the path of the table the list is of.
@@ -36,7 +37,8 @@ public:
     // Selects the row of the extension, when there is one.
     void SelectExtension(const std::string &extension);
 
-    // The list's edits, each reported on failure.
+    // The list's edits, each reported on failure. A program that is neither
+    // an executable file nor a launcher is refused (CheckProgramToRegister).
     void AddAssociation(const std::string &program);
     void ChangeAssociation(const std::string &extension, const std::string &program);
     void RemoveSelected();
@@ -44,6 +46,8 @@ public:
     QLineEdit *TablePath = nullptr;
     QTableView *List = nullptr;
     QLineEdit *Extension = nullptr;
+    // What the typed key, or else the selected row's, opens.
+    QLabel *Matches = nullptr;
     QPushButton *AddButton = nullptr;
     QPushButton *ChangeButton = nullptr;
     QPushButton *RemoveButton = nullptr;
@@ -56,6 +60,8 @@ protected:
 
 private:
     void refresh();
+    // The key typed in Extension, without its leading ".".
+    QString typedKey() const;
     void updateButtons();
     void addClick();
     void changeClick();

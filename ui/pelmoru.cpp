@@ -1,5 +1,6 @@
 #include "ui/pelmoru.h"
 
+#include "actions/launchers.h"
 #include "actions/pastednames.h"
 #include "actions/urilist.h"
 #include "settings/associations.h"
@@ -512,6 +513,10 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
     // A drop registers only while the panel is open, so it has been made.
     QFrame *const open = Panel();
     const auto hidePanel = qScopeGuard([open] { open->hide(); });
+    // What would not start is not recorded: the user is told now, not at
+    // the drops that would fail.
+    if (!Edit2->text().isEmpty())
+        CheckProgramToRegister(DroppedName);
     RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
 }
 

@@ -18,7 +18,7 @@ set_target_properties(e2e_dragsource PROPERTIES OUTPUT_NAME dragsource)
 target_link_libraries(e2e_dragsource PRIVATE Qt6::Widgets)
 
 foreach(script drop_exe register clip_dos dos_terminals dos_real_terminals buttons ontop ontop_place position
-               toolkit_options assoc_list assoc_chooser drop_signs desktop_theme drop_move_only user_table)
+               toolkit_options assoc_list assoc_chooser drop_signs desktop_theme drop_move_only user_table assoc_linux)
   pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder>)
 endforeach()
 
