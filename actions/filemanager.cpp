@@ -1,26 +1,14 @@
 #include "actions/filemanager.h"
 
+#include "actions/sessionbus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QStringList>
 
-#include <sys/stat.h>
-
 namespace {
-
-// Whether libdbus would find a session bus without starting one: without an
-// address it falls back to the socket in XDG_RUNTIME_DIR, and after that to
-// launching a bus of its own for the X display, which pelmoru never wants.
-bool sessionBusKnown()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat st = {};
-    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 // The folder's bytes as they are, so that a name that is not UTF-8 still
 // reaches the file manager.
@@ -34,7 +22,7 @@ QString fileUri(const std::string &folder)
 void AskFileManager(const std::string &folder, std::function<void(bool shown)> then)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (app == nullptr || !sessionBusKnown()) {
+    if (app == nullptr || !SessionBusKnown()) {
         then(false);
         return;
     }

@@ -4,6 +4,7 @@
 #include "settings/settingsfile.h"
 #include "settings/usererror.h"
 #include "ui/appfont.h"
+#include "ui/desktoplook.h"
 #include "ui/errorreport.h"
 #include "ui/language.h"
 #include "ui/pelmoru.h"
@@ -206,6 +207,9 @@ int main(int argc, char **argv)
     TApplication::setApplicationVersion(QStringLiteral(PELMORU_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("io.github.pelmoru.Pelmoru"));
     noteWayland();
+    // The desktop's light or dark preference last heard shows from the
+    // first paint; the desktop is asked after it.
+    DesktopLook look(PreferencesPath());
 
     // A later start is answered at once, even while a start-up report is
     // up; its request is held until the window shows.
@@ -238,6 +242,7 @@ int main(int argc, char **argv)
     // The page asked for shows from the start; the names drop once the
     // window is up.
     form.DropOnPage(request.page, QByteArray());
+    look.FollowAfterFirstPaint(&form);
     form.show();
     if (!request.uriList.empty()) {
         QMetaObject::invokeMethod(

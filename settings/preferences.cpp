@@ -13,6 +13,14 @@ namespace {
 
 const QString EveryNameKey = QStringLiteral("drop/everyName");
 const QString FormKey = QStringLiteral("clipboard/form");
+const QString ColorSchemeKey = QStringLiteral("appearance/colorScheme");
+
+// The schemes as the file names them.
+const std::array<std::pair<ColorScheme, QLatin1StringView>, 3> SchemeNames{{
+    {ColorScheme::None, QLatin1StringView("none")},
+    {ColorScheme::Dark, QLatin1StringView("dark")},
+    {ColorScheme::Light, QLatin1StringView("light")},
+}};
 
 // The forms as the file names them.
 const std::array<std::pair<ClipboardForm, QLatin1StringView>, 3> FormNames{{
@@ -133,6 +141,46 @@ bool PreferencesStore::Save(const Preferences &preferences, QString *problem)
 bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &after, QString *problem)
 {
     return write(after, before.EveryName != after.EveryName, before.Form != after.Form, problem);
+}
+
+ColorScheme PreferencesStore::LastColorScheme()
+{
+    const QSettings file(m_path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError || malformed(file))
+        return ColorScheme::None;
+    const QString value = file.value(ColorSchemeKey).toString();
+    for (const auto &[scheme, name] : SchemeNames) {
+        if (value == name)
+            return scheme;
+    }
+    return ColorScheme::None;
+}
+
+bool PreferencesStore::SaveColorScheme(ColorScheme scheme, QString *problem)
+{
+    for (const auto &[value, name] : SchemeNames) {
+        if (value == scheme)
+            return writeKey(ColorSchemeKey, name, problem);
+    }
+    return writeKey(ColorSchemeKey, SchemeNames.front().second, problem);
+}
+
+bool PreferencesStore::writeKey(const QString &key, const QString &value, QString *problem)
+{
+    const QString &path = m_path;
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() == QSettings::AccessError || malformed(file)) {
+        tell(problem, QStringLiteral("cannot read %1: the preferences are not saved").arg(path));
+        return false;
+    }
+    file.sync();
+    file.setValue(key, value);
+    file.sync();
+    if (file.status() == QSettings::AccessError) {
+        tell(problem, QStringLiteral("cannot write %1: the preferences are not saved").arg(path));
+        return false;
+    }
+    return true;
 }
 
 bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, QString *problem)

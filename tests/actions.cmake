@@ -45,3 +45,15 @@ pelmoru_core_test(test_everyname)
 add_test(NAME instancechannel.no_qtnetwork
   COMMAND sh -c "ldd \"$1\" >/dev/null && ! ldd \"$1\" | grep -i network" sh $<TARGET_FILE:pelmoru>)
 set_tests_properties(instancechannel.no_qtnetwork PROPERTIES LABELS core)
+
+# The desktop's light or dark preference, from a stand-in portal on a
+# private bus of dbus-run-session.
+add_executable(fakeportal fakeportal.cpp)
+target_link_libraries(fakeportal PRIVATE Qt6::DBus)
+add_executable(test_desktopscheme test_desktopscheme.cpp)
+target_link_libraries(test_desktopscheme PRIVATE pelmoru_actions Qt6::DBus GTest::gtest)
+target_compile_definitions(test_desktopscheme PRIVATE FAKEPORTAL_PATH="$<TARGET_FILE:fakeportal>")
+add_dependencies(test_desktopscheme fakeportal)
+add_test(NAME desktopscheme.on_bus COMMAND dbus-run-session -- $<TARGET_FILE:test_desktopscheme> --gtest_filter=*OnBus*)
+add_test(NAME desktopscheme.values COMMAND test_desktopscheme --gtest_filter=*ValueMeans*)
+set_tests_properties(desktopscheme.on_bus desktopscheme.values PROPERTIES LABELS core)

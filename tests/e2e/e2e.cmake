@@ -24,6 +24,8 @@ endforeach()
 
 # The Explorer button with a stand-in file manager on a private session bus.
 pelmoru_e2e_test(e2e_explorer_dbus explorer_dbus 150 $<TARGET_FILE:fakefilemanager>)
+# The desktop's light or dark preference from a stand-in portal.
+pelmoru_e2e_test(e2e_desktop_scheme desktop_scheme 150 $<TARGET_FILE:fakeportal>)
 
 # A start in a folder whose pelmoru runs hands its names over; the channel is
 # also spoken to by a bare client, as a stranger or another user would.
