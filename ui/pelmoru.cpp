@@ -649,7 +649,7 @@ void TForm1::buildKeyboardAccess()
     }
     BitBtn7->setAccessibleName(tr("Viewer"));
     BitBtn7->setAccessibleDescription(tr("クリップボードビューアを起動します"));
-    BitBtn3->setAccessibleName(tr("設定"));
+    BitBtn3->setAccessibleName(BitBtn3->text());
     BitBtn3->setAccessibleDescription(tr("拡張子にプログラムを関連付けます"));
     panel->setAccessibleName(tr("関連付けの設定"));
     Label1->setAccessibleName(tr("拡張子"));
