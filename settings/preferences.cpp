@@ -1,5 +1,6 @@
 #include "settings/preferences.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -100,11 +101,12 @@ Preferences PreferencesStore::Load(QString *problem)
     Preferences preferences;
     const QSettings file(path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError) {
-        tell(problem, QStringLiteral("cannot read %1: using the default preferences").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(path));
         return preferences;
     }
     if (malformed(file)) {
-        tell(problem, QStringLiteral("%1 is not an INI file: using the default preferences").arg(path));
+        tell(problem,
+             QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: 既定の設定を使います").arg(path));
         return preferences;
     }
 
@@ -127,9 +129,9 @@ Preferences PreferencesStore::Load(QString *problem)
         unknown << FormKey;
 
     if (!unknown.isEmpty())
-        tell(
-            problem,
-            QStringLiteral("%1: unknown value of %2: using its default").arg(path, unknown.join(QStringLiteral(", "))));
+        tell(problem,
+             QCoreApplication::translate("Stderr", "%1: %2 の値が不明です: 既定値を使います")
+                 .arg(path, unknown.join(QStringLiteral(", "))));
     return preferences;
 }
 
@@ -170,14 +172,14 @@ bool PreferencesStore::writeKey(const QString &key, const QString &value, QStrin
     const QString &path = m_path;
     QSettings file(path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError || malformed(file)) {
-        tell(problem, QStringLiteral("cannot read %1: the preferences are not saved").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
         return false;
     }
     file.sync();
     file.setValue(key, value);
     file.sync();
     if (file.status() == QSettings::AccessError) {
-        tell(problem, QStringLiteral("cannot write %1: the preferences are not saved").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
         return false;
     }
     return true;
@@ -190,7 +192,7 @@ bool PreferencesStore::write(const Preferences &preferences, bool everyName, boo
     // user left it.
     QSettings file(path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError || malformed(file)) {
-        tell(problem, QStringLiteral("cannot read %1: the preferences are not saved").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
         return false;
     }
     // The file is read again as it is now, and only the keys written here
@@ -202,7 +204,7 @@ bool PreferencesStore::write(const Preferences &preferences, bool everyName, boo
         file.setValue(FormKey, formName(preferences.Form));
     file.sync();
     if (file.status() == QSettings::AccessError) {
-        tell(problem, QStringLiteral("cannot write %1: the preferences are not saved").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
         return false;
     }
     return true;

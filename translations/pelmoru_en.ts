@@ -110,6 +110,21 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
+    <name>DropMargin</name>
+    <message>
+        <source>フォルダ %1 で端末を開けません: %2</source>
+        <translation>Cannot open a terminal in folder %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 を起動できません: %2</source>
+        <translation>Cannot start %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
+        <translation>%1 files were left out: one drop starts at most %2</translation>
+    </message>
+</context>
+<context>
     <name>InstanceChannel</name>
     <message>
         <source>pelmoru: 起動どうしをつなぐ自分だけのフォルダがないので、同じ pelmoru.dat の pelmoru がほかに動いていても分かりません
@@ -143,21 +158,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
-    <name>DropMargin</name>
-    <message>
-        <source>フォルダ %1 で端末を開けません: %2</source>
-        <translation>Cannot open a terminal in folder %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 を起動できません: %2</source>
-        <translation>Cannot start %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
-        <translation>%1 files were left out: one drop starts at most %2</translation>
-    </message>
-</context>
-<context>
     <name>PreferencesMenu</name>
     <message>
         <source>ドロップしたすべてのファイルを処理する</source>
@@ -178,6 +178,65 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>シェル用に引用</source>
         <translation>Shell-Quoted Path</translation>
+    </message>
+</context>
+<context>
+    <name>Stderr</name>
+    <message>
+        <source>%1 を読めません: 既定の設定を使います</source>
+        <translation>cannot read %1: using the default preferences</translation>
+    </message>
+    <message>
+        <source>%1 は INI ファイルではありません: 既定の設定を使います</source>
+        <translation>%1 is not an INI file: using the default preferences</translation>
+    </message>
+    <message>
+        <source>%1: %2 の値が不明です: 既定値を使います</source>
+        <translation>%1: unknown value of %2: using its default</translation>
+    </message>
+    <message>
+        <source>%1 を読めません: 設定は保存されません</source>
+        <translation>cannot read %1: the preferences are not saved</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません: 設定は保存されません</source>
+        <translation>cannot write %1: the preferences are not saved</translation>
+    </message>
+    <message>
+        <source>%1 で端末を開けません: %2</source>
+        <translation>cannot open a terminal in %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 を起動できません: %2</source>
+        <translation>cannot start %1: %2</translation>
+    </message>
+    <message>
+        <source>ドロップした名前のうち %1 個を処理しません: 一度のドロップで起動するのは %2 個までです</source>
+        <translation>%1 dropped names left out: one drop starts at most %2 programs</translation>
+    </message>
+    <message>
+        <source>ドロップした名前のうち %1 個を処理しません: 一度のドロップで開く端末は %2 個までです</source>
+        <translation>%1 dropped names left out: one drop opens at most %2 terminals</translation>
+    </message>
+    <message>
+        <source>%1 バイトのドロップは受け付けません: 一度のドロップは %2 バイトまでです</source>
+        <translation>a drop of %1 bytes is refused: at most %2 bytes a drop</translation>
+    </message>
+    <message>
+        <source>%1 バイトのドラッグは受け付けません: 一度のドロップは %2 バイトまでです</source>
+        <translation>a drag of %1 bytes is refused: at most %2 bytes a drop</translation>
+    </message>
+    <message>
+        <source>X ディスプレイに接続できません: DISPLAY が設定されていません</source>
+        <translation>no X display is reachable: DISPLAY is not set</translation>
+    </message>
+    <message>
+        <source>DISPLAY=%1 の X ディスプレイに接続できません</source>
+        <translation>no X display is reachable at DISPLAY=%1</translation>
+    </message>
+    <message>
+        <source>Wayland では、ウィンドウの位置と常に前面に表示するかどうかはコンポジタが決めます。QT_QPA_PLATFORM=xcb で XWayland を通して動かすと、どちらも pelmoru が決めます</source>
+        <translation>on Wayland the compositor decides where the window goes and whether it stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both</translation>
     </message>
 </context>
 <context>
