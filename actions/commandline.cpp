@@ -174,8 +174,12 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
         texts << QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
 
     CommandLine line;
-    const auto error = [&line](const QString &text) {
+    const auto error = [&line](QString text) {
         line.outcome = CommandLine::Outcome::Error;
+        // The toolkit's own texts end in a full stop; the usage follows
+        // after a semicolon.
+        while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x3002)))
+            text.chop(1);
         line.text = text + QLatin1String("; ") + CommandLineUsage();
         return line;
     };

@@ -95,6 +95,8 @@ TEST_P(CommandLineEnds, WithItsText)
     EXPECT_EQ(text.substr(0, GetParam().textStart.size()), GetParam().textStart) << text;
     if (line.outcome == CommandLine::Outcome::Error) {
         EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(text.find(".;"), std::string::npos) << "no full stop before the usage";
+        EXPECT_EQ(text.find("\xe3\x80\x82;"), std::string::npos) << "no full stop before the usage";
         EXPECT_NE(text.find("pelmoru [--exe | --clip | --dos] [NAME...]"), std::string::npos);
     }
     EXPECT_TRUE(line.names.empty());
