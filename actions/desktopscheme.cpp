@@ -67,6 +67,9 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
+        // The bus finds the slot by its types' names: QDBusVariant's must be
+        // known before the first value of that type is ever made.
+        qRegisterMetaType<QDBusVariant>();
         bus.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(settingChanged(QString, QString, QDBusVariant)));
         ask(bus, QStringLiteral("ReadOne"));

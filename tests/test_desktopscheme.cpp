@@ -42,10 +42,13 @@ QVariant wrapped(const QVariant &value, int times)
 
 // What a value means ------------------------------------------------------------
 
+// The value bare, and how many variants wrap it. (Wrapped only in the test
+// itself: the bus tests run where nothing has used a QDBusVariant before.)
 struct ValueRow
 {
     const char *name;
     QVariant value;
+    int wraps;
     ColorScheme scheme;
 };
 
@@ -55,19 +58,19 @@ class ValueMeans : public testing::TestWithParam<ValueRow>
 
 TEST_P(ValueMeans, TheScheme)
 {
-    EXPECT_EQ(ColorSchemeFromPortal(GetParam().value), GetParam().scheme);
+    EXPECT_EQ(ColorSchemeFromPortal(wrapped(GetParam().value, GetParam().wraps)), GetParam().scheme);
 }
 
 INSTANTIATE_TEST_SUITE_P(desktopscheme, ValueMeans,
-    testing::Values(ValueRow{"DarkBare", QVariant(1u), ColorScheme::Dark},
-        ValueRow{"LightInOneVariant", wrapped(QVariant(2u), 1), ColorScheme::Light},
-        ValueRow{"DarkInTwoVariants", wrapped(QVariant(1u), 2), ColorScheme::Dark},
-        ValueRow{"NoPreference", wrapped(QVariant(0u), 1), ColorScheme::None},
-        ValueRow{"UnknownNumber", wrapped(QVariant(7u), 1), ColorScheme::None},
-        ValueRow{"SignedIsNotTheType", wrapped(QVariant(1), 1), ColorScheme::None},
-        ValueRow{"Text", wrapped(QVariant(QStringLiteral("dark")), 1), ColorScheme::None},
-        ValueRow{"Nothing", QVariant(), ColorScheme::None},
-        ValueRow{"DeeperThanAnyPortal", wrapped(QVariant(1u), 9), ColorScheme::None}),
+    testing::Values(ValueRow{"DarkBare", QVariant(1u), 0, ColorScheme::Dark},
+        ValueRow{"LightInOneVariant", QVariant(2u), 1, ColorScheme::Light},
+        ValueRow{"DarkInTwoVariants", QVariant(1u), 2, ColorScheme::Dark},
+        ValueRow{"NoPreference", QVariant(0u), 1, ColorScheme::None},
+        ValueRow{"UnknownNumber", QVariant(7u), 1, ColorScheme::None},
+        ValueRow{"SignedIsNotTheType", QVariant(1), 1, ColorScheme::None},
+        ValueRow{"Text", QVariant(QStringLiteral("dark")), 1, ColorScheme::None},
+        ValueRow{"Nothing", QVariant(), 0, ColorScheme::None},
+        ValueRow{"DeeperThanAnyPortal", QVariant(1u), 9, ColorScheme::None}),
     rowName<ValueRow>);
 
 // The stand-in portal on a private bus -----------------------------------------

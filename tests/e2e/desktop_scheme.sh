@@ -42,9 +42,13 @@ conf_says() { grep -qx "colorScheme=$1" "$conf" 2>/dev/null; }
 
 # The portal says dark; its later values come through a pipe.
 mkfifo "$E2E_TMP/portal-in"
-e2e_spawn "$fake_portal" 1 <"$E2E_TMP/portal-in" >"$E2E_TMP/portal.log"
+# Opened for reading and writing, the pipe opens at once for the portal too.
+exec 4<>"$E2E_TMP/portal-in"
+# (Started here, not through e2e_spawn: a command sent to the background
+# inside a function reads /dev/null.)
+"$fake_portal" 1 <"$E2E_TMP/portal-in" >"$E2E_TMP/portal.log" &
 portal_pid=$!
-exec 4>"$E2E_TMP/portal-in"
+E2E_PIDS+=("$portal_pid")
 wait_until 10 grep -q ready "$E2E_TMP/portal.log" || { fail "the stand-in portal starts"; e2e_finish; }
 
 start_pelmoru "$work"
@@ -84,7 +88,7 @@ start_pelmoru "$work"
 # The window's first paint and the question it would bring, had it been
 # asked, take far less than this.
 sleep 2
-if grep -q read "$E2E_TMP/portal-themed.log"; then
+if grep -qx read "$E2E_TMP/portal-themed.log"; then
     fail "with a platform theme chosen, the portal is not asked"
 else
     pass "with a platform theme chosen, the portal is not asked"
