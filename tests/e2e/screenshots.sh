@@ -92,7 +92,7 @@ store_shots() {
     local program=$PELMORU name
     write_settings "$work" nomal 20 20 "DATA END"
     pelmoru_in_env QT_SCALE_FACTOR=6
-    start_pelmoru "$work"
+    WIN_W=648 WIN_H=516 start_pelmoru "$work"
     xdotool mousemove 1000 760
     for name in exe clip dos; do
         sleep 0.5
@@ -102,7 +102,7 @@ store_shots() {
     close_pelmoru
     PELMORU=$program
     pelmoru_in_env QT_SCALE_FACTOR=2
-    start_pelmoru "$work"
+    WIN_W=216 WIN_H=172 start_pelmoru "$work"
     shoot_help_by_keys store-help.png
     close_pelmoru
     PELMORU=$program
