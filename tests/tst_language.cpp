@@ -1,3 +1,4 @@
+#include "settings/preferences.h"
 #include "settings/usererror.h"
 #include "tests/fakes.h"
 #include "ui/errorreport.h"
@@ -6,6 +7,7 @@
 #include "ui/pelmoru.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -158,6 +160,18 @@ void TestLanguage::texts_data()
     SetErrorReporter({});
     row("report of a file that cannot be opened", report, "ﾌｧｲﾙ /nowhere/pelmoru.dat は開けません.",
         "Cannot open file /nowhere/pelmoru.dat.");
+
+    // A line on stderr: the preferences file that is not one.
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("pelmoru.conf"));
+    QFile file(conf);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[drop\neveryName=true\n") > 0);
+    file.close();
+    QString problem;
+    PreferencesStore(conf).Load(&problem);
+    QTest::newRow("line on stderr") << problem
+                                    << conf + QString::fromUtf8(" は INI ファイルではありません: 既定の設定を使います")
+                                    << conf + QStringLiteral(" is not an INI file: using the default preferences");
 }
 
 void TestLanguage::texts()
