@@ -57,6 +57,12 @@ std::vector<std::string> positionalBytes(const std::vector<std::string> &argumen
     return names;
 }
 
+// One line of the options' table: every description starts in one column.
+QString optionLine(const char *names, const QString &description)
+{
+    return QStringLiteral("\n  %1").arg(QLatin1String(names), -15) + description;
+}
+
 QString helpText()
 {
     return CommandLineUsage() + QLatin1Char('\n') + QLatin1Char('\n')
@@ -64,23 +70,44 @@ QString helpText()
                "CommandLine",
                "ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
                "pelmoru が動いていればそのウィンドウに渡し、なければ起動します。")
-        + QLatin1String("\n\n  --exe       ")
-        + QCoreApplication::translate("CommandLine", "EXE タブにドロップします (関連付けたプログラムで開く)")
-        + QLatin1String("\n  --clip      ")
-        + QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)")
-        + QLatin1String("\n  --dos       ")
-        + QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)")
-        + QLatin1String("\n  --user-table  ")
-        + QCoreApplication::translate("CommandLine",
-                                      "このフォルダではなく ~/.config/pelmoru の pelmoru.dat を使います "
-                                      "($XDG_CONFIG_HOME/pelmoru)")
-        + QLatin1String("\n  -h, --help     ") + QCoreApplication::translate("CommandLine", "このヘルプを表示します")
-        + QLatin1String("\n  -v, --version  ") + QCoreApplication::translate("CommandLine", "バージョンを表示します")
-        + QLatin1String("\n  NAME        ")
-        + QCoreApplication::translate("CommandLine", "ファイルかフォルダのパス、または file: URI") + QLatin1Char('\n')
         + QLatin1Char('\n')
+        + optionLine(
+               "--exe",
+               QCoreApplication::translate("CommandLine", "EXE タブにドロップします (関連付けたプログラムで開く)"))
+        + optionLine(
+               "--clip",
+               QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)"))
+        + optionLine("--dos",
+                     QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)"))
+        + optionLine("--user-table",
+                     QCoreApplication::translate("CommandLine",
+                                                 "このフォルダではなく ~/.config/pelmoru の pelmoru.dat を使います "
+                                                 "($XDG_CONFIG_HOME/pelmoru)"))
+        + optionLine("-h, --help", QCoreApplication::translate("CommandLine", "このヘルプを表示します"))
+        + optionLine("-v, --version", QCoreApplication::translate("CommandLine", "バージョンを表示します"))
+        + optionLine("NAME", QCoreApplication::translate("CommandLine", "ファイルかフォルダのパス、または file: URI"))
+        + QLatin1Char('\n') + QLatin1Char('\n')
         + QCoreApplication::translate("CommandLine", "タブを指定しないときは表示中のタブにドロップします。")
         + QLatin1Char('\n');
+}
+
+// The option as the user typed it: the argument that names it, with its
+// dashes (and without a value given with "=").
+QString typedOption(const QStringList &texts, const QString &name)
+{
+    for (qsizetype i = 1; i < texts.size(); ++i) {
+        const QString &text = texts[i];
+        if (text == QLatin1String("--"))
+            break;
+        if (!text.startsWith(QLatin1Char('-')))
+            continue;
+        const QString typed = text.section(QLatin1Char('='), 0, 0);
+        QString bare = typed;
+        bare.remove(0, bare.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (bare == name)
+            return typed;
+    }
+    return name;
 }
 
 // A URI's scheme and its colon start the name: a letter, then letters,
@@ -153,17 +180,20 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
         texts << QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
 
     CommandLine line;
-    const auto error = [&line](const QString &text) {
+    const auto error = [&line](QString text) {
         line.outcome = CommandLine::Outcome::Error;
+        // The toolkit's own texts end in a full stop; the usage follows
+        // after a semicolon.
+        while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x3002)))
+            text.chop(1);
         line.text = text + QLatin1String("; ") + CommandLineUsage();
         return line;
     };
     if (!parser.parse(texts)) {
         const QStringList unknown = parser.unknownOptionNames();
-        return error(
-            unknown.isEmpty()
-                ? parser.errorText()
-                : QCoreApplication::translate("CommandLine", "不明なオプション '%1'").arg(unknown.constFirst()));
+        return error(unknown.isEmpty() ? parser.errorText()
+                                       : QCoreApplication::translate("CommandLine", "不明なオプション '%1'")
+                                             .arg(typedOption(texts, unknown.constFirst())));
     }
     if (parser.isSet(help)) {
         line.outcome = CommandLine::Outcome::Help;

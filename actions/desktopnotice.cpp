@@ -1,6 +1,6 @@
 #include "actions/desktopnotice.h"
 
-#include "actions/filemanager.h"
+#include "actions/sessionbus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

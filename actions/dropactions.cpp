@@ -13,11 +13,11 @@
 #include "actions/urilist.h"
 #include "settings/associations.h"
 #include "settings/settings.h"
+#include "settings/stderrline.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <unordered_set>
@@ -94,18 +94,33 @@ std::string oneLine(std::string text)
 
 DropAnswer failed(const std::string &what, int error, bool folder = false)
 {
-    std::fprintf(stderr, folder ? "pelmoru: cannot open a terminal in %s: %s\n" : "pelmoru: cannot start %s: %s\n",
-                 oneLine(what).c_str(), std::generic_category().message(error).c_str());
+    const QString name = QString::fromLocal8Bit(oneLine(what));
+    const QString reason = QString::fromLocal8Bit(std::generic_category().message(error));
+    SayOnStderr(folder ? QCoreApplication::translate("Stderr", "%1 で端末を開けません: %2").arg(name, reason)
+                       : QCoreApplication::translate("Stderr", "%1 を起動できません: %2").arg(name, reason));
     return DropAnswer{DropAnswer::Failed, what, error, folder, 0};
 }
 
 // The names beyond the bound, told on stderr and in the answer.
-DropAnswer leftOut(int names, int most, const char *what)
+// What is bounded: the program starts of one drop, or its terminals.
+enum class Bound { Starts, Terminals };
+
+DropAnswer leftOut(int names, int most, Bound what)
 {
     DropAnswer answer;
     answer.leftOut = names;
     if (names > 0)
-        std::fprintf(stderr, "pelmoru: %d dropped names left out: at most %d %s a drop\n", names, most, what);
+        SayOnStderr(
+            what == Bound::Starts
+                ? QCoreApplication::translate(
+                      "Stderr",
+                      "ドロップした名前のうち %1 個を処理しません: 一度のドロップで起動するのは %2 個までです")
+                      .arg(names)
+                      .arg(most)
+                : QCoreApplication::translate(
+                      "Stderr", "ドロップした名前のうち %1 個を処理しません: 一度のドロップで開く端末は %2 個までです")
+                      .arg(names)
+                      .arg(most));
     return answer;
 }
 
@@ -115,8 +130,10 @@ DropAnswer DropActions::WMDropFiles(std::string_view uriList, DropPage page, boo
                                     const std::function<void(const std::string &)> &registerAssociation)
 {
     if (uriList.size() > MostUriListBytes) {
-        std::fprintf(stderr, "pelmoru: a drop of %zu bytes is refused: at most %zu bytes a drop\n", uriList.size(),
-                     MostUriListBytes);
+        SayOnStderr(QCoreApplication::translate(
+                        "Stderr", "%1 バイトのドロップは受け付けません: 一度のドロップは %2 バイトまでです")
+                        .arg(qulonglong(uriList.size()))
+                        .arg(qulonglong(MostUriListBytes)));
         return DropAnswer();
     }
     if (m_preferences.EveryName) {
@@ -326,7 +343,7 @@ DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &na
         for (const std::vector<std::string> &argv : SplitToFit(start.program, start.names, room))
             answer.add(startProgram(argv.front(), std::vector<std::string>(argv.begin() + 1, argv.end())));
     }
-    answer.add(leftOut(left, MostStarts, "starts"));
+    answer.add(leftOut(left, MostStarts, Bound::Starts));
     return answer;
 }
 
@@ -355,6 +372,6 @@ DropAnswer DropActions::OpenDosPrompts(const std::vector<std::string> &names)
         folders.insert(folder);
         answer.add(OpenDosPrompt(name));
     }
-    answer.add(leftOut(left, MostTerminals, "terminals"));
+    answer.add(leftOut(left, MostTerminals, Bound::Terminals));
     return answer;
 }

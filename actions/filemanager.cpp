@@ -1,24 +1,12 @@
 #include "actions/filemanager.h"
 
+#include "actions/sessionbus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QStringList>
-
-#include <sys/stat.h>
-
-// Without an address libdbus falls back to the socket in XDG_RUNTIME_DIR,
-// and after that to launching a bus of its own for the X display, which
-// pelmoru never wants.
-bool SessionBusKnown()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat st = {};
-    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 namespace {
 

@@ -12,6 +12,3 @@
 void AskFileManager(const std::string &folder, std::function<void(bool shown)> then);
 
 inline constexpr int FileManagerPatience = 1000;
-
-// Whether a session bus can be reached without starting one.
-bool SessionBusKnown();

@@ -3,8 +3,10 @@
 #include "actions/spawnstarter.h"
 #include "settings/settingsfile.h"
 #include "settings/tablefolder.h"
+#include "settings/stderrline.h"
 #include "settings/usererror.h"
 #include "ui/appfont.h"
+#include "ui/desktoplook.h"
 #include "ui/errorreport.h"
 #include "ui/language.h"
 #include "ui/pelmoru.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -70,26 +73,29 @@ void keepOwnLook(const std::vector<char *> &args)
         QGuiApplication::setDesktopSettingsAware(false);
 }
 
-// Says in one line when no X display can be reached, instead of the
-// toolkit's abort.
-bool displayReachable(const std::vector<char *> &args)
+// The line that says no X display can be reached, instead of the toolkit's
+// abort; empty when one can. ready() is called before the line is made, so
+// that it comes in the user's language.
+QString unreachableDisplay(const std::vector<char *> &args, const std::function<void()> &ready)
 {
     const QByteArray platform = chosenPlatform(args);
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return true;
+        return QString();
     QByteArray display = toolkitOption(args, "-display");
     if (display.isEmpty())
         display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
-        std::fprintf(stderr, "pelmoru: no X display is reachable: DISPLAY is not set\n");
-        return false;
+        ready();
+        return QCoreApplication::translate("Stderr", "X ディスプレイに接続できません: DISPLAY が設定されていません");
     }
     xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
-    if (!reachable)
-        std::fprintf(stderr, "pelmoru: no X display is reachable at DISPLAY=%s\n", display.constData());
-    return reachable;
+    if (reachable)
+        return QString();
+    ready();
+    return QCoreApplication::translate("Stderr", "DISPLAY=%1 の X ディスプレイに接続できません")
+        .arg(QString::fromLocal8Bit(display));
 }
 
 // On Wayland, which the user chose, the window's place and the on-top
@@ -97,9 +103,10 @@ bool displayReachable(const std::vector<char *> &args)
 void noteWayland()
 {
     if (TApplication::platformName().startsWith(QLatin1String("wayland")))
-        std::fprintf(stderr,
-                     "pelmoru: on Wayland the compositor decides where the window goes and whether it "
-                     "stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both\n");
+        SayOnStderr(QCoreApplication::translate(
+            "Stderr",
+            "Wayland では、ウィンドウの位置と常に前面に表示するかどうかはコンポジタが決めます。"
+            "QT_QPA_PLATFORM=xcb で XWayland を通して動かすと、どちらも pelmoru が決めます"));
 }
 
 // Texts said before the window's application exists come in the user's
@@ -208,9 +215,11 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = instance.ExitStatus())
         return *status;
 
-    words.Done();
-    if (!displayReachable(args))
+    if (const QString problem = unreachableDisplay(args, [&words] { words.Ready(); }); !problem.isEmpty()) {
+        SayOnStderr(problem);
         return 1;
+    }
+    words.Done();
 
     keepOwnLook(args);
     int count = int(args.size()) - 1;
@@ -223,6 +232,9 @@ int main(int argc, char **argv)
     TApplication::setApplicationVersion(QStringLiteral(PELMORU_VERSION));
     TApplication::setDesktopFileName(QStringLiteral("io.github.pelmoru.Pelmoru"));
     noteWayland();
+    // The desktop's light or dark preference last heard shows from the
+    // first paint; the desktop is asked after it.
+    DesktopLook look(PreferencesPath());
 
     // A later start is answered at once, even while a start-up report is
     // up; its request is held until the window shows.
@@ -255,6 +267,7 @@ int main(int argc, char **argv)
     // The page asked for shows from the start; the names drop once the
     // window is up.
     form.DropOnPage(request.page, QByteArray());
+    look.FollowAfterFirstPaint(&form);
     form.show();
     if (!request.uriList.empty()) {
         QMetaObject::invokeMethod(

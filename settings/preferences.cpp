@@ -1,5 +1,6 @@
 #include "settings/preferences.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,14 @@ namespace {
 
 const QString EveryNameKey = QStringLiteral("drop/everyName");
 const QString FormKey = QStringLiteral("clipboard/form");
+const QString ColorSchemeKey = QStringLiteral("appearance/colorScheme");
+
+// The schemes as the file names them.
+const std::array<std::pair<ColorScheme, QLatin1StringView>, 3> SchemeNames{{
+    {ColorScheme::None, QLatin1StringView("none")},
+    {ColorScheme::Dark, QLatin1StringView("dark")},
+    {ColorScheme::Light, QLatin1StringView("light")},
+}};
 
 // The forms as the file names them.
 const std::array<std::pair<ClipboardForm, QLatin1StringView>, 3> FormNames{{
@@ -96,11 +105,12 @@ Preferences PreferencesStore::Load(QString *problem)
         return preferences;
     const QSettings file(path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError) {
-        tell(problem, QStringLiteral("cannot read %1: using the default preferences").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(path));
         return preferences;
     }
     if (malformed(file)) {
-        tell(problem, QStringLiteral("%1 is not an INI file: using the default preferences").arg(path));
+        tell(problem,
+             QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: 既定の設定を使います").arg(path));
         return preferences;
     }
 
@@ -123,9 +133,9 @@ Preferences PreferencesStore::Load(QString *problem)
         unknown << FormKey;
 
     if (!unknown.isEmpty())
-        tell(
-            problem,
-            QStringLiteral("%1: unknown value of %2: using its default").arg(path, unknown.join(QStringLiteral(", "))));
+        tell(problem,
+             QCoreApplication::translate("Stderr", "%1: %2 の値が不明です: 既定値を使います")
+                 .arg(path, unknown.join(QStringLiteral(", "))));
     return preferences;
 }
 
@@ -139,6 +149,46 @@ bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &
     return write(after, before.EveryName != after.EveryName, before.Form != after.Form, problem);
 }
 
+ColorScheme PreferencesStore::LastColorScheme()
+{
+    const QSettings file(m_path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError || malformed(file))
+        return ColorScheme::None;
+    const QString value = file.value(ColorSchemeKey).toString();
+    for (const auto &[scheme, name] : SchemeNames) {
+        if (value == name)
+            return scheme;
+    }
+    return ColorScheme::None;
+}
+
+bool PreferencesStore::SaveColorScheme(ColorScheme scheme, QString *problem)
+{
+    for (const auto &[value, name] : SchemeNames) {
+        if (value == scheme)
+            return writeKey(ColorSchemeKey, name, problem);
+    }
+    return writeKey(ColorSchemeKey, SchemeNames.front().second, problem);
+}
+
+bool PreferencesStore::writeKey(const QString &key, const QString &value, QString *problem)
+{
+    const QString &path = m_path;
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() == QSettings::AccessError || malformed(file)) {
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
+        return false;
+    }
+    file.sync();
+    file.setValue(key, value);
+    file.sync();
+    if (file.status() == QSettings::AccessError) {
+        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
+        return false;
+    }
+    return true;
+}
+
 bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, QString *problem)
 {
     const QString &path = m_path;
@@ -146,7 +196,7 @@ bool PreferencesStore::write(const Preferences &preferences, bool everyName, boo
     // user left it.
     QSettings file(path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError || malformed(file)) {
-        tell(problem, QStringLiteral("cannot read %1: the preferences are not saved").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
         return false;
     }
     // The file is read again as it is now, and only the keys written here
@@ -158,7 +208,7 @@ bool PreferencesStore::write(const Preferences &preferences, bool everyName, boo
         file.setValue(FormKey, formName(preferences.Form));
     file.sync();
     if (file.status() == QSettings::AccessError) {
-        tell(problem, QStringLiteral("cannot write %1: the preferences are not saved").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
         return false;
     }
     return true;

@@ -12,6 +12,14 @@ enum class ClipboardForm {
     ShellQuoted,
 };
 
+// The desktop's light or dark preference, as the portal names it
+// (org.freedesktop.appearance color-scheme: 0, 1, 2).
+enum class ColorScheme {
+    None = 0,
+    Dark = 1,
+    Light = 2,
+};
+
 // The user's own choices, kept apart from pelmoru.dat: they follow the user
 // from folder to folder.
 struct Preferences
@@ -52,8 +60,17 @@ public:
     // made meanwhile by another pelmoru to another key stays. Fails as Save.
     bool SaveChange(const Preferences &before, const Preferences &after, QString *problem = nullptr);
 
+    // The desktop's colour scheme last heard, so that the next start shows
+    // it from the first paint. A missing, unreadable or unknown value gives
+    // None.
+    ColorScheme LastColorScheme();
+
+    // Keeps scheme as the last heard, that key alone. Fails as Save.
+    bool SaveColorScheme(ColorScheme scheme, QString *problem = nullptr);
+
 private:
     bool write(const Preferences &preferences, bool everyName, bool form, QString *problem);
+    bool writeKey(const QString &key, const QString &value, QString *problem);
 
     QString m_path;
 };

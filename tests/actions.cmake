@@ -68,3 +68,14 @@ target_link_libraries(test_launchers PRIVATE pelmoru_actions GTest::gtest GTest:
 target_compile_definitions(test_launchers PRIVATE RECORDER_PATH="$<TARGET_FILE:pelmoru_recorder>")
 add_dependencies(test_launchers pelmoru_recorder)
 gtest_discover_tests(test_launchers TEST_PREFIX "launchers." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+# The desktop's light or dark preference, from a stand-in portal on a
+# private bus of dbus-run-session.
+add_executable(fakeportal fakeportal.cpp)
+target_link_libraries(fakeportal PRIVATE Qt6::DBus)
+add_executable(test_desktopscheme test_desktopscheme.cpp)
+target_link_libraries(test_desktopscheme PRIVATE pelmoru_actions Qt6::DBus GTest::gtest)
+target_compile_definitions(test_desktopscheme PRIVATE FAKEPORTAL_PATH="$<TARGET_FILE:fakeportal>")
+add_dependencies(test_desktopscheme fakeportal)
+add_test(NAME desktopscheme.on_bus COMMAND dbus-run-session -- $<TARGET_FILE:test_desktopscheme> --gtest_filter=*OnBus*)
+add_test(NAME desktopscheme.values COMMAND test_desktopscheme --gtest_filter=*ValueMeans*)
+set_tests_properties(desktopscheme.on_bus desktopscheme.values PROPERTIES LABELS core)

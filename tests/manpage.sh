@@ -11,9 +11,21 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man --warnings reports: $warnings"
 
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
-for word in --user-table --exe --clip --dos --help --version pelmoru.dat XDG_RUNTIME_DIR DISPLAY "EXIT STATUS" ENVIRONMENT; do
+for word in --user-table --exe --clip --dos --help --version pelmoru.dat pelmoru.conf everyName colorScheme XDG_RUNTIME_DIR \
+    XDG_CONFIG_HOME XDG_CURRENT_DESKTOP DBUS_SESSION_BUS_ADDRESS LANGUAGE LC_ALL LC_MESSAGES LANG DISPLAY \
+    xdg-open xdg-terminal-exec "EXIT STATUS" ENVIRONMENT; do
     grep -qF -- "$word" <<<"$text" || fail "the page does not mention $word"
 done
+
+# The page's date is the release's, as the package's changelog gives it.
+source=${page%/packaging/*}
+released=$(sed -n '1,/^ -- /s/^ -- .*>  //p' "$source/packaging/changelog" | head -n1)
+if [ -n "$released" ]; then
+    [ "$(sed -n 's/^\.TH [^ ]* [^ ]* \([0-9-]*\) .*/\1/p' "$page")" = "$(date -u -d "$released" +%F)" ] ||
+        fail "the page's date is not the release's ($released)"
+else
+    fail "no release date in packaging/changelog"
+fi
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT

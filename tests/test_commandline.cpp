@@ -100,9 +100,36 @@ TEST_P(CommandLineEnds, WithItsText)
     EXPECT_EQ(text.substr(0, GetParam().textStart.size()), GetParam().textStart) << text;
     if (line.outcome == CommandLine::Outcome::Error) {
         EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(text.find(".;"), std::string::npos) << "no full stop before the usage";
+        EXPECT_EQ(text.find("\xe3\x80\x82;"), std::string::npos) << "no full stop before the usage";
         EXPECT_NE(text.find("pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]"), std::string::npos);
     }
     EXPECT_TRUE(line.names.empty());
+}
+
+// The options' table of --help: every description starts in one column,
+// and the table names each option.
+TEST(commandline, HelpDescribesEveryOptionInOneColumn)
+{
+    const QString text = ParseCommandLine({"pelmoru", "--help"}, QStringLiteral("1.2.3")).text;
+    QList<qsizetype> columns;
+    QStringList names;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("  ")))
+            continue;
+        const qsizetype gap = line.indexOf(QLatin1String("  "), 2);
+        ASSERT_GT(gap, 2) << line.toStdString();
+        qsizetype column = gap;
+        while (line.at(column) == QLatin1Char(' '))
+            ++column;
+        columns << column;
+        names << line.mid(2, gap - 2);
+    }
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("--exe"), QStringLiteral("--clip"), QStringLiteral("--dos"),
+                           QStringLiteral("-h, --help"), QStringLiteral("-v, --version"), QStringLiteral("NAME")}));
+    for (const qsizetype column : columns)
+        EXPECT_EQ(column, columns.constFirst());
 }
 
 INSTANTIATE_TEST_SUITE_P(commandline, CommandLineEnds,
@@ -110,8 +137,10 @@ INSTANTIATE_TEST_SUITE_P(commandline, CommandLineEnds,
         OutcomeRow{"Help", {"--help"}, CommandLine::Outcome::Help, "使い方: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]\n"},
         OutcomeRow{"ShortHelpAmongNames", {"a", "-h"}, CommandLine::Outcome::Help, "使い方:"},
         OutcomeRow{"Version", {"--version"}, CommandLine::Outcome::Version, "pelmoru 1.2.3\n"},
-        OutcomeRow{"UnknownOption", {"--bogus", "a"}, CommandLine::Outcome::Error, "不明なオプション 'bogus'"},
-        OutcomeRow{"UnknownShortOption", {"-x"}, CommandLine::Outcome::Error, "不明なオプション 'x'"},
+        OutcomeRow{"UnknownOption", {"--bogus", "a"}, CommandLine::Outcome::Error, "不明なオプション '--bogus'"},
+        OutcomeRow{"UnknownShortOption", {"-x"}, CommandLine::Outcome::Error, "不明なオプション '-x'"},
+        OutcomeRow{"UnknownOptionWithValue", {"--bogus=1", "a"}, CommandLine::Outcome::Error,
+                   "不明なオプション '--bogus'"},
         OutcomeRow{"ValueGivenToAFlag", {"--exe=1"}, CommandLine::Outcome::Error, ""},
         OutcomeRow{"ValueGivenToUserTable", {"--user-table=/tmp"}, CommandLine::Outcome::Error, ""},
         OutcomeRow{"ToolkitOptionWithoutItsValue", {"-display"}, CommandLine::Outcome::Error, ""},

@@ -509,9 +509,9 @@ TEST_P(DropAnswers, WhetherAnythingCouldStart)
     EXPECT_EQ(answer.leftOut, 0);
     if (row.kind == DropAnswer::Failed) {
         // One line for the failed start, with the system's words for the error.
-        const std::string verb = row.page == DropPage::Dos ? "cannot open a terminal in " : "cannot start ";
+        const std::string verb = row.page == DropPage::Dos ? " で端末を開けません: " : " を起動できません: ";
         EXPECT_EQ(stderrText,
-                  "pelmoru: " + verb + expand(row.what) + ": " + std::generic_category().message(row.error) + "\n");
+                  "pelmoru: " + expand(row.what) + verb + std::generic_category().message(row.error) + "\n");
     } else {
         EXPECT_EQ(stderrText, "");
     }
@@ -580,7 +580,7 @@ TEST_P(DropOfSize, IsRefusedBeyondTheBound)
         const DropAnswer answer = actions.WMDropFiles(list, page, false, [](const std::string &) {});
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer.kind != DropAnswer::None, GetParam().acts);
-        EXPECT_EQ(told.find("pelmoru: a drop of " + std::to_string(GetParam().bytes) + " bytes is refused")
+        EXPECT_EQ(told.find("pelmoru: " + std::to_string(GetParam().bytes) + " バイトのドロップは受け付けません")
                       != std::string::npos,
                   !GetParam().acts)
             << told;

@@ -382,8 +382,8 @@ TEST_P(ExeBound, AGroupIsOneStartADocumentOne)
 
     EXPECT_EQ(starter.starts.size(), row.starts);
     EXPECT_EQ(answer.leftOut, row.leftOut);
-    const std::string line
-        = "pelmoru: " + std::to_string(row.leftOut) + " dropped names left out: at most 8 starts a drop\n";
+    const std::string line = "pelmoru: ドロップした名前のうち " + std::to_string(row.leftOut)
+        + " 個を処理しません: 一度のドロップで起動するのは 8 個までです\n";
     EXPECT_EQ(told.find(line) != std::string::npos, row.leftOut > 0) << told;
     // Whatever else the starts answered, names left out are never "done".
     if (row.leftOut > 0) {

@@ -247,6 +247,60 @@ TEST(preferences, FolderThatCannotBeMadeIsTold)
     EXPECT_EQ(fixture.read(), "");
 }
 
+// The desktop's colour scheme last heard ----------------------------------------
+
+struct SchemeRow
+{
+    const char *name;
+    std::optional<std::string> file;
+    ColorScheme scheme;
+};
+
+void PrintTo(const SchemeRow &row, std::ostream *os)
+{
+    *os << (row.file ? escaped(*row.file) : std::string("no file"));
+}
+
+class LastColorSchemeIs : public testing::TestWithParam<SchemeRow>, public PreferencesFixture
+{
+};
+
+TEST_P(LastColorSchemeIs, ReadFromTheFile)
+{
+    if (GetParam().file)
+        write(*GetParam().file);
+    EXPECT_EQ(PreferencesStore(path).LastColorScheme(), GetParam().scheme);
+}
+
+INSTANTIATE_TEST_SUITE_P(preferences, LastColorSchemeIs,
+    testing::Values(SchemeRow{"NoFile", std::nullopt, ColorScheme::None},
+        SchemeRow{"Dark", "[appearance]\ncolorScheme=dark\n", ColorScheme::Dark},
+        SchemeRow{"Light", "[appearance]\ncolorScheme=light\n", ColorScheme::Light},
+        SchemeRow{"UnknownValue", "[appearance]\ncolorScheme=1\n", ColorScheme::None},
+        SchemeRow{"Malformed", "[appearance\ncolorScheme=dark\n", ColorScheme::None}),
+    rowName<SchemeRow>);
+
+TEST(preferences, ColorSchemeIsSavedAloneAndKeepsTheUsersChoices)
+{
+    PreferencesFixture fixture;
+    ASSERT_TRUE(PreferencesStore(fixture.path).Save(Preferences{true, ClipboardForm::ShellQuoted}));
+    for (const ColorScheme scheme : {ColorScheme::Dark, ColorScheme::Light, ColorScheme::None}) {
+        ASSERT_TRUE(PreferencesStore(fixture.path).SaveColorScheme(scheme));
+        EXPECT_EQ(PreferencesStore(fixture.path).LastColorScheme(), scheme);
+    }
+    EXPECT_EQ(PreferencesStore(fixture.path).Load(), (Preferences{true, ClipboardForm::ShellQuoted}));
+}
+
+TEST(preferences, ColorSchemeNeverReplacesAMalformedFile)
+{
+    PreferencesFixture fixture;
+    fixture.write("[drop\neveryName=true\n");
+    QString problem;
+    EXPECT_FALSE(PreferencesStore(fixture.path).SaveColorScheme(ColorScheme::Dark, &problem));
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_EQ(fixture.read(), "[drop\neveryName=true\n");
+}
+
 // Where the file is ---------------------------------------------------------------
 
 struct PathRow

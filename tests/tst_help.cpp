@@ -1,4 +1,5 @@
 #include "ui/appfont.h"
+#include "ui/desktoplook.h"
 #include "ui/help.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <QScopeGuard>
+
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -64,6 +68,8 @@ private slots:
     void isAFixedSizeDialogWithoutMinimizeOrMaximize();
     void everyControlUsesTheJapaneseFontInBlack();
     void fontResolvesToAnInstalledJapaneseFace();
+    void textIsReadableUnderADarkPalette_data();
+    void textIsReadableUnderADarkPalette();
     void pageTextNamesThisSystemsPrograms_data();
     void pageTextNamesThisSystemsPrograms();
     void pageTextNamesNoForeignPrograms_data();
@@ -215,6 +221,57 @@ void TestHelp::everyControlUsesTheJapaneseFontInBlack()
         for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             QVERIFY2(w->palette().color(role) == Qt::black, what);
     }
+}
+
+void TestHelp::textIsReadableUnderADarkPalette_data()
+{
+    QTest::addColumn<bool>("darkFirst");
+    QTest::newRow("dark before the dialog is made") << true;
+    QTest::newRow("dark once the dialog is up") << false;
+}
+
+void TestHelp::textIsReadableUnderADarkPalette()
+{
+    QFETCH(bool, darkFirst);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    if (darkFirst)
+        QApplication::setPalette(PaletteFor(ColorScheme::Dark));
+    Tdlg2 dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    if (!darkFirst)
+        QApplication::setPalette(PaletteFor(ColorScheme::Dark));
+
+    // Every text colour with the ground it is drawn on, far apart.
+    struct Pair
+    {
+        QPalette::ColorRole text;
+        QPalette::ColorRole ground;
+    };
+    QList<QWidget *> widgets = dlg.findChildren<QWidget *>();
+    widgets.prepend(&dlg);
+    for (const QWidget *w : std::as_const(widgets)) {
+        for (const Pair pair : {Pair{QPalette::WindowText, QPalette::Window}, Pair{QPalette::Text, QPalette::Base},
+                                Pair{QPalette::ButtonText, QPalette::Button}}) {
+            const int apart
+                = std::abs(w->palette().color(pair.text).lightness() - w->palette().color(pair.ground).lightness());
+            QVERIFY2(apart > 150, w->metaObject()->className() + QByteArray(" ") + w->objectName().toUtf8());
+        }
+    }
+    // As drawn: the first page's field is light with dark letters.
+    const QImage memo = child<QPlainTextEdit>(dlg, "Memo4")->viewport()->grab().toImage();
+    int dark = 0;
+    int light = 0;
+    for (int y = 0; y < memo.height(); ++y) {
+        for (int x = 0; x < memo.width(); ++x) {
+            const int lightness = memo.pixelColor(x, y).lightness();
+            dark += lightness < 96 ? 1 : 0;
+            light += lightness > 200 ? 1 : 0;
+        }
+    }
+    QVERIFY2(light > memo.width() * memo.height() / 2, "the field's ground is light");
+    QVERIFY2(dark > 100, "its letters are dark");
 }
 
 void TestHelp::fontResolvesToAnInstalledJapaneseFace()

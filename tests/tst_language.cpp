@@ -1,3 +1,4 @@
+#include "settings/preferences.h"
 #include "settings/usererror.h"
 #include "tests/fakes.h"
 #include "ui/errorreport.h"
@@ -8,6 +9,7 @@
 #include "ui/pelmoru.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -138,15 +140,16 @@ void TestLanguage::texts_data()
     row("CLIP tab", form->PageControl1->tabText(1), "CLIP", "CLIP");
     row("DOS tab", form->PageControl1->tabText(2), "DOS", "DOS");
     row("EXE page Explorer button", form->BitBtn1->text(), "Explorer", "Explorer");
-    row("button that opens the panel", form->BitBtn3->text(), "設定", "Set");
+    row("button that opens the panel", form->BitBtn3->text(), "設定", "Add…");
+    row("its accessible name, the same", form->BitBtn3->accessibleName(), "設定", "Add…");
     row("extension label", form->Label1->text(), "拡張子", "Ext.");
     row("button that closes the panel", form->BitBtn2->text(), "戻る", "Back");
     row("CLIP page Viewer button", form->BitBtn7->text(), "Viewer", "Viewer");
     row("settings menu", form->K1->title(), "設定", "Settings");
-    row("always on top item", form->K3->text(), "常に前面に表示する", "Always on top");
-    row("not on top item", form->K4->text(), "常に前面に表示しない", "Not on top");
+    row("always on top item", form->K3->text(), "常に前面に表示する", "Always on Top");
+    row("not on top item", form->K4->text(), "常に前面に表示しない", "Not Always on Top");
     row("help item", form->K2->text(), "ヘルプ", "Help");
-    row("exit item", form->Exit1->text(), "終了", "Exit");
+    row("exit item", form->Exit1->text(), "終了", "Quit");
     row("about item", form->About1->text(), "pelmoru について", "About pelmoru");
     row("start at login item", form->LoginStart().StartAtLogin1->text(), "ログイン時に起動する", "Start at Login");
     const AboutDialog about(QStringLiteral("/home/u/pelmoru.dat"));
@@ -158,7 +161,7 @@ void TestLanguage::texts_data()
     const auto *helpTabs = help->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     row("help caption", help->windowTitle(), "pelmoru HELP", "pelmoru Help");
     row("help's first page", helpTabs->tabText(0), "はじめに", "Introduction");
-    row("help's EXE page", helpTabs->tabText(1), "EXE モード", "EXE mode");
+    row("help's EXE page", helpTabs->tabText(1), "EXE モード", "EXE Mode");
 
     // A report as the user reads it: its name filled in, its period added.
     QString report;
@@ -167,6 +170,18 @@ void TestLanguage::texts_data()
     SetErrorReporter({});
     row("report of a file that cannot be opened", report, "ﾌｧｲﾙ /nowhere/pelmoru.dat は開けません.",
         "Cannot open file /nowhere/pelmoru.dat.");
+
+    // A line on stderr: the preferences file that is not one.
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("pelmoru.conf"));
+    QFile file(conf);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[drop\neveryName=true\n") > 0);
+    file.close();
+    QString problem;
+    PreferencesStore(conf).Load(&problem);
+    QTest::newRow("line on stderr") << problem
+                                    << conf + QString::fromUtf8(" は INI ファイルではありません: 既定の設定を使います")
+                                    << conf + QStringLiteral(" is not an INI file: using the default preferences");
 }
 
 void TestLanguage::texts()

@@ -156,7 +156,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>タブを指定しないときは表示中のタブにドロップします。</source>
-        <translation>Without a tab option the names drop on the tab showing.</translation>
+        <translation>Without a tab option, the names are dropped on the current tab.</translation>
     </message>
     <message>
         <source>不明なオプション &apos;%1&apos;</source>
@@ -172,15 +172,15 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>空の名前はファイルを指していません</source>
-        <translation>an empty name names no file</translation>
+        <translation>an empty name is not a file</translation>
     </message>
     <message>
         <source>&apos;%1&apos; はこのコンピュータのファイルを指していません</source>
-        <translation>&apos;%1&apos; names no file on this computer</translation>
+        <translation>&apos;%1&apos; is not a local file</translation>
     </message>
     <message>
         <source>作業フォルダの名前がわからないので &apos;%1&apos; を探せません</source>
-        <translation>cannot find &apos;%1&apos;: the current folder has no name</translation>
+        <translation>cannot resolve &apos;%1&apos;: the current folder no longer exists</translation>
     </message>
     <message>
         <source>&apos;%1&apos; というファイルやフォルダはありません</source>
@@ -211,6 +211,21 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
+    <name>DropMargin</name>
+    <message>
+        <source>フォルダ %1 で端末を開けません: %2</source>
+        <translation>Cannot open a terminal in folder %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 を起動できません: %2</source>
+        <translation>Cannot start %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
+        <translation>%1 files were left out: one drop starts at most %2</translation>
+    </message>
+</context>
+<context>
     <name>InstanceChannel</name>
     <message>
         <source>pelmoru: 起動どうしをつなぐ自分だけのフォルダがないので、同じ pelmoru.dat の pelmoru がほかに動いていても分かりません
@@ -221,7 +236,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>pelmoru: ほかの起動からの要求を受け付けられません
 </source>
-        <translation>pelmoru: cannot take requests from other starts
+        <translation>pelmoru: cannot accept requests from other instances
 </translation>
     </message>
     <message>
@@ -258,23 +273,82 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <name>PreferencesMenu</name>
     <message>
         <source>ドロップしたすべてのファイルを処理する</source>
-        <translation>Act on every dropped file</translation>
+        <translation>Act on All Dropped Files</translation>
     </message>
     <message>
         <source>クリップボードの形式</source>
-        <translation>Clipboard format</translation>
+        <translation>Clipboard Format</translation>
     </message>
     <message>
         <source>パスと改行 (CR LF)</source>
-        <translation>Path and line end (CR LF)</translation>
+        <translation>Path with CR LF</translation>
     </message>
     <message>
         <source>パスのみ</source>
-        <translation>Path only</translation>
+        <translation>Path Only</translation>
     </message>
     <message>
         <source>シェル用に引用</source>
-        <translation>Quoted for the shell</translation>
+        <translation>Shell-Quoted Path</translation>
+    </message>
+</context>
+<context>
+    <name>Stderr</name>
+    <message>
+        <source>%1 を読めません: 既定の設定を使います</source>
+        <translation>cannot read %1: using the default preferences</translation>
+    </message>
+    <message>
+        <source>%1 は INI ファイルではありません: 既定の設定を使います</source>
+        <translation>%1 is not an INI file: using the default preferences</translation>
+    </message>
+    <message>
+        <source>%1: %2 の値が不明です: 既定値を使います</source>
+        <translation>%1: unknown value of %2: using its default</translation>
+    </message>
+    <message>
+        <source>%1 を読めません: 設定は保存されません</source>
+        <translation>cannot read %1: the preferences are not saved</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません: 設定は保存されません</source>
+        <translation>cannot write %1: the preferences are not saved</translation>
+    </message>
+    <message>
+        <source>%1 で端末を開けません: %2</source>
+        <translation>cannot open a terminal in %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 を起動できません: %2</source>
+        <translation>cannot start %1: %2</translation>
+    </message>
+    <message>
+        <source>ドロップした名前のうち %1 個を処理しません: 一度のドロップで起動するのは %2 個までです</source>
+        <translation>%1 dropped names left out: one drop starts at most %2 programs</translation>
+    </message>
+    <message>
+        <source>ドロップした名前のうち %1 個を処理しません: 一度のドロップで開く端末は %2 個までです</source>
+        <translation>%1 dropped names left out: one drop opens at most %2 terminals</translation>
+    </message>
+    <message>
+        <source>%1 バイトのドロップは受け付けません: 一度のドロップは %2 バイトまでです</source>
+        <translation>a drop of %1 bytes is refused: at most %2 bytes a drop</translation>
+    </message>
+    <message>
+        <source>%1 バイトのドラッグは受け付けません: 一度のドロップは %2 バイトまでです</source>
+        <translation>a drag of %1 bytes is refused: at most %2 bytes a drop</translation>
+    </message>
+    <message>
+        <source>X ディスプレイに接続できません: DISPLAY が設定されていません</source>
+        <translation>no X display is reachable: DISPLAY is not set</translation>
+    </message>
+    <message>
+        <source>DISPLAY=%1 の X ディスプレイに接続できません</source>
+        <translation>no X display is reachable at DISPLAY=%1</translation>
+    </message>
+    <message>
+        <source>Wayland では、ウィンドウの位置と常に前面に表示するかどうかはコンポジタが決めます。QT_QPA_PLATFORM=xcb で XWayland を通して動かすと、どちらも pelmoru が決めます</source>
+        <translation>on Wayland the compositor decides where the window goes and whether it stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both</translation>
     </message>
 </context>
 <context>
@@ -282,7 +356,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>設定</source>
         <comment>opens the registration panel</comment>
-        <translation>Set</translation>
+        <translation>Add…</translation>
     </message>
     <message>
         <source>拡張子</source>
@@ -299,11 +373,11 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>常に前面に表示する</source>
-        <translation>Always on top</translation>
+        <translation>Always on Top</translation>
     </message>
     <message>
         <source>常に前面に表示しない</source>
-        <translation>Not on top</translation>
+        <translation>Not Always on Top</translation>
     </message>
     <message>
         <source>ヘルプ</source>
@@ -311,7 +385,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>終了</source>
-        <translation>Exit</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>モード</source>
@@ -370,10 +444,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>Starts the clipboard viewer</translation>
     </message>
     <message>
-        <source>設定</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
         <source>拡張子にプログラムを関連付けます</source>
         <translation>Associates a program with an extension</translation>
     </message>
@@ -395,7 +465,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>関連付けの一覧...</source>
-        <translation>Associations...</translation>
+        <translation>File Associations…</translation>
     </message>
     <message>
         <source>pelmoru について</source>
@@ -418,19 +488,19 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <name>Tdlg2</name>
     <message>
         <source>【名&#x3000;         称】 pelmoru</source>
-        <translation>[Name]          pelmoru</translation>
+        <translation>[Name]	pelmoru</translation>
     </message>
     <message>
         <source>【登    録    名】 pelmoru</source>
-        <translation>[Registered]  pelmoru</translation>
+        <translation>[File name]	pelmoru</translation>
     </message>
     <message>
         <source>【制 作   者 名】 pelmoru 開発チーム</source>
-        <translation>[Author]      pelmoru development team</translation>
+        <translation>[Author]	pelmoru development team</translation>
     </message>
     <message>
         <source>【ｿﾌﾄｳｪｱ 種別】 フリーソフトウェア</source>
-        <translation>[Kind]           Free software (MIT licence)</translation>
+        <translation>[License]	MIT License</translation>
     </message>
     <message>
         <source>＊＊  はじめに  ＊＊</source>
@@ -454,11 +524,11 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・終了するには、右クリックでメニューを出し「終了」をクリックします。</source>
-        <translation>- To exit, right-click to open the menu and click &quot;Exit&quot;.</translation>
+        <translation>- To quit, right-click to open the menu and click &quot;Quit&quot;.</translation>
     </message>
     <message>
         <source>・「設定」メニューの「常に前面に表示する」で、常に最前面に表示します。</source>
-        <translation>- &quot;Always on top&quot; in the &quot;Settings&quot; menu keeps the window above all others.</translation>
+        <translation>- &quot;Always on Top&quot; in the &quot;Settings&quot; menu keeps the window above all others.</translation>
     </message>
     <message>
         <source>＊＊  ＥＸＥ モードの説明  ＊＊</source>
@@ -470,11 +540,11 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・この関連付けは pelmoru 独自のもので、システムの関連付けとは別です。</source>
-        <translation>- These associations are pelmoru&apos;s own, apart from the system&apos;s.</translation>
+        <translation>- These associations are pelmoru&apos;s own, separate from the desktop&apos;s file associations.</translation>
     </message>
     <message>
         <source>・関連付けるには「設定」ボタンをクリックし、拡張子を入力してから、関連付けるプログラムをドロップします。これで登録されます。</source>
-        <translation>- To associate, click the &quot;Set&quot; button, type the extension, then drop the program onto the window. That registers it.</translation>
+        <translation>- To associate, click the &quot;Add…&quot; button, type the extension, then drop the program onto the window. That registers it.</translation>
     </message>
     <message>
         <source>・「戻る」ボタンで元の表示に戻ります。</source>
@@ -482,7 +552,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・ポップアップメニューの「終了」を選ぶと終了します。</source>
-        <translation>- Choose &quot;Exit&quot; in the pop-up menu to exit.</translation>
+        <translation>- Choose &quot;Quit&quot; in the pop-up menu to quit.</translation>
     </message>
     <message>
         <source>＊＊  CLIP モードの説明  ＊＊</source>
@@ -506,7 +576,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリにして、端末（x-terminal-emulator、なければ xterm）を開きます。</source>
-        <translation>- Drop a file to open a terminal (x-terminal-emulator, else xterm) in the folder that holds it.</translation>
+        <translation>- Drop a file to open a terminal (in the order below) in the folder that holds it.</translation>
     </message>
     <message>
         <source>pelmoru HELP</source>
@@ -518,15 +588,15 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>EXE モード</source>
-        <translation>EXE mode</translation>
+        <translation>EXE Mode</translation>
     </message>
     <message>
         <source>CLIP モード</source>
-        <translation>CLIP mode</translation>
+        <translation>CLIP Mode</translation>
     </message>
     <message>
         <source>DOS モード</source>
-        <translation>DOS mode</translation>
+        <translation>DOS Mode</translation>
     </message>
     <message>
         <source>・同じフォルダで２つ目を起動すると、新しいウィンドウは開かず、動いているウィンドウを前に出します。</source>
@@ -550,11 +620,11 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・「設定」メニューの「ドロップしたすべてのファイルを処理する」を選ぶと、最後のファイルだけでなく、ドロップしたすべてのファイルを実行します。同じプログラムに関連付けたファイルは、まとめて一度に渡します。</source>
-        <translation>- With &quot;Act on every dropped file&quot; in the &quot;Settings&quot; menu, every dropped file is opened, not only the last; files associated with the same program are handed to it in one start.</translation>
+        <translation>- With &quot;Act on All Dropped Files&quot; in the &quot;Settings&quot; menu, every dropped file is opened, not only the last; files associated with the same program are passed to it together.</translation>
     </message>
     <message>
         <source>・ポップアップメニューの「設定」→「関連付けの一覧...」で関連付けを一覧表示し、削除・変更・追加ができます。行にプログラムをドロップすると、そのプログラムに変わります。</source>
-        <translation>- &quot;Settings&quot; › &quot;Associations...&quot; in the pop-up menu lists the associations, where you can remove, change and add them; dropping a program on a row changes it to that program.</translation>
+        <translation>- &quot;Settings&quot; › &quot;File Associations…&quot; in the pop-up menu lists the associations, where you can remove, change and add them; dropping a program on a row changes it to that program.</translation>
     </message>
     <message>
         <source>・関連付けるプログラムには、実行できるファイルのほか、アプリケーションの起動ファイル（.desktop）も使えます。関連付けの一覧では、1～16 文字の拡張子（README.md の md など）も追加できます。</source>
@@ -562,7 +632,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・「設定」メニューの「クリップボードの形式」で、名前のあとに改行（CR LF）を付けるか、パスのみにするか、シェル用に引用するかを選べます。すべてのファイルを処理するときは、すべての名前をコピーします。</source>
-        <translation>- &quot;Clipboard format&quot; in the &quot;Settings&quot; menu chooses the name followed by a line end (CR LF), the path only, or the name quoted for the shell. When every dropped file is acted on, every name is copied.</translation>
+        <translation>- &quot;Clipboard Format&quot; in the &quot;Settings&quot; menu chooses what is copied: the path followed by CR LF, the path alone, or the path quoted for the shell. When every dropped file is acted on, every name is copied.</translation>
     </message>
 </context>
 <context>
@@ -581,15 +651,15 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>ﾌｧｲﾙ %1 を作成できません</source>
-        <translation>Cannot create file %1</translation>
+        <translation>Cannot save %1</translation>
     </message>
     <message>
         <source>ｽﾄﾘｰﾑへの書き込みｴﾗｰ</source>
-        <translation>Stream write error</translation>
+        <translation>Cannot write the settings file</translation>
     </message>
     <message>
         <source>文字列の大きさが ﾒﾓ の制限を越えました</source>
-        <translation>The text exceeds the memo&apos;s size limit</translation>
+        <translation>The settings file would grow past 16 MiB</translation>
     </message>
     <message>
         <source>&apos;%1&apos; は整数ではありません</source>

@@ -132,9 +132,23 @@ Tdlg2::Tdlg2(QWidget *parent)
     setFixedSize(439, 290);
 
     setFont(AppFont());
+    // Black text, each colour set with the ground it is drawn on, so that
+    // the text stays readable whatever the palette around it, a dark one
+    // too.
+    struct Pair
+    {
+        QPalette::ColorRole text;
+        QPalette::ColorRole ground;
+        QColor groundColour;
+    };
+    const QColor light(0xf0, 0xf0, 0xf0);
     QPalette pal = palette();
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        pal.setColor(role, Qt::black);
+    for (const Pair &pair :
+         {Pair{QPalette::WindowText, QPalette::Window, light}, Pair{QPalette::Text, QPalette::Base, Qt::white},
+          Pair{QPalette::ButtonText, QPalette::Button, light}}) {
+        pal.setColor(pair.text, Qt::black);
+        pal.setColor(pair.ground, pair.groundColour);
+    }
     setPalette(pal);
 
     // Created first, so it comes first in the tab order and has the focus.

@@ -700,7 +700,7 @@ void TForm1::buildKeyboardAccess()
     }
     BitBtn7->setAccessibleName(tr("Viewer"));
     BitBtn7->setAccessibleDescription(tr("クリップボードビューアを起動します"));
-    BitBtn3->setAccessibleName(tr("設定"));
+    BitBtn3->setAccessibleName(BitBtn3->text());
     BitBtn3->setAccessibleDescription(tr("拡張子にプログラムを関連付けます"));
     PopupMenu1->setAccessibleName(tr("メニュー"));
 }

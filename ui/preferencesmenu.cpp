@@ -1,11 +1,11 @@
 #include "ui/preferencesmenu.h"
 
+#include "settings/stderrline.h"
 #include "ui/appfont.h"
 
 #include <QActionGroup>
 #include <QMenu>
 
-#include <cstdio>
 #include <utility>
 
 PreferencesMenu::PreferencesMenu(QMenu *menu, QString path)
@@ -50,7 +50,7 @@ void PreferencesMenu::Load()
     QString problem;
     m_preferences = m_file.Load(&problem);
     if (!problem.isEmpty())
-        std::fprintf(stderr, "pelmoru: %s\n", qPrintable(problem));
+        SayOnStderr(problem);
     showPreferences();
     emit Changed(m_preferences);
 }
@@ -64,7 +64,7 @@ void PreferencesMenu::change(const ::Preferences &preferences)
         if (m_file.SaveChange(m_preferences, preferences, &problem)) {
             m_preferences = m_file.Load();
         } else {
-            std::fprintf(stderr, "pelmoru: %s\n", qPrintable(problem));
+            SayOnStderr(problem);
             // A choice that cannot be written still holds for this run.
             m_preferences = preferences;
         }

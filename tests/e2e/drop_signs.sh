@@ -37,10 +37,10 @@ check "the green goes again" wait_until 5 margin_is "$idle"
 check_drop "a .txt file whose program is missing" "$files/memo.txt"
 check "the margin turns red when nothing could be started" wait_until 4 margin_is '#D01C1C'
 check "stderr names the program and the error" \
-    wait_until 5 grep -qx 'pelmoru: cannot start /nonexistent/editor: No such file or directory' "$E2E_TMP/pelmoru.log"
+    wait_until 5 grep -qx 'pelmoru: /nonexistent/editor を起動できません: No such file or directory' "$E2E_TMP/pelmoru.log"
 check "the red stays longer than the green, then goes" wait_until 10 margin_is "$idle"
 check "one line on stderr for the one failed start" \
-    test "$(grep -c 'cannot start' "$E2E_TMP/pelmoru.log")" -eq 1
+    test "$(grep -c 'を起動できません' "$E2E_TMP/pelmoru.log")" -eq 1
 
 end_drag
 close_pelmoru

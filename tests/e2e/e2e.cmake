@@ -27,6 +27,8 @@ pelmoru_e2e_test(e2e_explorer_dbus explorer_dbus 150 $<TARGET_FILE:fakefilemanag
 # A failed drop told as a desktop notice, with a stand-in notification server.
 pelmoru_e2e_test(e2e_notify_failure notify_failure 150 $<TARGET_FILE:pelmoru_recorder>
   $<TARGET_FILE:fakenotifications>)
+# The desktop's light or dark preference from a stand-in portal.
+pelmoru_e2e_test(e2e_desktop_scheme desktop_scheme 150 $<TARGET_FILE:fakeportal>)
 
 # A start in a folder whose pelmoru runs hands its names over; the channel is
 # also spoken to by a bare client, as a stranger or another user would.

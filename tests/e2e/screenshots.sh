@@ -79,8 +79,68 @@ shots() {
     close_pelmoru
 }
 
+# next_page: the next tab, by the keyboard (at any scale).
+next_page() {
+    timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
+    xdotool key ctrl+Next
+    sleep 0.3
+}
+
+# store_shots: what a software centre shows (the metainfo's screenshots):
+# the window six times its size, each page, and the help twice its size.
+store_shots() {
+    local program=$PELMORU name
+    write_settings "$work" nomal 20 20 "DATA END"
+    pelmoru_in_env QT_SCALE_FACTOR=6
+    WIN_W=648 WIN_H=516 start_pelmoru "$work"
+    xdotool mousemove 1000 760
+    for name in exe clip dos; do
+        sleep 0.5
+        frame "$WIN" "store-$name.png"
+        next_page
+    done
+    close_pelmoru
+    PELMORU=$program
+    pelmoru_in_env QT_SCALE_FACTOR=2
+    WIN_W=216 WIN_H=172 start_pelmoru "$work"
+    shoot_help_by_keys store-help.png
+    close_pelmoru
+    PELMORU=$program
+    write_settings "$work" nomal 200 300 "DATA END"
+}
+
+# shoot_help_by_keys FILE: the help dialog, opened from the menu by the
+# keyboard (at any scale), on its first page.
+shoot_help_by_keys() {
+    timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
+    xdotool key shift+F10
+    sleep 0.3
+    xdotool key Down Down Return
+    wait_until 10 find_help || fail "the help dialog appears"
+    wait_until 5 help_framed
+    xdotool mousemove 1000 760
+    sleep 0.5
+    frame "$HELP" "$1"
+    xdotool key Escape
+    sleep 0.3
+}
+
+# dark_shots: the window and the help as a dark desktop shows them (the
+# scheme kept from the last start).
+dark_shots() {
+    mkdir -p "$XDG_CONFIG_HOME/pelmoru"
+    printf '[appearance]\ncolorScheme=dark\n' >"$XDG_CONFIG_HOME/pelmoru/pelmoru.conf"
+    start_pelmoru "$work"
+    shoot "$TAB_EXE" window-dark.png
+    shoot_help help-dark.png
+    close_pelmoru
+    rm "$XDG_CONFIG_HOME/pelmoru/pelmoru.conf"
+}
+
 shots ""
 # The same in English.
 export LANG=en_US.UTF-8
 unset LC_ALL LANGUAGE
 shots -en
+dark_shots
+store_shots

@@ -56,6 +56,6 @@ check "-platform offscreen without DISPLAY: pelmoru runs" pelmoru_running
 kill -TERM "$PELMORU_PID"
 wait_pelmoru_exit
 check_exit "-platform offscreen: SIGTERM ends it"
-check "-platform offscreen: no complaint about the X display" not_grep 'no X display' "$E2E_TMP/offscreen.log"
+check "-platform offscreen: no complaint about the X display" not_grep 'X ディスプレイに接続できません' "$E2E_TMP/offscreen.log"
 
 e2e_finish

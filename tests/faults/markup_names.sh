@@ -37,7 +37,7 @@ timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
 xdotool mousemove --window "$WIN" 3 40
 drop_paths "$files/memo.txt"
 check "the failed start is told on stderr" wait_until 10 grep -qF \
-    "pelmoru: cannot start $program: No such file or directory" "$E2E_TMP/pelmoru.log"
+    "pelmoru: $program を起動できません: No such file or directory" "$E2E_TMP/pelmoru.log"
 # A small move wakes the tooltip, as a hand resting on the mouse does.
 xdotool mousemove --window "$WIN" 2 41
 check "the margin's tooltip shows" wait_until 4 tooltip_shown

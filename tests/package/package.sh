@@ -36,6 +36,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6dbus6 libc6; do
     check "Depends names $library (from the libraries pelmoru links)" grep -q "$library" <<<"$depends"
 done
+# shellcheck disable=SC2317 # called through check
+ascii_maintainer() { LC_ALL=C grep -q '^[ -~]*$' <<<"$(dpkg-deb -f "$deb" Maintainer)"; }
+check "the Maintainer field is plain ASCII" ascii_maintainer
 check "Recommends the programs pelmoru starts" \
     test "$(dpkg-deb -f "$deb" Recommends)" = "xdg-utils, x11-apps, xterm | x-terminal-emulator"
 
@@ -68,6 +71,21 @@ check "the copyright file reserves no rights" sh -c "! grep -qi 'all rights are 
 check "the metainfo names the MIT licence" grep -q '<project_license>MIT</project_license>' "$metainfo"
 check "the icon the desktop file names is in the package" \
     test -f "$root/usr/share/icons/hicolor/48x48/apps/$(sed -n 's/^Icon=//p' "$desktop").png"
+svg=$root/usr/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$desktop").svg
+check "so is its scalable icon" test -f "$svg"
+if command -v rsvg-convert >/dev/null; then
+    check "the scalable icon draws at 256 pixels" rsvg-convert -w 256 -h 256 "$svg" -o "$E2E_TMP/icon.png"
+fi
+# What a software centre shows: screenshots at least 620 pixels wide, each
+# given with its size.
+# shellcheck disable=SC2317 # called through check
+screenshots_sized() {
+    local count
+    count=$(grep -c '<image[^>]* width="[0-9]*" height="[0-9]*"' "$metainfo")
+    [ "$count" -ge 1 ] && [ "$count" = "$(grep -c '<image' "$metainfo")" ] &&
+        ! grep -o '<image[^>]* width="[0-9]*"' "$metainfo" | grep -q 'width="\([0-9]\|[0-9][0-9]\|[0-5][0-9][0-9]\|6[01][0-9]\)"'
+}
+check "the metainfo's screenshots are given with sizes of 620 pixels wide or more" screenshots_sized
 
 # The unpacked program, from a folder that has never seen pelmoru.
 PELMORU=$root/usr/bin/pelmoru

@@ -45,7 +45,7 @@ run_pelmoru() {
     fi
     pass "pelmoru shows its window on Wayland (in ${dir##*/})"
     check "it says once that the compositor places the window and keeps it on top" \
-        test "$(grep -c '^pelmoru: on Wayland the compositor decides where the window goes and whether it stays on top' "$log")" = 1
+        test "$(grep -c '^pelmoru: Wayland では、ウィンドウの位置と常に前面に表示するかどうかはコンポジタが決めます' "$log")" = 1
     kill -TERM "$pid"
     if ! wait_until 20 ended "$pid"; then
         fail "pelmoru ends at SIGTERM"

@@ -1,0 +1,126 @@
+#include "actions/desktopscheme.h"
+
+#include "actions/sessionbus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QObject>
+#include <QVariant>
+
+#include <utility>
+
+namespace {
+
+const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString SettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString AppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
+const QString ColorSchemeKey = QStringLiteral("color-scheme");
+
+// An answer that never comes leaves the look as it is.
+constexpr int PortalPatience = 5000;
+
+QDBusMessage readCall(const QString &method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, method);
+    call << AppearanceNamespace << ColorSchemeKey;
+    return call;
+}
+
+} // namespace
+
+ColorScheme ColorSchemeFromPortal(const QVariant &value)
+{
+    QVariant inner = value;
+    // Read wraps the value in a second variant; ReadOne and the signal in one.
+    for (int depth = 0; depth < 4 && inner.metaType() == QMetaType::fromType<QDBusVariant>(); ++depth)
+        inner = inner.value<QDBusVariant>().variant();
+    if (inner.metaType() != QMetaType::fromType<uint>())
+        return ColorScheme::None;
+    switch (inner.toUInt()) {
+    case 1:
+        return ColorScheme::Dark;
+    case 2:
+        return ColorScheme::Light;
+    default:
+        return ColorScheme::None;
+    }
+}
+
+class DesktopColorScheme::Listener : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Listener(std::function<void(ColorScheme)> heard)
+        : m_heard(std::move(heard))
+    {
+    }
+
+    void Start()
+    {
+        if (!SessionBusKnown())
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return;
+        // The bus finds the slot by its types' names: QDBusVariant's must be
+        // known before the first value of that type is ever made.
+        qRegisterMetaType<QDBusVariant>();
+        bus.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
+                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+        ask(bus, QStringLiteral("ReadOne"));
+    }
+
+private slots:
+    void settingChanged(const QString &space, const QString &key, const QDBusVariant &value)
+    {
+        if (space == AppearanceNamespace && key == ColorSchemeKey)
+            hear(ColorSchemeFromPortal(QVariant::fromValue(value)));
+    }
+
+private:
+    // ReadOne came with the second version of the interface; a portal
+    // older than that answers Read.
+    void ask(QDBusConnection &bus, const QString &method)
+    {
+        QDBusMessage call = readCall(method);
+        call.setAutoStartService(true);
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, PortalPatience), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *answer) {
+            answer->deleteLater();
+            const QDBusMessage reply = answer->reply();
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                hear(ColorSchemeFromPortal(reply.arguments().constFirst()));
+            } else if (method == QLatin1String("ReadOne")
+                       && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+                QDBusConnection bus = QDBusConnection::sessionBus();
+                ask(bus, QStringLiteral("Read"));
+            }
+        });
+    }
+
+    void hear(ColorScheme scheme) { m_heard(scheme); }
+
+    std::function<void(ColorScheme)> m_heard;
+};
+
+DesktopColorScheme::DesktopColorScheme(std::function<void(ColorScheme)> heard)
+    : m_heard(std::move(heard))
+{
+}
+
+DesktopColorScheme::~DesktopColorScheme() = default;
+
+void DesktopColorScheme::Follow()
+{
+    if (m_listener)
+        return;
+    m_listener = std::make_unique<Listener>(m_heard);
+    m_listener->Start();
+}
+
+#include "desktopscheme.moc"

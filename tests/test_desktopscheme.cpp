@@ -1,0 +1,175 @@
+#include "tests/testrows.h"
+#include "actions/desktopscheme.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+// The value's meaning needs no bus; the OnBus tests run under
+// dbus-run-session with the stand-in portal (tests/fakeportal.cpp).
+
+namespace {
+
+constexpr char FakePortal[] = FAKEPORTAL_PATH;
+
+bool runUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer guard(60000);
+    while (!done()) {
+        if (guard.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+QVariant wrapped(const QVariant &value, int times)
+{
+    QVariant result = value;
+    for (int i = 0; i < times; ++i)
+        result = QVariant::fromValue(QDBusVariant(result));
+    return result;
+}
+
+// What a value means ------------------------------------------------------------
+
+// The value bare, and how many variants wrap it. (Wrapped only in the test
+// itself: the bus tests run where nothing has used a QDBusVariant before.)
+struct ValueRow
+{
+    const char *name;
+    QVariant value;
+    int wraps;
+    ColorScheme scheme;
+};
+
+class ValueMeans : public testing::TestWithParam<ValueRow>
+{
+};
+
+TEST_P(ValueMeans, TheScheme)
+{
+    EXPECT_EQ(ColorSchemeFromPortal(wrapped(GetParam().value, GetParam().wraps)), GetParam().scheme);
+}
+
+INSTANTIATE_TEST_SUITE_P(desktopscheme, ValueMeans,
+    testing::Values(ValueRow{"DarkBare", QVariant(1u), 0, ColorScheme::Dark},
+        ValueRow{"LightInOneVariant", QVariant(2u), 1, ColorScheme::Light},
+        ValueRow{"DarkInTwoVariants", QVariant(1u), 2, ColorScheme::Dark},
+        ValueRow{"NoPreference", QVariant(0u), 1, ColorScheme::None},
+        ValueRow{"UnknownNumber", QVariant(7u), 1, ColorScheme::None},
+        ValueRow{"SignedIsNotTheType", QVariant(1), 1, ColorScheme::None},
+        ValueRow{"Text", QVariant(QStringLiteral("dark")), 1, ColorScheme::None},
+        ValueRow{"Nothing", QVariant(), 0, ColorScheme::None},
+        ValueRow{"DeeperThanAnyPortal", QVariant(1u), 9, ColorScheme::None}),
+    rowName<ValueRow>);
+
+// The stand-in portal on a private bus -----------------------------------------
+
+class PortalFixture
+{
+public:
+    void startPortal(const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QString::fromLatin1(FakePortal), arguments);
+        ASSERT_TRUE(m_process.waitForStarted());
+        ASSERT_TRUE(runUntil([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(m_process.readLine(), QByteArray("ready\n"));
+    }
+
+    void say(const QByteArray &line) { m_process.write(line + '\n'); }
+
+    ~PortalFixture()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+        EXPECT_TRUE(runUntil([] {
+            return !QDBusConnection::sessionBus()
+                        .interface()
+                        ->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"))
+                        .value();
+        }));
+    }
+
+private:
+    QProcess m_process;
+};
+
+struct PortalRow
+{
+    const char *name;
+    QStringList arguments;
+    ColorScheme scheme;
+};
+
+class OnBusPortalSays : public testing::TestWithParam<PortalRow>, public PortalFixture
+{
+};
+
+TEST_P(OnBusPortalSays, TheSchemeIsHeardOnce)
+{
+    startPortal(GetParam().arguments);
+    std::vector<ColorScheme> heard;
+    DesktopColorScheme desktop([&heard](ColorScheme scheme) { heard.push_back(scheme); });
+    desktop.Follow();
+    // Asked without waiting: nothing is heard before the event loop runs.
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(runUntil([&heard] { return !heard.empty(); }));
+    EXPECT_EQ(heard, std::vector<ColorScheme>{GetParam().scheme});
+}
+
+INSTANTIATE_TEST_SUITE_P(desktopscheme, OnBusPortalSays,
+    testing::Values(PortalRow{"Dark", {QStringLiteral("1")}, ColorScheme::Dark},
+        PortalRow{"Light", {QStringLiteral("2")}, ColorScheme::Light},
+        PortalRow{"NoPreference", {QStringLiteral("0")}, ColorScheme::None},
+        PortalRow{"FirstVersionDark", {QStringLiteral("1"), QStringLiteral("read-only")}, ColorScheme::Dark}),
+    rowName<PortalRow>);
+
+TEST(OnBusPortal, ChangesAreFollowed)
+{
+    PortalFixture portal;
+    portal.startPortal({QStringLiteral("2")});
+    std::vector<ColorScheme> heard;
+    DesktopColorScheme desktop([&heard](ColorScheme scheme) { heard.push_back(scheme); });
+    desktop.Follow();
+    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 1; }));
+    portal.say("1");
+    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 2; }));
+    portal.say("2");
+    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 3; }));
+    EXPECT_EQ(heard, (std::vector<ColorScheme>{ColorScheme::Light, ColorScheme::Dark, ColorScheme::Light}));
+}
+
+TEST(OnBusPortal, NoPortalIsNeverHeard)
+{
+    std::vector<ColorScheme> heard;
+    bool answered = false;
+    DesktopColorScheme desktop([&heard](ColorScheme scheme) { heard.push_back(scheme); });
+    desktop.Follow();
+    // A question of our own after it, on the same connection, is answered
+    // after the portal's failure.
+    QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&answered] { answered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(runUntil([&answered] { return answered; }));
+    EXPECT_TRUE(heard.empty());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
