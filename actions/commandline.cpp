@@ -70,6 +70,8 @@ QString helpText()
         + QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)")
         + QLatin1String("\n  --dos       ")
         + QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)")
+        + QLatin1String("\n  --hold      ")
+        + QCoreApplication::translate("CommandLine", "何もせずにホールドだけします (絵からドラッグできます)")
         + QLatin1String("\n  -h, --help     ") + QCoreApplication::translate("CommandLine", "このヘルプを表示します")
         + QLatin1String("\n  -v, --version  ") + QCoreApplication::translate("CommandLine", "バージョンを表示します")
         + QLatin1String("\n  NAME        ")
@@ -118,7 +120,7 @@ bool startsWithFileScheme(std::string_view name)
 
 QString CommandLineUsage()
 {
-    return QCoreApplication::translate("CommandLine", "使い方: pelmoru [--exe | --clip | --dos] [NAME...]");
+    return QCoreApplication::translate("CommandLine", "使い方: pelmoru [--exe | --clip | --dos | --hold] [NAME...]");
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version)
@@ -130,7 +132,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     const QCommandLineOption exe(QStringLiteral("exe"));
     const QCommandLineOption clip(QStringLiteral("clip"));
     const QCommandLineOption dos(QStringLiteral("dos"));
-    parser.addOptions({help, versionOption, exe, clip, dos});
+    const QCommandLineOption hold(QStringLiteral("hold"));
+    parser.addOptions({help, versionOption, exe, clip, dos, hold});
     for (const char *name : ToolkitValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -178,9 +181,15 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     else if (parser.isSet(dos))
         line.page = DropPage::Dos;
 
+    line.hold = parser.isSet(hold);
+    if (line.hold && line.page)
+        return error(QCoreApplication::translate("CommandLine", "--hold はタブを選ぶオプションと一緒には使えません"));
+
     line.names = positionalBytes(arguments, line.toolkitArguments);
     if (line.names.size() != std::size_t(parser.positionalArguments().size()))
         return error(QCoreApplication::translate("CommandLine", "コマンドラインを読めません"));
+    if (line.hold && line.names.empty())
+        return error(QCoreApplication::translate("CommandLine", "--hold にはホールドする名前が要ります"));
     return line;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The command line: pelmoru [--exe | --clip | --dos] [NAME...]
+// The command line: pelmoru [--exe | --clip | --dos | --hold] [NAME...]
 struct CommandLine
 {
     enum class Outcome { Run, Help, Version, Error };
@@ -17,6 +17,9 @@ struct CommandLine
     Outcome outcome = Outcome::Run;
     // The page the names are dropped on; none: the page showing.
     std::optional<DropPage> page;
+    // The names are only held by the window, for a drag from it: nothing
+    // acts on them and the page showing stays.
+    bool hold = false;
     // The names as given, byte for byte.
     std::vector<std::string> names;
     // How many arguments, argv[0] first, come before the "--" that ends the

@@ -12,6 +12,7 @@
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
 #include "ui/help.h"
+#include "ui/helddrag.h"
 #include "ui/preferencesmenu.h"
 #include "ui/windowdrags.h"
 #include "ui/windowplacer.h"
@@ -194,6 +195,8 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, QWidget *paren
     buildControls();
     buildKeyboardAccess();
     m_margin = new DropMargin(this, PageControl1);
+    m_held = new HeldDrag({Image3, Image2, Image1}, this);
+    connect(m_held, &HeldDrag::Changed, ClearHeld1, &QAction::setEnabled);
     // Every terminal of a DOS drop may end at once after the drop's answer.
     Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showAnswer(answer); });
     m_preferencesMenu = new PreferencesMenu(K1, PreferencesPath());
@@ -288,6 +291,9 @@ void TForm1::buildMenu()
     K1->addSeparator();
     AssociationList1 = K1->addAction(tr("関連付けの一覧..."));
     AssociationList1->setObjectName(QStringLiteral("AssociationList1"));
+    ClearHeld1 = PopupMenu1->addAction(tr("ホールドを空にする"));
+    ClearHeld1->setObjectName(QStringLiteral("ClearHeld1"));
+    ClearHeld1->setEnabled(false);
     K2 = PopupMenu1->addAction(tr("ヘルプ"));
     K2->setObjectName(QStringLiteral("K2"));
     Exit1 = PopupMenu1->addAction(tr("終了"));
@@ -311,6 +317,7 @@ void TForm1::connectHandlers()
     connect(K4, &QAction::triggered, this, handle(&TForm1::K4Click));
     connect(AssociationList1, &QAction::triggered, this, handle(&TForm1::AssociationList1Click));
     connect(Exit1, &QAction::triggered, this, handle(&TForm1::Exit1Click));
+    connect(ClearHeld1, &QAction::triggered, this, [this] { m_held->Clear(); });
     connect(PageControl1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(PageControl1->mapToGlobal(pos)); });
 }
@@ -474,6 +481,7 @@ void TForm1::WMDropFiles(const QByteArray &uriList)
 
 void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen)
 {
+    HoldNames(uriList);
     m_margin->showAnswer(Actions.WMDropFiles(bytesOf(uriList), page, panelOpen,
                                              [this](const std::string &name) { RegisterAssociation(name); }));
 }
@@ -559,13 +567,27 @@ void TForm1::closeEvent(QCloseEvent *event)
         this, [this, error] { reportCloseFailure(error); }, Qt::QueuedConnection);
 }
 
+void TForm1::HoldNames(const QByteArray &uriList)
+{
+    m_held->Take(bytesOf(uriList));
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
+    // The pictures' own drag acts on nothing here.
+    if (HeldDrag::OwnDrag(event)) {
+        event->ignore();
+        return;
+    }
     m_margin->dragEnter(event);
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (HeldDrag::OwnDrag(event)) {
+        event->ignore();
+        return;
+    }
     m_margin->dragMove(event);
 }
 
@@ -577,6 +599,10 @@ void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
 
 void TForm1::dropEvent(QDropEvent *event)
 {
+    if (HeldDrag::OwnDrag(event)) {
+        event->ignore();
+        return;
+    }
     const std::optional<QByteArray> taken = m_margin->drop(event);
     if (!taken)
         return;
