@@ -68,8 +68,8 @@ QString HeldNames::Summary() const
     for (std::size_t i = 0; i < listed; ++i)
         text += QLatin1Char('\n') + nameLine(m_names[i]);
     if (m_names.size() > listed)
-        text += QLatin1Char('\n')
-            + QCoreApplication::translate("HeldNames", "…ほか %1 件").arg(m_names.size() - listed);
+        text
+            += QLatin1Char('\n') + QCoreApplication::translate("HeldNames", "…ほか %1 件").arg(m_names.size() - listed);
     return text;
 }
 

@@ -27,6 +27,7 @@ struct RunRow
     Args args;
     std::optional<DropPage> page;
     Names names;
+    bool hold = false;
 };
 
 void PrintTo(const RunRow &row, std::ostream *os)
@@ -47,6 +48,7 @@ TEST_P(CommandLineRuns, WithThePageAndTheNamesByteForByte)
     ASSERT_EQ(line.outcome, CommandLine::Outcome::Run) << line.text.toStdString();
     EXPECT_EQ(line.page, GetParam().page);
     EXPECT_EQ(line.names, GetParam().names);
+    EXPECT_EQ(line.hold, GetParam().hold);
 }
 
 INSTANTIATE_TEST_SUITE_P(commandline, CommandLineRuns,
@@ -64,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(commandline, CommandLineRuns,
         RunRow{"ToolkitOptionsWithValues",
                {"-display", ":1", "--exe", "-platform", "xcb", "a.txt", "-style=fusion", "-qwindowtitle", "t"},
                DropPage::Exe, {"a.txt"}},
-        RunRow{"ToolkitFlags", {"-reverse", "-sync", "b"}, std::nullopt, {"b"}}),
+        RunRow{"ToolkitFlags", {"-reverse", "-sync", "b"}, std::nullopt, {"b"}},
+        RunRow{"HoldNames", {"--hold", "a b.pdf", "caf\xe9"}, std::nullopt, {"a b.pdf", "caf\xe9"}, true},
+        RunRow{"HoldAfterTheNames", {"a", "--hold"}, std::nullopt, {"a"}, true},
+        RunRow{"HoldNamesLikeOptions", {"--hold", "--", "--exe"}, std::nullopt, {"--exe"}, true}),
     rowName<RunRow>);
 
 struct OutcomeRow
@@ -95,14 +100,14 @@ TEST_P(CommandLineEnds, WithItsText)
     EXPECT_EQ(text.substr(0, GetParam().textStart.size()), GetParam().textStart) << text;
     if (line.outcome == CommandLine::Outcome::Error) {
         EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
-        EXPECT_NE(text.find("pelmoru [--exe | --clip | --dos] [NAME...]"), std::string::npos);
+        EXPECT_NE(text.find("pelmoru [--exe | --clip | --dos | --hold] [NAME...]"), std::string::npos);
     }
     EXPECT_TRUE(line.names.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(commandline, CommandLineEnds,
     testing::Values(
-        OutcomeRow{"Help", {"--help"}, CommandLine::Outcome::Help, "使い方: pelmoru [--exe | --clip | --dos] [NAME...]\n"},
+        OutcomeRow{"Help", {"--help"}, CommandLine::Outcome::Help, "使い方: pelmoru [--exe | --clip | --dos | --hold] [NAME...]\n"},
         OutcomeRow{"ShortHelpAmongNames", {"a", "-h"}, CommandLine::Outcome::Help, "使い方:"},
         OutcomeRow{"Version", {"--version"}, CommandLine::Outcome::Version, "pelmoru 1.2.3\n"},
         OutcomeRow{"UnknownOption", {"--bogus", "a"}, CommandLine::Outcome::Error, "不明なオプション 'bogus'"},
@@ -110,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(commandline, CommandLineEnds,
         OutcomeRow{"ValueGivenToAFlag", {"--exe=1"}, CommandLine::Outcome::Error, ""},
         OutcomeRow{"ToolkitOptionWithoutItsValue", {"-display"}, CommandLine::Outcome::Error, ""},
         OutcomeRow{"TwoPages", {"--exe", "--clip"}, CommandLine::Outcome::Error, "--exe, --clip, --dos"},
-        OutcomeRow{"AllThreePages", {"--dos", "--exe", "--clip", "a"}, CommandLine::Outcome::Error, "--exe, --clip, --dos"}),
+        OutcomeRow{"AllThreePages", {"--dos", "--exe", "--clip", "a"}, CommandLine::Outcome::Error, "--exe, --clip, --dos"},
+        OutcomeRow{"HoldWithAPage", {"--hold", "--clip", "a"}, CommandLine::Outcome::Error, "--hold はタブ"},
+        OutcomeRow{"HoldWithoutNames", {"--hold"}, CommandLine::Outcome::Error, "--hold にはホールドする名前"}),
     rowName<OutcomeRow>);
 
 struct ToolkitRow

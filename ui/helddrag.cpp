@@ -59,7 +59,7 @@ private:
 
 HeldDrag::HeldDrag(const QList<QLabel *> &pictures, QObject *parent)
     : QObject(parent)
-    , RunDrag([](QDrag *drag) { return drag->exec(Offered, Qt::CopyAction); })
+    , RunDrag([](QDrag *drag, Qt::DropActions offered) { return drag->exec(offered, Qt::CopyAction); })
     , m_pictures(pictures)
 {
     for (QLabel *picture : m_pictures) {
@@ -158,6 +158,6 @@ void HeldDrag::startDrag(QLabel *picture)
     // The drag's own loop runs until the button is released: the window
     // keeps answering meanwhile. The toolkit deletes the drag once it ends;
     // what the target did with the names is its own business.
-    RunDrag(drag);
+    RunDrag(drag, Offered);
     m_pressed = false;
 }

@@ -41,8 +41,9 @@ public:
     // A drag that pelmoru itself started: its windows take nothing from it.
     static bool OwnDrag(const QDropEvent *event);
 
-    // Runs a drag made ready; by default QDrag::exec. Tests set their own.
-    std::function<Qt::DropAction(QDrag *drag)> RunDrag;
+    // Runs a drag made ready, offering those actions; by default
+    // QDrag::exec. Tests set their own.
+    std::function<Qt::DropAction(QDrag *drag, Qt::DropActions offered)> RunDrag;
 
 signals:
     // The held names changed; held tells whether any are.
