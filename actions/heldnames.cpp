@@ -4,14 +4,18 @@
 #include "settings/usererror.h"
 
 #include <QCoreApplication>
+#include <QUtf8StringView>
 
 #include <algorithm>
 
 namespace {
 
-bool holdsControl(std::string_view name)
+// A name that a line of text carries exactly: UTF-8 without a control
+// character.
+bool plainLine(std::string_view name)
 {
-    return std::any_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7f; });
+    return QUtf8StringView(name).isValidUtf8()
+        && std::none_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7f; });
 }
 
 // A name on one line of a tooltip: control characters as the symbols that
@@ -53,7 +57,7 @@ std::string HeldNames::PlainText() const
 {
     std::string text;
     for (const std::string &name : m_names) {
-        text += holdsControl(name) ? FileUriOf(name) : name;
+        text += plainLine(name) ? name : FileUriOf(name);
         text += '\n';
     }
     return text;

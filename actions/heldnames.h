@@ -28,10 +28,12 @@ public:
     // LF, every byte a URI may not hold percent-encoded (blanks, line breaks,
     // bytes that are no UTF-8).
     std::string UriList() const;
-    // The names as text/plain: a path a line, each ended by LF. A name
-    // holding a control character (a line break, an escape) goes as its
-    // file: URI instead, so that no line of the text is a part of a name and
-    // a terminal that takes the text as typed runs nothing.
+    // The names as text/plain: a path a line, each ended by LF. A name that
+    // a line of text cannot carry exactly goes as its file: URI instead: one
+    // holding a control character (a line break, an escape), so that no line
+    // is a part of a name and a terminal that takes the text as typed runs
+    // nothing, and one that is no UTF-8, which a text would change into
+    // another name.
     std::string PlainText() const;
 
     // The tooltip of the held names: a heading with the count, the first

@@ -16,9 +16,10 @@ namespace {
 using Names = std::vector<std::string>;
 
 // Names that a text or a URI line would break: blanks, line breaks, bytes
-// that are no UTF-8, the characters a URI reserves, a leading dash.
+// that are no UTF-8, the characters a URI reserves, a leading dash; and
+// plain UTF-8 beyond ASCII.
 const Names Hostile = {"/srv/a b.pdf",    "/srv/line\nbreak", "/srv/caf\xe9.txt", "/srv/100%#?x&y.txt",
-                       "/srv/cr\r\n.txt", "/srv/-rf",         "/srv/esc\x1b[31m"};
+                       "/srv/cr\r\n.txt", "/srv/-rf",         "/srv/esc\x1b[31m", "/srv/日本 語.txt"};
 
 struct TakeRow
 {
@@ -103,11 +104,12 @@ TEST(HeldNames, PlainTextIsAPathALineAndNoLineOfAName)
     EXPECT_EQ(held.PlainText(),
               "/srv/a b.pdf\n"
               "file:///srv/line%0Abreak\n"
-              "/srv/caf\xe9.txt\n"
+              "file:///srv/caf%E9.txt\n"
               "/srv/100%#?x&y.txt\n"
               "file:///srv/cr%0D%0A.txt\n"
               "/srv/-rf\n"
-              "file:///srv/esc%1B%5B31m\n");
+              "file:///srv/esc%1B%5B31m\n"
+              "/srv/日本 語.txt\n");
 }
 
 struct SummaryRow
@@ -155,7 +157,7 @@ TEST(HeldNames, SummaryShowsALineANameWithControlsAsSymbols)
     EXPECT_EQ(lines[1], QStringLiteral("/srv/a b.pdf"));
     EXPECT_EQ(lines[2], QStringLiteral("/srv/line\u240Abreak"));
     EXPECT_EQ(lines[5], QStringLiteral("/srv/cr\u240D\u240A.txt"));
-    EXPECT_EQ(lines[6], QStringLiteral("…ほか 2 件"));
+    EXPECT_EQ(lines[6], QStringLiteral("…ほか 3 件"));
 }
 
 TEST(HeldNames, CountStaysShort)

@@ -157,7 +157,7 @@ void TestHeldDrag::dragCarriesTheNamesAndOffersNoMove()
     QVERIFY(drag->formats.contains(QStringLiteral("text/uri-list")));
     QVERIFY(drag->formats.contains(QStringLiteral("text/plain")));
     QCOMPARE(drag->uriList, QByteArray("file:///srv/a%20b.pdf\r\nfile:///srv/caf%E9\r\nfile:///srv/x%0Ay\r\n"));
-    QCOMPARE(drag->text, QByteArray("/srv/a b.pdf\n/srv/caf\xe9\nfile:///srv/x%0Ay\n"));
+    QCOMPARE(drag->text, QByteArray("/srv/a b.pdf\nfile:///srv/caf%E9\nfile:///srv/x%0Ay\n"));
     QCOMPARE(drag->offered, Qt::DropActions(Qt::CopyAction | Qt::LinkAction));
     QVERIFY(!(drag->offered & Qt::MoveAction));
     // The end of the drag is no click: the DOS picture's file manager stays shut.
