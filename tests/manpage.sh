@@ -11,7 +11,7 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man --warnings reports: $warnings"
 
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
-for word in --exe --clip --dos --help --version pelmoru.dat XDG_RUNTIME_DIR DISPLAY "EXIT STATUS" ENVIRONMENT; do
+for word in --exe --clip --dos --hold --help --version pelmoru.dat XDG_RUNTIME_DIR DISPLAY "EXIT STATUS" ENVIRONMENT; do
     grep -qF -- "$word" <<<"$text" || fail "the page does not mention $word"
 done
 

@@ -77,8 +77,20 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>Without a tab option the names drop on the tab showing.</translation>
     </message>
     <message>
-        <source>使い方: pelmoru [--exe | --clip | --dos] [NAME...]</source>
-        <translation>Usage: pelmoru [--exe | --clip | --dos] [NAME...]</translation>
+        <source>使い方: pelmoru [--exe | --clip | --dos | --hold] [NAME...]</source>
+        <translation>Usage: pelmoru [--exe | --clip | --dos | --hold] [NAME...]</translation>
+    </message>
+    <message>
+        <source>何もせずにホールドだけします (絵からドラッグできます)</source>
+        <translation>hold the names only, to drag them from the picture</translation>
+    </message>
+    <message>
+        <source>--hold はタブを選ぶオプションと一緒には使えません</source>
+        <translation>--hold does not go with a tab option</translation>
+    </message>
+    <message>
+        <source>--hold にはホールドする名前が要ります</source>
+        <translation>--hold needs the names to hold</translation>
     </message>
     <message>
         <source>不明なオプション &apos;%1&apos;</source>
@@ -140,6 +152,17 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
 </source>
         <translation>pelmoru: the pelmoru running in this folder does not answer
 </translation>
+    </message>
+</context>
+<context>
+    <name>HeldNames</name>
+    <message>
+        <source>ホールド中のファイル: %1 件</source>
+        <translation>Held files: %1</translation>
+    </message>
+    <message>
+        <source>…ほか %1 件</source>
+        <translation>…and %1 more</translation>
     </message>
 </context>
 <context>
@@ -211,6 +234,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>ヘルプ</source>
         <translation>Help</translation>
+    </message>
+    <message>
+        <source>ホールドを空にする</source>
+        <translation>Clear Held Files</translation>
     </message>
     <message>
         <source>終了</source>
