@@ -192,7 +192,8 @@ void TestHeldDrag::countAndTooltipShowHostileNamesAsText()
     TForm1 *form = makeForm();
     for (QLabel *picture : {form->Image1, form->Image2, form->Image3}) {
         QVERIFY(picture->toolTip().isEmpty());
-        QVERIFY(picture->findChild<QWidget *>(QStringLiteral("HeldCount"))->isHidden());
+        const QWidget *count = picture->findChild<QWidget *>(QStringLiteral("HeldCount"));
+        QVERIFY(count == nullptr || count->isHidden());
     }
     const QStringList names = {QStringLiteral("/srv/<b>bold</b>"),
                                QStringLiteral("/srv/<img src=\"/etc/x.png\">"),
@@ -223,7 +224,10 @@ void TestHeldDrag::countAndTooltipShowHostileNamesAsText()
 void TestHeldDrag::menuItemForgetsTheNames()
 {
     TForm1 *form = makeForm();
-    QVERIFY(form->PopupMenu1->actions().contains(form->ClearHeld1));
+    // After the help: the keys reach 設定 and ヘルプ as they always did.
+    const QList<QAction *> items = form->PopupMenu1->actions();
+    QCOMPARE(items.indexOf(form->ClearHeld1), items.indexOf(form->K2) + 1);
+    QCOMPARE(items.indexOf(form->Exit1), items.indexOf(form->ClearHeld1) + 1);
     QCOMPARE(form->ClearHeld1->text(), QStringLiteral("ホールドを空にする"));
     QVERIFY(!form->ClearHeld1->isEnabled());
     form->HoldNames("file:///srv/a.txt\r\n");

@@ -62,10 +62,8 @@ HeldDrag::HeldDrag(const QList<QLabel *> &pictures, QObject *parent)
     , RunDrag([](QDrag *drag, Qt::DropActions offered) { return drag->exec(offered, Qt::CopyAction); })
     , m_pictures(pictures)
 {
-    for (QLabel *picture : m_pictures) {
+    for (QLabel *picture : m_pictures)
         picture->installEventFilter(this);
-        m_badges.append(new Badge(picture));
-    }
 }
 
 void HeldDrag::Take(std::string_view uriList)
@@ -82,6 +80,11 @@ void HeldDrag::Clear()
 
 void HeldDrag::show()
 {
+    // The counts are made once something is held: a start costs no more.
+    if (m_badges.isEmpty() && !m_names.Empty()) {
+        for (QLabel *picture : m_pictures)
+            m_badges.append(new Badge(picture));
+    }
     const QString tip = PlainTip(m_names.Summary());
     for (QLabel *picture : m_pictures)
         picture->setToolTip(tip);

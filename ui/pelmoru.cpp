@@ -291,11 +291,12 @@ void TForm1::buildMenu()
     K1->addSeparator();
     AssociationList1 = K1->addAction(tr("関連付けの一覧..."));
     AssociationList1->setObjectName(QStringLiteral("AssociationList1"));
+    K2 = PopupMenu1->addAction(tr("ヘルプ"));
+    K2->setObjectName(QStringLiteral("K2"));
+    // After the help, so that the keys reach the items before it as always.
     ClearHeld1 = PopupMenu1->addAction(tr("ホールドを空にする"));
     ClearHeld1->setObjectName(QStringLiteral("ClearHeld1"));
     ClearHeld1->setEnabled(false);
-    K2 = PopupMenu1->addAction(tr("ヘルプ"));
-    K2->setObjectName(QStringLiteral("K2"));
     Exit1 = PopupMenu1->addAction(tr("終了"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
 }
