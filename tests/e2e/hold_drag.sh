@@ -69,4 +69,22 @@ check_bytes "it carries the dropped name alone" "$expected.one" "$out.uri-list"
 
 close_pelmoru
 check_exit "pelmoru ends with status 0"
+
+# A first start with --hold opens the window holding the names, acting on
+# none of them.
+rm -f "$out".*
+clear_records
+(cd "$work" && exec "$PELMORU" --hold "${names[2]}") >>"$E2E_TMP/pelmoru.log" 2>&1 &
+PELMORU_PID=$!
+E2E_PIDS+=("$PELMORU_PID")
+check "a first start with --hold shows the window" wait_until 20 find_window
+wait_until 5 e2e_framed
+window_geometry
+drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
+check "its picture drags the name it was given" wait_until 10 test -e "$out.actions"
+hold_uri "${names[2]}" >"$expected.first"
+check_bytes "the name arrives exactly" "$expected.first" "$out.uri-list"
+check "that start acted on nothing" test "$(record_count)" = 0
+close_pelmoru
+check_exit "that pelmoru ends with status 0 too"
 e2e_finish
