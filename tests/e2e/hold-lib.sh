@@ -1,4 +1,6 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034 # TARGET_X, TARGET_Y, HOLD_STATUS are for the drivers
+# shellcheck disable=SC2154 # work is set by the driver (e2e_folders)
 # Shared by the tests of the held names: the recording drop target, a drag
 # from pelmoru's picture made with the pointer, and the URI a name should
 # arrive as. Sourced after e2e-lib.sh.
@@ -11,7 +13,7 @@ PICTURE_Y=46
 # hold_uri NAME: the file: URI of a path as pelmoru writes it, every byte but
 # the unreserved ones and "/" percent-encoded, ended by CR LF.
 hold_uri() {
-    local LC_ALL=C path=$1 out= i c hex
+    local LC_ALL=C path=$1 out='' i c hex
     for ((i = 0; i < ${#path}; i++)); do
         c=${path:i:1}
         case $c in
