@@ -79,6 +79,9 @@ QString helpText()
                QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)"))
         + optionLine("--dos",
                      QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)"))
+        + optionLine(
+               "--hold",
+               QCoreApplication::translate("CommandLine", "何もせずにホールドだけします (絵からドラッグできます)"))
         + optionLine("--user-table",
                      QCoreApplication::translate("CommandLine",
                                                  "このフォルダではなく ~/.config/pelmoru の pelmoru.dat を使います "
@@ -150,7 +153,7 @@ bool startsWithFileScheme(std::string_view name)
 QString CommandLineUsage()
 {
     return QCoreApplication::translate("CommandLine",
-                                       "使い方: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]");
+                                       "使い方: pelmoru [--user-table] [--exe | --clip | --dos | --hold] [NAME...]");
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version)
@@ -163,7 +166,8 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     const QCommandLineOption clip(QStringLiteral("clip"));
     const QCommandLineOption dos(QStringLiteral("dos"));
     const QCommandLineOption userTable(QStringLiteral("user-table"));
-    parser.addOptions({help, versionOption, exe, clip, dos, userTable});
+    const QCommandLineOption hold(QStringLiteral("hold"));
+    parser.addOptions({help, versionOption, exe, clip, dos, hold, userTable});
     for (const char *name : ToolkitValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -214,10 +218,15 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     else if (parser.isSet(dos))
         line.page = DropPage::Dos;
     line.userTable = parser.isSet(userTable);
+    line.hold = parser.isSet(hold);
+    if (line.hold && line.page)
+        return error(QCoreApplication::translate("CommandLine", "--hold はタブを選ぶオプションと一緒には使えません"));
 
     line.names = positionalBytes(arguments, line.toolkitArguments);
     if (line.names.size() != std::size_t(parser.positionalArguments().size()))
         return error(QCoreApplication::translate("CommandLine", "コマンドラインを読めません"));
+    if (line.hold && line.names.empty())
+        return error(QCoreApplication::translate("CommandLine", "--hold にはホールドする名前が要ります"));
     return line;
 }
 

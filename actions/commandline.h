@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The command line: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]
+// The command line: pelmoru [--user-table] [--exe | --clip | --dos | --hold] [NAME...]
 struct CommandLine
 {
     enum class Outcome { Run, Help, Version, Error };
@@ -20,6 +20,9 @@ struct CommandLine
     // --user-table: the table of the user's own folder, not the start
     // folder's.
     bool userTable = false;
+    // The names are only held by the window, for a drag from it: nothing
+    // acts on them and the page showing stays.
+    bool hold = false;
     // The names as given, byte for byte.
     std::vector<std::string> names;
     // How many arguments, argv[0] first, come before the "--" that ends the

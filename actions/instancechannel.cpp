@@ -32,6 +32,7 @@ constexpr std::size_t MaxHeader = 64;
 // "pelmoru-" and 32 hexadecimal digits.
 constexpr std::size_t KeyLength = 40;
 constexpr std::string_view SocketSuffix = ".socket";
+constexpr std::string_view HoldWord = "hold";
 constexpr std::string_view LockSuffix = ".lock";
 
 std::string_view pageWord(const std::optional<DropPage> &page)
@@ -170,7 +171,7 @@ std::string InstanceMessage(const InstanceRequest &request)
     message += ' ';
     message += Version;
     message += ' ';
-    message += pageWord(request.page);
+    message += request.hold ? HoldWord : pageWord(request.page);
     message += ' ';
     message += std::to_string(request.uriList.size());
     message += '\n';
@@ -195,8 +196,11 @@ MessageState ParseInstanceMessage(std::string_view bytes, InstanceRequest &reque
     std::string_view words[4];
     std::optional<DropPage> page;
     std::size_t length = 0;
-    if (!headerWords(bytes.substr(0, lineEnd), words) || words[1] != Version || !pageOfWord(words[2], page)
-        || !lengthOfWord(words[3], length) || length > MaxInstanceMessage - (lineEnd + 1))
+    if (!headerWords(bytes.substr(0, lineEnd), words) || words[1] != Version)
+        return MessageState::Malformed;
+    const bool hold = words[2] == HoldWord;
+    if ((!hold && !pageOfWord(words[2], page)) || !lengthOfWord(words[3], length)
+        || length > MaxInstanceMessage - (lineEnd + 1) || (hold && length == 0))
         return MessageState::Malformed;
 
     const std::string_view body = bytes.substr(lineEnd + 1);
@@ -205,6 +209,7 @@ MessageState ParseInstanceMessage(std::string_view bytes, InstanceRequest &reque
     if (body.size() < length)
         return MessageState::Incomplete;
     request.page = page;
+    request.hold = hold;
     request.uriList.assign(body);
     return MessageState::Complete;
 }

@@ -22,11 +22,13 @@ class QObject;
 
 // What a start asks of the running pelmoru: show the window, bring a page
 // forward (none: keep the page showing) and drop a text/uri-list there (empty:
-// nothing to drop).
+// nothing to drop). A hold request keeps the page and only holds the list's
+// names, for a drag from the window.
 struct InstanceRequest
 {
     std::optional<DropPage> page;
     std::string uriList;
+    bool hold = false;
 
     bool operator==(const InstanceRequest &) const = default;
 };
@@ -36,16 +38,18 @@ inline constexpr std::size_t MaxInstanceMessage = 1024 * 1024;
 
 // The message of a request:
 //   "pelmoru-instance 1 PAGE LENGTH\n" followed by LENGTH bytes of uri-list,
-// PAGE one of showing, exe, clip, dos. The uri-list holds printable ASCII and
-// line breaks only: names travel percent-encoded.
+// PAGE one of showing, exe, clip, dos, or hold (the page showing; the names
+// are held, not dropped; never an empty list). The uri-list holds printable
+// ASCII and line breaks only: names travel percent-encoded.
 std::string InstanceMessage(const InstanceRequest &request);
 
 enum class MessageState { Incomplete, Complete, Malformed };
 
 // Reads the bytes received so far. Complete fills request; Incomplete means
 // more bytes may make a whole message; Malformed means no more bytes can:
-// a foreign header, another version, an unknown page, a bad length, a
-// uri-list with other bytes, a message over the limit, or bytes after its end.
+// a foreign header, another version, an unknown page, a bad length, a hold
+// with nothing to hold, a uri-list with other bytes, a message over the
+// limit, or bytes after its end.
 MessageState ParseInstanceMessage(std::string_view bytes, InstanceRequest &request);
 
 // The settings file a start in startDir uses, with every link resolved.

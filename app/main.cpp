@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     preferX11(args);
 
     // The names act as a drop of them would: they travel as a text/uri-list.
-    InstanceRequest request{line.page, std::string()};
+    InstanceRequest request{line.page, std::string(), line.hold};
     try {
         request.uriList = UriListFromNames(line.names, CurrentStartDir());
     } catch (const UserError &) {
@@ -245,7 +245,10 @@ int main(int argc, char **argv)
         WhenNoBox([window, later] {
             RunHandler([window, &later] {
                 window->BringToFront();
-                window->DropOnPage(later.page, QByteArray::fromStdString(later.uriList));
+                if (later.hold)
+                    window->HoldNames(QByteArray::fromStdString(later.uriList));
+                else
+                    window->DropOnPage(later.page, QByteArray::fromStdString(later.uriList));
             });
         });
     };
@@ -273,7 +276,12 @@ int main(int argc, char **argv)
         QMetaObject::invokeMethod(
             &form,
             [&form, &request] {
-                RunHandler([&form, &request] { form.WMDropFiles(QByteArray::fromStdString(request.uriList)); });
+                RunHandler([&form, &request] {
+                    if (request.hold)
+                        form.HoldNames(QByteArray::fromStdString(request.uriList));
+                    else
+                        form.WMDropFiles(QByteArray::fromStdString(request.uriList));
+                });
             },
             Qt::QueuedConnection);
     }

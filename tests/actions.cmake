@@ -34,6 +34,8 @@ set_tests_properties(filemanager.on_bus filemanager.no_bus PROPERTIES LABELS cor
 # starts in one folder (its own main(): the server needs an event loop).
 pelmoru_core_test(test_commandline)
 pelmoru_core_test(test_pastednames)
+# The names held for a drag from the window.
+pelmoru_core_test(test_heldnames)
 add_executable(test_instancechannel test_instancechannel.cpp)
 target_link_libraries(test_instancechannel PRIVATE pelmoru_actions Qt6::Core GTest::gtest)
 gtest_discover_tests(test_instancechannel TEST_PREFIX "instancechannel." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)

@@ -11,7 +11,7 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man --warnings reports: $warnings"
 
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
-for word in --user-table --exe --clip --dos --help --version pelmoru.dat pelmoru.conf everyName colorScheme XDG_RUNTIME_DIR \
+for word in --user-table --exe --clip --dos --hold --help --version pelmoru.dat pelmoru.conf everyName colorScheme XDG_RUNTIME_DIR \
     XDG_CONFIG_HOME XDG_CURRENT_DESKTOP DBUS_SESSION_BUS_ADDRESS LANGUAGE LC_ALL LC_MESSAGES LANG DISPLAY \
     xdg-open xdg-terminal-exec "EXIT STATUS" ENVIRONMENT; do
     grep -qF -- "$word" <<<"$text" || fail "the page does not mention $word"

@@ -28,6 +28,7 @@ struct RunRow
     std::optional<DropPage> page;
     Names names;
     bool userTable = false;
+    bool hold = false;
 };
 
 void PrintTo(const RunRow &row, std::ostream *os)
@@ -49,6 +50,7 @@ TEST_P(CommandLineRuns, WithThePageAndTheNamesByteForByte)
     EXPECT_EQ(line.page, GetParam().page);
     EXPECT_EQ(line.names, GetParam().names);
     EXPECT_EQ(line.userTable, GetParam().userTable);
+    EXPECT_EQ(line.hold, GetParam().hold);
 }
 
 INSTANTIATE_TEST_SUITE_P(commandline, CommandLineRuns,
@@ -69,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(commandline, CommandLineRuns,
         RunRow{"ToolkitFlags", {"-reverse", "-sync", "b"}, std::nullopt, {"b"}},
         RunRow{"UserTable", {"--user-table"}, std::nullopt, {}, true},
         RunRow{"UserTableWithPageAndNames", {"/srv/a b.txt", "--clip", "--user-table"}, DropPage::Clip, {"/srv/a b.txt"}, true},
-        RunRow{"UserTableAfterTheEndIsAName", {"--", "--user-table"}, std::nullopt, {"--user-table"}}),
+        RunRow{"UserTableAfterTheEndIsAName", {"--", "--user-table"}, std::nullopt, {"--user-table"}},
+        RunRow{"HoldNames", {"--hold", "a b.pdf", "caf\xe9"}, std::nullopt, {"a b.pdf", "caf\xe9"}, false, true},
+        RunRow{"HoldAfterTheNames", {"a", "--hold"}, std::nullopt, {"a"}, false, true},
+        RunRow{"HoldNamesLikeOptions", {"--hold", "--", "--exe"}, std::nullopt, {"--exe"}, false, true},
+        RunRow{"HoldOnTheUserTable", {"--user-table", "--hold", "x"}, std::nullopt, {"x"}, true, true}),
     rowName<RunRow>);
 
 struct OutcomeRow
@@ -102,7 +108,7 @@ TEST_P(CommandLineEnds, WithItsText)
         EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
         EXPECT_EQ(text.find(".;"), std::string::npos) << "no full stop before the usage";
         EXPECT_EQ(text.find("\xe3\x80\x82;"), std::string::npos) << "no full stop before the usage";
-        EXPECT_NE(text.find("pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]"), std::string::npos);
+        EXPECT_NE(text.find("pelmoru [--user-table] [--exe | --clip | --dos | --hold] [NAME...]"), std::string::npos);
     }
     EXPECT_TRUE(line.names.empty());
 }
@@ -134,7 +140,7 @@ TEST(commandline, HelpDescribesEveryOptionInOneColumn)
 
 INSTANTIATE_TEST_SUITE_P(commandline, CommandLineEnds,
     testing::Values(
-        OutcomeRow{"Help", {"--help"}, CommandLine::Outcome::Help, "使い方: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]\n"},
+        OutcomeRow{"Help", {"--help"}, CommandLine::Outcome::Help, "使い方: pelmoru [--user-table] [--exe | --clip | --dos | --hold] [NAME...]\n"},
         OutcomeRow{"ShortHelpAmongNames", {"a", "-h"}, CommandLine::Outcome::Help, "使い方:"},
         OutcomeRow{"Version", {"--version"}, CommandLine::Outcome::Version, "pelmoru 1.2.3\n"},
         OutcomeRow{"UnknownOption", {"--bogus", "a"}, CommandLine::Outcome::Error, "不明なオプション '--bogus'"},
@@ -145,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(commandline, CommandLineEnds,
         OutcomeRow{"ValueGivenToUserTable", {"--user-table=/tmp"}, CommandLine::Outcome::Error, ""},
         OutcomeRow{"ToolkitOptionWithoutItsValue", {"-display"}, CommandLine::Outcome::Error, ""},
         OutcomeRow{"TwoPages", {"--exe", "--clip"}, CommandLine::Outcome::Error, "--exe, --clip, --dos"},
-        OutcomeRow{"AllThreePages", {"--dos", "--exe", "--clip", "a"}, CommandLine::Outcome::Error, "--exe, --clip, --dos"}),
+        OutcomeRow{"AllThreePages", {"--dos", "--exe", "--clip", "a"}, CommandLine::Outcome::Error, "--exe, --clip, --dos"},
+        OutcomeRow{"HoldWithAPage", {"--hold", "--clip", "a"}, CommandLine::Outcome::Error, "--hold はタブ"},
+        OutcomeRow{"HoldWithoutNames", {"--hold"}, CommandLine::Outcome::Error, "--hold にはホールドする名前"}),
     rowName<OutcomeRow>);
 
 struct ToolkitRow

@@ -10,6 +10,8 @@ pelmoru_widget_test(tst_applicationchooser)
 # The margin's welcome and signs, and the preferences' menu, each alone.
 pelmoru_widget_test(tst_dropmargin)
 pelmoru_widget_test(tst_preferencesmenu)
+# The names held, and the drag of them from the pictures.
+pelmoru_widget_test(tst_helddrag)
 # The end of the desktop session saves the settings.
 pelmoru_widget_test(tst_sessionend)
 # About, F1, the tooltips, the table's path and the start at login.

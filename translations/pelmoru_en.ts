@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>pelmoru について</source>
+        <translation>About pelmoru</translation>
+    </message>
+    <message>
+        <source>MIT ライセンスのフリーソフトウェアです。</source>
+        <translation>Free software under the MIT licence.</translation>
+    </message>
+    <message>
+        <source>関連付けの保存先</source>
+        <translation>Associations saved in</translation>
+    </message>
+    <message>
+        <source>問題の報告先</source>
+        <translation>Report problems at</translation>
+    </message>
+    <message>
+        <source>関連付けの保存先:</source>
+        <translation>Associations saved in:</translation>
+    </message>
+    <message>
+        <source>問題の報告先:</source>
+        <translation>Report problems at:</translation>
+    </message>
+</context>
+<context>
     <name>ApplicationChooser</name>
     <message>
         <source>アプリケーション(&amp;P)</source>
@@ -30,33 +57,6 @@
     <message>
         <source>インストールされたアプリケーションは見つかりません</source>
         <translation>No installed applications were found</translation>
-    </message>
-</context>
-<context>
-    <name>AboutDialog</name>
-    <message>
-        <source>pelmoru について</source>
-        <translation>About pelmoru</translation>
-    </message>
-    <message>
-        <source>MIT ライセンスのフリーソフトウェアです。</source>
-        <translation>Free software under the MIT licence.</translation>
-    </message>
-    <message>
-        <source>関連付けの保存先</source>
-        <translation>Associations saved in</translation>
-    </message>
-    <message>
-        <source>問題の報告先</source>
-        <translation>Report problems at</translation>
-    </message>
-    <message>
-        <source>関連付けの保存先:</source>
-        <translation>Associations saved in:</translation>
-    </message>
-    <message>
-        <source>問題の報告先:</source>
-        <translation>Report problems at:</translation>
     </message>
 </context>
 <context>
@@ -159,6 +159,18 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>Without a tab option, the names are dropped on the current tab.</translation>
     </message>
     <message>
+        <source>何もせずにホールドだけします (絵からドラッグできます)</source>
+        <translation>hold the names only, to drag them from the picture</translation>
+    </message>
+    <message>
+        <source>--hold はタブを選ぶオプションと一緒には使えません</source>
+        <translation>--hold does not go with a tab option</translation>
+    </message>
+    <message>
+        <source>--hold にはホールドする名前が要ります</source>
+        <translation>--hold needs the names to hold</translation>
+    </message>
+    <message>
         <source>不明なオプション &apos;%1&apos;</source>
         <translation>unknown option &apos;%1&apos;</translation>
     </message>
@@ -191,8 +203,8 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>use pelmoru.dat in ~/.config/pelmoru ($XDG_CONFIG_HOME/pelmoru), not this folder&apos;s</translation>
     </message>
     <message>
-        <source>使い方: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]</source>
-        <translation>Usage: pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]</translation>
+        <source>使い方: pelmoru [--user-table] [--exe | --clip | --dos | --hold] [NAME...]</source>
+        <translation>Usage: pelmoru [--user-table] [--exe | --clip | --dos | --hold] [NAME...]</translation>
     </message>
 </context>
 <context>
@@ -209,20 +221,20 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
         <translation>%1 files were left out: one drop starts at most %2</translation>
     </message>
+    <message>
+        <source>ドロップしたファイルを処理できません</source>
+        <translation>The dropped files could not be handled</translation>
+    </message>
 </context>
 <context>
-    <name>DropMargin</name>
+    <name>HeldNames</name>
     <message>
-        <source>フォルダ %1 で端末を開けません: %2</source>
-        <translation>Cannot open a terminal in folder %1: %2</translation>
+        <source>ホールド中のファイル: %1 件</source>
+        <translation>Held files: %1</translation>
     </message>
     <message>
-        <source>%1 を起動できません: %2</source>
-        <translation>Cannot start %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです</source>
-        <translation>%1 files were left out: one drop starts at most %2</translation>
+        <source>…ほか %1 件</source>
+        <translation>…and %1 more</translation>
     </message>
 </context>
 <context>
@@ -263,10 +275,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>ログイン時に起動する</source>
         <translation>Start at Login</translation>
-    </message>
-    <message>
-        <source>ドロップしたファイルを処理できません</source>
-        <translation>The dropped files could not be handled</translation>
     </message>
 </context>
 <context>
@@ -384,6 +392,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>Help</translation>
     </message>
     <message>
+        <source>ホールドを空にする</source>
+        <translation>Clear Held Files</translation>
+    </message>
+    <message>
         <source>終了</source>
         <translation>Quit</translation>
     </message>
@@ -473,7 +485,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>ドロップしたファイルのフォルダで端末を開きます</source>
-        <translation>Opens a terminal in the dropped file's folder</translation>
+        <translation>Opens a terminal in the dropped file&apos;s folder</translation>
     </message>
     <message>
         <source>pelmoru.dat のあるフォルダをファイルマネージャで開きます</source>

@@ -16,6 +16,7 @@
 #include "ui/help.h"
 #include "ui/loginitem.h"
 #include "ui/plaintext.h"
+#include "ui/helddrag.h"
 #include "ui/preferencesmenu.h"
 #include "ui/windowdrags.h"
 #include "ui/windowplacer.h"
@@ -206,6 +207,8 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     buildKeyboardAccess();
     buildToolTips();
     m_margin = new DropMargin(this, PageControl1);
+    m_held = new HeldDrag({Image3, Image2, Image1}, this);
+    connect(m_held, &HeldDrag::Changed, ClearHeld1, &QAction::setEnabled);
     // Every terminal of a DOS drop may end at once after the drop's answer.
     Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showLateAnswer(answer); });
     m_preferencesMenu = new PreferencesMenu(K1, PreferencesPath());
@@ -336,6 +339,10 @@ void TForm1::buildMenu()
     K2->setObjectName(QStringLiteral("K2"));
     About1 = PopupMenu1->addAction(tr("pelmoru について"));
     About1->setObjectName(QStringLiteral("About1"));
+    // After the help, so that the keys reach the items before it as always.
+    ClearHeld1 = PopupMenu1->addAction(tr("ホールドを空にする"));
+    ClearHeld1->setObjectName(QStringLiteral("ClearHeld1"));
+    ClearHeld1->setEnabled(false);
     Exit1 = PopupMenu1->addAction(tr("終了"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
 }
@@ -357,6 +364,7 @@ void TForm1::connectHandlers()
     connect(K4, &QAction::triggered, this, handle(&TForm1::K4Click));
     connect(AssociationList1, &QAction::triggered, this, handle(&TForm1::AssociationList1Click));
     connect(Exit1, &QAction::triggered, this, handle(&TForm1::Exit1Click));
+    connect(ClearHeld1, &QAction::triggered, this, [this] { m_held->Clear(); });
     connect(PageControl1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(PageControl1->mapToGlobal(pos)); });
 }
@@ -535,6 +543,7 @@ void TForm1::WMDropFiles(const QByteArray &uriList)
 
 void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen)
 {
+    HoldNames(uriList);
     m_margin->showAnswer(Actions.WMDropFiles(bytesOf(uriList), page, panelOpen,
                                              [this](const std::string &name) { RegisterAssociation(name); }));
 }
@@ -620,13 +629,27 @@ void TForm1::closeEvent(QCloseEvent *event)
         this, [this, error] { reportCloseFailure(error); }, Qt::QueuedConnection);
 }
 
+void TForm1::HoldNames(const QByteArray &uriList)
+{
+    m_held->Take(bytesOf(uriList));
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
+    // The pictures' own drag acts on nothing here.
+    if (HeldDrag::OwnDrag(event)) {
+        event->ignore();
+        return;
+    }
     m_margin->dragEnter(event);
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (HeldDrag::OwnDrag(event)) {
+        event->ignore();
+        return;
+    }
     m_margin->dragMove(event);
 }
 
@@ -638,6 +661,10 @@ void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
 
 void TForm1::dropEvent(QDropEvent *event)
 {
+    if (HeldDrag::OwnDrag(event)) {
+        event->ignore();
+        return;
+    }
     const std::optional<QByteArray> taken = m_margin->drop(event);
     if (!taken)
         return;

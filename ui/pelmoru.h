@@ -13,6 +13,7 @@
 class ClipboardSink;
 class DropMargin;
 class LoginItem;
+class HeldDrag;
 class PreferencesMenu;
 class ProcessStarter;
 class QAction;
@@ -66,6 +67,11 @@ public:
     // forward (none: the page showing stays), then the names of the
     // text/uri-list, if any, act there as a drop.
     void DropOnPage(std::optional<DropPage> page, const QByteArray &uriList);
+    // The names of a text/uri-list are held for a drag from the pictures,
+    // and act on nothing.
+    void HoldNames(const QByteArray &uriList);
+    // The names held: those of the last drop, paste or hand-over.
+    HeldDrag &Held() const { return *m_held; }
     // Shows the window, no longer minimized, above the others, with the focus.
     void BringToFront();
     // The paste keys: the clipboard's files act as a drop on the page showing.
@@ -112,6 +118,7 @@ public:
     QAction *K3 = nullptr;
     QAction *K4 = nullptr;
     QAction *AssociationList1 = nullptr;
+    QAction *ClearHeld1 = nullptr;
     QAction *K2 = nullptr;
     QAction *About1 = nullptr;
     QAction *Exit1 = nullptr;
@@ -172,6 +179,7 @@ private:
     // Where the window opens, and the place a close saves.
     WindowPlacer *m_placer = nullptr;
     DropMargin *m_margin = nullptr;
+    HeldDrag *m_held = nullptr;
     PreferencesMenu *m_preferencesMenu = nullptr;
     LoginItem *m_loginItem = nullptr;
 };

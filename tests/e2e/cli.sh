@@ -19,7 +19,7 @@ run_cli() {
 
 run_cli --help
 check "--help ends with status 0" test "$STATUS" = 0
-check "--help prints the usage" grep -qF 'pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]' "$E2E_TMP/out"
+check "--help prints the usage" grep -qF 'pelmoru [--user-table] [--exe | --clip | --dos | --hold] [NAME...]' "$E2E_TMP/out"
 check "--help names each option" sh -c "grep -q -- --exe '$E2E_TMP/out' && grep -q -- --clip '$E2E_TMP/out' && grep -q -- --dos '$E2E_TMP/out'"
 check "--help writes nothing to stderr" test ! -s "$E2E_TMP/err"
 
@@ -32,7 +32,7 @@ for bad in --bogus -x "--exe --clip" "--exe=1" "file://otherhost/x.txt"; do
     run_cli $bad
     check "'$bad' ends with status 2" test "$STATUS" = 2
     check "'$bad' prints one line with the usage to stderr" \
-        sh -c "[ \$(wc -l <'$E2E_TMP/err') = 1 ] && grep -qF 'pelmoru [--user-table] [--exe | --clip | --dos] [NAME...]' '$E2E_TMP/err'"
+        sh -c "[ \$(wc -l <'$E2E_TMP/err') = 1 ] && grep -qF 'pelmoru [--user-table] [--exe | --clip | --dos | --hold] [NAME...]' '$E2E_TMP/err'"
     check "'$bad' prints nothing to stdout" test ! -s "$E2E_TMP/out"
 done
 # Names that name no file here: each ends the start with status 2 and one

@@ -40,6 +40,15 @@ foreach(script instance cli paste keys)
   pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_instanceclient>)
 endforeach()
 
+# The names held, dragged from the pictures: to a recording drop target, onto
+# pelmoru itself, and into a real file manager.
+add_executable(e2e_droptarget ${CMAKE_CURRENT_LIST_DIR}/droptarget.cpp)
+set_target_properties(e2e_droptarget PROPERTIES OUTPUT_NAME droptarget)
+target_link_libraries(e2e_droptarget PRIVATE Qt6::Widgets)
+foreach(script hold_drag hold_filemanager)
+  pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_droptarget>)
+endforeach()
+
 # The window's place under each window manager, which the test starts itself
 # on a screen of its own; the scale factors; places off every screen.
 foreach(wm openbox xfwm4 fluxbox metacity marco icewm mutter kwin_x11)

@@ -59,3 +59,13 @@ endforeach()
 
 # The clipboard owner that never answers lies beside xdndsend.
 add_dependencies(pelmoru_xdndsend pelmoru_deafowner)
+
+# The target of a drag from pelmoru's picture dies in the middle of it.
+add_test(NAME faults_hold_target_crash
+  COMMAND bash ${pelmoru_faults_dir}/hold_target_crash.sh
+    $<TARGET_FILE:pelmoru> $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:pelmoru_xdndsend>)
+set_tests_properties(faults_hold_target_crash PROPERTIES
+  LABELS faults
+  SKIP_RETURN_CODE 77
+  TIMEOUT 150
+  ENVIRONMENT "FAULTS_SANITIZED=${pelmoru_faults_sanitized};DROPTARGET=$<TARGET_FILE:e2e_droptarget>")

@@ -1,0 +1,246 @@
+// The names the window holds from each drop, paste and hand-over, and the
+// drag of them from the pages' pictures.
+#include "tests/windowtest.h"
+#include "ui/dropmargin.h"
+#include "ui/helddrag.h"
+#include "ui/plaintext.h"
+
+#include <QClipboard>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include <optional>
+
+class TestHeldDrag : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUpWindowTest(); }
+    void cleanup() { tearDownWindowTest(); }
+
+    void everyWayInReplacesTheNamesHeld_data();
+    void everyWayInReplacesTheNamesHeld();
+    void failedDropStillHoldsItsLocalNamesOnly();
+    void dragCarriesTheNamesAndOffersNoMove_data();
+    void dragCarriesTheNamesAndOffersNoMove();
+    void clickWithoutMovingStaysAClick();
+    void nothingHeldStartsNoDrag();
+    void countAndTooltipShowHostileNamesAsText();
+    void menuItemForgetsTheNames();
+
+private:
+    struct Drag
+    {
+        QStringList formats;
+        QByteArray uriList;
+        QByteArray text;
+        Qt::DropActions offered;
+    };
+
+    std::vector<std::string> held() const { return m_form->Held().Names().Names(); }
+
+    // Presses the picture, moves by `by` with the button down and lets go,
+    // as a hand does; the drag, if one starts, is recorded.
+    std::optional<Drag> pressMoveRelease(QLabel *picture, QPoint by)
+    {
+        std::optional<Drag> seen;
+        m_form->Held().RunDrag = [&seen](QDrag *drag, Qt::DropActions offered) {
+            const QMimeData *mime = drag->mimeData();
+            seen = Drag{mime->formats(), mime->data(QStringLiteral("text/uri-list")),
+                        mime->data(QStringLiteral("text/plain")), offered};
+            return Qt::CopyAction;
+        };
+        const QPoint from(10, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, from, picture->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(picture, &press);
+        if (!by.isNull()) {
+            const QPoint to = from + by;
+            QMouseEvent move(QEvent::MouseMove, to, picture->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(picture, &move);
+        }
+        const QPoint at = from + by;
+        QMouseEvent release(QEvent::MouseButtonRelease, at, picture->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(picture, &release);
+        return seen;
+    }
+
+    static int dragDistance() { return QGuiApplication::styleHints()->startDragDistance(); }
+};
+
+// The first way in holds a.txt, the second b.txt and c d.txt; each way
+// replaces what the one before left.
+void TestHeldDrag::everyWayInReplacesTheNamesHeld_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("acts");
+    QTest::newRow("drop") << "drop" << true;
+    QTest::newRow("paste") << "paste" << true;
+    QTest::newRow("hand-over") << "hand-over" << true;
+    QTest::newRow("hold only") << "hold" << false;
+}
+
+void TestHeldDrag::everyWayInReplacesTheNamesHeld()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, acts);
+    TForm1 *form = makeForm();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    form->HoldNames("file:///srv/a.txt\r\n");
+    QCOMPARE(held(), std::vector<std::string>{"/srv/a.txt"});
+    QVERIFY(m_clipboard->texts.empty());
+
+    const QByteArray list = "file:///srv/b.txt\r\nfile:///srv/c%20d.txt\r\n";
+    if (way == QLatin1String("drop")) {
+        dropUriList(list);
+    } else if (way == QLatin1String("paste")) {
+        auto *mime = new QMimeData;
+        mime->setData(QStringLiteral("text/uri-list"), list);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        form->PasteFiles();
+    } else if (way == QLatin1String("hand-over")) {
+        form->DropOnPage(DropPage::Clip, list);
+    } else {
+        form->HoldNames(list);
+    }
+    QCOMPARE(held(), (std::vector<std::string>{"/srv/b.txt", "/srv/c d.txt"}));
+    // With the last name acting, the CLIP page copies c d.txt alone; all
+    // the names are held nonetheless.
+    QCOMPARE(m_clipboard->texts.size(), std::size_t(acts ? 1 : 0));
+}
+
+void TestHeldDrag::failedDropStillHoldsItsLocalNamesOnly()
+{
+    QFile table(settingsPath());
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("nomal\r\n200\r\n300\r\nPDF\r\n/usr/bin/viewer\r\npdf\r\n/usr/bin/viewer\r\nDATA END\r\n");
+    table.close();
+    TForm1 *form = makeForm();
+    form->HoldNames("file:///srv/kept.txt\r\n");
+    // Only remote names: nothing to hold, and what was held stays.
+    dropUriList("https://example.com/x.pdf\r\nfile://elsewhere/y.pdf\r\n");
+    QCOMPARE(held(), std::vector<std::string>{"/srv/kept.txt"});
+    // A drop whose program cannot start holds its local names, never the
+    // remote ones beside them.
+    m_starter->failing.insert("/usr/bin/viewer");
+    dropUriList("sftp://host/z.pdf\r\nfile:///srv/new.pdf\r\nhttps://example.com/w\r\n");
+    QCOMPARE(form->Margin().sign(), DropAnswer::Failed);
+    QCOMPARE(held(), std::vector<std::string>{"/srv/new.pdf"});
+}
+
+void TestHeldDrag::dragCarriesTheNamesAndOffersNoMove_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("EXE") << 0;
+    QTest::newRow("CLIP") << 1;
+    QTest::newRow("DOS") << 2;
+}
+
+void TestHeldDrag::dragCarriesTheNamesAndOffersNoMove()
+{
+    QFETCH(int, page);
+    TForm1 *form = makeForm();
+    form->PageControl1->setCurrentIndex(page);
+    form->HoldNames("file:///srv/a%20b.pdf\r\nfile:///srv/caf%E9\r\nfile:///srv/x%0Ay\r\n");
+    QLabel *picture = QList<QLabel *>{form->Image3, form->Image2, form->Image1}.at(page);
+    const std::optional<Drag> drag = pressMoveRelease(picture, QPoint(dragDistance(), 1));
+    QVERIFY(drag.has_value());
+    QVERIFY(drag->formats.contains(QStringLiteral("text/uri-list")));
+    QVERIFY(drag->formats.contains(QStringLiteral("text/plain")));
+    QCOMPARE(drag->uriList, QByteArray("file:///srv/a%20b.pdf\r\nfile:///srv/caf%E9\r\nfile:///srv/x%0Ay\r\n"));
+    QCOMPARE(drag->text, QByteArray("/srv/a b.pdf\nfile:///srv/caf%E9\nfile:///srv/x%0Ay\n"));
+    QCOMPARE(drag->offered, Qt::DropActions(Qt::CopyAction | Qt::LinkAction));
+    QVERIFY(!(drag->offered & Qt::MoveAction));
+    // The end of the drag is no click: the DOS picture's file manager stays shut.
+    QVERIFY(m_starter->starts.empty());
+}
+
+void TestHeldDrag::clickWithoutMovingStaysAClick()
+{
+    TForm1 *form = makeForm();
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    form->HoldNames("file:///srv/a.txt\r\n");
+    // Short of the drag distance, a press and release is a click: the DOS
+    // picture opens the start folder, as it does with nothing held.
+    QVERIFY(!pressMoveRelease(form->Image1, QPoint(dragDistance() - 1, 0)).has_value());
+    QCOMPARE(m_starter->starts.size(), std::size_t(1));
+    QVERIFY(!pressMoveRelease(form->Image1, QPoint()).has_value());
+    QCOMPARE(m_starter->starts.size(), std::size_t(2));
+}
+
+void TestHeldDrag::nothingHeldStartsNoDrag()
+{
+    TForm1 *form = makeForm();
+    QVERIFY(!pressMoveRelease(form->Image3, QPoint(40, 40)).has_value());
+    form->HoldNames("file:///srv/a.txt\r\n");
+    QVERIFY(pressMoveRelease(form->Image3, QPoint(40, 40)).has_value());
+    form->ClearHeld1->trigger();
+    QVERIFY(!pressMoveRelease(form->Image3, QPoint(40, 40)).has_value());
+}
+
+void TestHeldDrag::countAndTooltipShowHostileNamesAsText()
+{
+    TForm1 *form = makeForm();
+    for (QLabel *picture : {form->Image1, form->Image2, form->Image3}) {
+        QVERIFY(picture->toolTip().isEmpty());
+        const QWidget *count = picture->findChild<QWidget *>(QStringLiteral("HeldCount"));
+        QVERIFY(count == nullptr || count->isHidden());
+    }
+    const QStringList names = {QStringLiteral("/srv/<b>bold</b>"),
+                               QStringLiteral("/srv/<img src=\"/etc/x.png\">"),
+                               QStringLiteral("/srv/&amp; a  b"),
+                               QStringLiteral("/srv/l1\nl2"),
+                               QStringLiteral("/srv/e"),
+                               QStringLiteral("/srv/f"),
+                               QStringLiteral("/srv/g")};
+    form->HoldNames(uriList(names));
+    const QString expected
+        = QStringLiteral("ホールド中のファイル: 7 件\n/srv/<b>bold</b>\n/srv/<img "
+                         "src=\"/etc/x.png\">\n/srv/&amp; a  b\n/srv/l1\u240Al2\n/srv/e\n…ほか 2 件");
+    for (QLabel *picture : {form->Image1, form->Image2, form->Image3}) {
+        QCOMPARE(picture->toolTip(), PlainTip(expected));
+        // Shown as rich text, the tooltip reads exactly as the names are.
+        QTextDocument shown;
+        shown.setHtml(picture->toolTip());
+        QCOMPARE(shown.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), expected);
+        auto *count = picture->findChild<QWidget *>(QStringLiteral("HeldCount"));
+        QVERIFY(!count->isHidden());
+        // A corner of the picture: most of it stays to be seen.
+        QVERIFY(picture->rect().contains(count->geometry()));
+        QVERIFY(count->width() * count->height() * 5 < picture->width() * picture->height());
+        QCOMPARE(count->geometry().bottomRight(), picture->rect().bottomRight());
+    }
+}
+
+void TestHeldDrag::menuItemForgetsTheNames()
+{
+    TForm1 *form = makeForm();
+    // After the help and About: the keys reach 設定 and ヘルプ as they always
+    // did.
+    const QList<QAction *> items = form->PopupMenu1->actions();
+    QCOMPARE(items.indexOf(form->ClearHeld1), items.indexOf(form->About1) + 1);
+    QVERIFY(items.indexOf(form->About1) > items.indexOf(form->K2));
+    QCOMPARE(items.indexOf(form->Exit1), items.indexOf(form->ClearHeld1) + 1);
+    QCOMPARE(form->ClearHeld1->text(), QStringLiteral("ホールドを空にする"));
+    QVERIFY(!form->ClearHeld1->isEnabled());
+    form->HoldNames("file:///srv/a.txt\r\n");
+    QVERIFY(form->ClearHeld1->isEnabled());
+    form->ClearHeld1->trigger();
+    QVERIFY(held().empty());
+    QVERIFY(!form->ClearHeld1->isEnabled());
+    QVERIFY(form->Image3->toolTip().isEmpty());
+    QVERIFY(form->Image3->findChild<QWidget *>(QStringLiteral("HeldCount"))->isHidden());
+    QVERIFY(m_reports.isEmpty());
+}
+
+QTEST_MAIN(TestHeldDrag)
+#include "tst_helddrag.moc"

@@ -1,0 +1,166 @@
+#include "ui/helddrag.h"
+
+#include "ui/plaintext.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// The count in a picture's lower right corner: a small dark plate with
+// white digits, leaving most of the picture to be seen. It lets every
+// mouse event through to the picture.
+class Badge : public QWidget
+{
+public:
+    explicit Badge(QWidget *picture)
+        : QWidget(picture)
+    {
+        setObjectName(QStringLiteral("HeldCount"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont small = font();
+        small.setPixelSize(8);
+        small.setBold(true);
+        setFont(small);
+        hide();
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        const int width = fontMetrics().horizontalAdvance(text) + 4;
+        const int height = 10;
+        QWidget *picture = parentWidget();
+        setGeometry(picture->width() - width, picture->height() - height, width, height);
+        update();
+    }
+
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(128, 0, 0));
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+HeldDrag::HeldDrag(const QList<QLabel *> &pictures, QObject *parent)
+    : QObject(parent)
+    , RunDrag([](QDrag *drag, Qt::DropActions offered) { return drag->exec(offered, Qt::CopyAction); })
+    , m_pictures(pictures)
+{
+    for (QLabel *picture : m_pictures)
+        picture->installEventFilter(this);
+}
+
+void HeldDrag::Take(std::string_view uriList)
+{
+    if (m_names.TakeFrom(uriList))
+        show();
+}
+
+void HeldDrag::Clear()
+{
+    m_names.Clear();
+    show();
+}
+
+void HeldDrag::show()
+{
+    // The counts are made once something is held: a start costs no more.
+    if (m_badges.isEmpty() && !m_names.Empty()) {
+        for (QLabel *picture : m_pictures)
+            m_badges.append(new Badge(picture));
+    }
+    const QString tip = PlainTip(m_names.Summary());
+    for (QLabel *picture : m_pictures)
+        picture->setToolTip(tip);
+    for (QWidget *badge : m_badges) {
+        static_cast<Badge *>(badge)->setText(m_names.CountText());
+        badge->setVisible(!m_names.Empty());
+    }
+    emit Changed(!m_names.Empty());
+}
+
+QMimeData *HeldDrag::MimeData() const
+{
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(m_names.UriList()));
+    mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(m_names.PlainText()));
+    return mime;
+}
+
+bool HeldDrag::OwnDrag(const QDropEvent *event)
+{
+    // The toolkit names the source object only for a drag of this program.
+    return event->source() != nullptr;
+}
+
+bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *picture = qobject_cast<QLabel *>(watched);
+    if (picture == nullptr || !m_pictures.contains(picture))
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressed = true;
+            m_dragged = false;
+            m_pressedAt = mouse->position().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || m_dragged || !(mouse->buttons() & Qt::LeftButton) || m_names.Empty())
+            break;
+        if ((mouse->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            break;
+        m_dragged = true;
+        startDrag(picture);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool dragged = m_dragged;
+        m_pressed = false;
+        m_dragged = false;
+        // The end of a drag is no click on the picture.
+        if (dragged)
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HeldDrag::startDrag(QLabel *picture)
+{
+    auto *drag = new QDrag(picture);
+    drag->setMimeData(MimeData());
+    const QPixmap pixmap = picture->pixmap();
+    if (!pixmap.isNull()) {
+        drag->setPixmap(pixmap);
+        drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2));
+    }
+    // The drag's own loop runs until the button is released: the window
+    // keeps answering meanwhile. The toolkit deletes the drag once it ends;
+    // what the target did with the names is its own business.
+    RunDrag(drag, Offered);
+    m_pressed = false;
+}
