@@ -9,6 +9,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -151,6 +152,8 @@ bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &
 
 ColorScheme PreferencesStore::LastColorScheme()
 {
+    if (!QFileInfo::exists(m_path))
+        return ColorScheme::None;
     const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError || malformed(file))
         return ColorScheme::None;
@@ -173,23 +176,20 @@ bool PreferencesStore::SaveColorScheme(ColorScheme scheme, QString *problem)
 
 bool PreferencesStore::writeKey(const QString &key, const QString &value, QString *problem)
 {
-    const QString &path = m_path;
-    QSettings file(path, QSettings::IniFormat);
-    if (file.status() == QSettings::AccessError || malformed(file)) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
-        return false;
-    }
-    file.sync();
-    file.setValue(key, value);
-    file.sync();
-    if (file.status() == QSettings::AccessError) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
-        return false;
-    }
-    return true;
+    return writeKeys({{key, value}}, problem);
 }
 
 bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, QString *problem)
+{
+    std::vector<std::pair<QString, QString>> values;
+    if (everyName)
+        values.emplace_back(EveryNameKey, preferences.EveryName ? QStringLiteral("true") : QStringLiteral("false"));
+    if (form)
+        values.emplace_back(FormKey, formName(preferences.Form));
+    return writeKeys(values, problem);
+}
+
+bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> &values, QString *problem)
 {
     const QString &path = m_path;
     // What could not be read or parsed would be lost: the file stays as the
@@ -202,10 +202,8 @@ bool PreferencesStore::write(const Preferences &preferences, bool everyName, boo
     // The file is read again as it is now, and only the keys written here
     // replace what it holds.
     file.sync();
-    if (everyName)
-        file.setValue(EveryNameKey, preferences.EveryName ? QStringLiteral("true") : QStringLiteral("false"));
-    if (form)
-        file.setValue(FormKey, formName(preferences.Form));
+    for (const auto &[key, value] : values)
+        file.setValue(key, value);
     file.sync();
     if (file.status() == QSettings::AccessError) {
         tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));

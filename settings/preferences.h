@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // How the CLIP page writes the dropped names on the clipboard.
 enum class ClipboardForm {
     // Each name followed by CR LF.
@@ -71,6 +74,8 @@ public:
 private:
     bool write(const Preferences &preferences, bool everyName, bool form, QString *problem);
     bool writeKey(const QString &key, const QString &value, QString *problem);
+    // Writes the keys into the file as it is now, leaving every other key.
+    bool writeKeys(const std::vector<std::pair<QString, QString>> &values, QString *problem);
 
     QString m_path;
 };

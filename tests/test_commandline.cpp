@@ -133,7 +133,8 @@ TEST(commandline, HelpDescribesEveryOptionInOneColumn)
     }
     EXPECT_EQ(names,
               (QStringList{QStringLiteral("--exe"), QStringLiteral("--clip"), QStringLiteral("--dos"),
-                           QStringLiteral("-h, --help"), QStringLiteral("-v, --version"), QStringLiteral("NAME")}));
+                           QStringLiteral("--hold"), QStringLiteral("--user-table"), QStringLiteral("-h, --help"),
+                           QStringLiteral("-v, --version"), QStringLiteral("NAME")}));
     for (const qsizetype column : columns)
         EXPECT_EQ(column, columns.constFirst());
 }

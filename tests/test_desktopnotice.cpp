@@ -1,5 +1,6 @@
 #include "tests/testrows.h"
 #include "actions/desktopnotice.h"
+#include "tests/eventloop.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -23,20 +24,6 @@ namespace {
 
 constexpr char FakeNotifications[] = FAKENOTIFICATIONS_PATH;
 const QString ServiceName = QStringLiteral("org.freedesktop.Notifications");
-
-// Runs the event loop until done() holds; false when it never did (a guard
-// against hanging, far beyond any wait of the code under test).
-bool runUntil(const std::function<bool()> &done)
-{
-    const QDeadlineTimer guard(60000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 bool nameOwned()
 {

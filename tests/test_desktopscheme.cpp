@@ -1,5 +1,6 @@
 #include "tests/testrows.h"
 #include "actions/desktopscheme.h"
+#include "tests/eventloop.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr char FakePortal[] = FAKEPORTAL_PATH;
-
-bool runUntil(const std::function<bool()> &done)
-{
-    const QDeadlineTimer guard(60000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 QVariant wrapped(const QVariant &value, int times)
 {

@@ -4,6 +4,7 @@
 #include "actions/filemanager.h"
 #include "actions/processstarter.h"
 #include "settings/settings.h"
+#include "tests/eventloop.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -29,20 +30,6 @@ namespace {
 
 constexpr char FakeFileManager[] = FAKEFILEMANAGER_PATH;
 const QString ServiceName = QStringLiteral("org.freedesktop.FileManager1");
-
-// Runs the event loop until done() holds; false when it never did (a guard
-// against hanging, far beyond any wait of the code under test).
-bool runUntil(const std::function<bool()> &done)
-{
-    const QDeadlineTimer guard(60000);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 bool nameOwned()
 {

@@ -7,6 +7,7 @@
 #include "settings/associations.h"
 #include "settings/settings.h"
 #include "settings/usererror.h"
+#include "tests/environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -280,31 +281,6 @@ std::set<Start> recordsIn(const std::string &folder)
     }
     return starts;
 }
-
-class EnvironmentGuard
-{
-public:
-    EnvironmentGuard(const char *name, const std::string &value)
-        : m_name(name)
-    {
-        if (const char *old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentGuard()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    EnvironmentGuard(const EnvironmentGuard &) = delete;
-    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
-
-private:
-    const char *m_name;
-    std::optional<std::string> m_old;
-};
 
 struct LaunchRow
 {

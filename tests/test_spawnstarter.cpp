@@ -2,6 +2,7 @@
 #include "tests/testrows.h"
 #include "actions/spawnstarter.h"
 #include "actions/terminals.h"
+#include "tests/environment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -146,34 +147,6 @@ bool spinUntil(const std::function<bool()> &done, std::chrono::seconds deadline 
     }
     return true;
 }
-
-// Sets an environment variable for the life of the guard.
-class EnvironmentGuard
-{
-public:
-    EnvironmentGuard(const char *name, const std::optional<std::string> &value)
-        : m_name(name)
-    {
-        if (const char *old = std::getenv(name))
-            m_old = old;
-        set(value);
-    }
-    ~EnvironmentGuard() { set(m_old); }
-    EnvironmentGuard(const EnvironmentGuard &) = delete;
-    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
-
-private:
-    void set(const std::optional<std::string> &value)
-    {
-        if (value)
-            ::setenv(m_name, value->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-    const char *m_name;
-    std::optional<std::string> m_old;
-};
 
 std::string local(const QString &path)
 {

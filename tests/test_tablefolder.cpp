@@ -1,6 +1,7 @@
 #include "tests/testrows.h"
 #include "settings/tablefolder.h"
 #include "settings/usererror.h"
+#include "tests/environment.h"
 
 #include <QTemporaryDir>
 
@@ -13,32 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Sets or unsets an environment variable for one test, and puts it back.
-class EnvironmentVariable
-{
-public:
-    EnvironmentVariable(const char *name, const std::optional<std::string> &value)
-        : m_name(name)
-    {
-        if (const char *old = std::getenv(name))
-            m_old = old;
-        set(value);
-    }
-    ~EnvironmentVariable() { set(m_old); }
-
-private:
-    void set(const std::optional<std::string> &value)
-    {
-        if (value)
-            ::setenv(m_name, value->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-    const char *m_name;
-    std::optional<std::string> m_old;
-};
 
 mode_t modeOf(const std::string &path)
 {
@@ -68,8 +43,8 @@ class ConfigHomeIs : public testing::TestWithParam<HomeRow>
 TEST_P(ConfigHomeIs, TheVariableWhenAbsoluteElseDotConfigInHome)
 {
     const HomeRow &row = GetParam();
-    const EnvironmentVariable config("XDG_CONFIG_HOME", row.configHome);
-    const EnvironmentVariable home("HOME", row.home);
+    const EnvironmentGuard config("XDG_CONFIG_HOME", row.configHome);
+    const EnvironmentGuard home("HOME", row.home);
     EXPECT_EQ(ConfigHome(), row.expected);
     EXPECT_EQ(UserTableDir(), row.expected + "/pelmoru");
 }
@@ -99,7 +74,7 @@ protected:
 
 private:
     QTemporaryDir m_dir;
-    EnvironmentVariable m_config;
+    EnvironmentGuard m_config;
     mode_t m_oldMask;
 };
 

@@ -204,12 +204,18 @@ void TestApplicationChooser::otherProgramOpensWhereProgramsLive()
     SettingsLines lines = linesOf(Head + Marker);
     AssociationsDialog dialog(lines);
     dialog.show();
+    // A program that can start: registration takes nothing else.
+    const QString program = m_dir->filePath(QStringLiteral("my editor"));
+    QFile programFile(program);
+    QVERIFY(programFile.open(QIODevice::WriteOnly) && programFile.write("#!/bin/sh\n") > 0);
+    programFile.close();
+    QVERIFY(programFile.setPermissions(programFile.permissions() | QFile::ExeOwner));
     QStringList asked;
-    onChooser([&asked](ApplicationChooser &chooser) {
-        chooser.ChooseFile = [&asked](const QString &caption, const QString &folder) {
+    onChooser([&asked, program](ApplicationChooser &chooser) {
+        chooser.ChooseFile = [&asked, program](const QString &caption, const QString &folder) {
             asked << caption << folder;
             // The first time the file dialog is left without a choice.
-            return asked.size() > 2 ? QStringLiteral("/usr/bin/my editor") : QString();
+            return asked.size() > 2 ? program : QString();
         };
         QTest::mouseClick(chooser.OtherButton, Qt::LeftButton);
         QVERIFY(chooser.isVisible());
@@ -219,7 +225,7 @@ void TestApplicationChooser::otherProgramOpensWhereProgramsLive()
     QTest::mouseClick(dialog.AddButton, Qt::LeftButton);
 
     QCOMPARE(asked.mid(0, 2), (QStringList{QStringLiteral("md に関連付けるプログラム"), QStringLiteral("/usr/bin")}));
-    QCOMPARE(FindProgram(lines, "md"), "/usr/bin/my editor");
+    QCOMPARE(FindProgram(lines, "md"), QFile::encodeName(program).toStdString());
 }
 
 void TestApplicationChooser::cancelRecordsNothing()

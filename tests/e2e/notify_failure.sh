@@ -78,7 +78,7 @@ check "the stand-in notification server runs" start_server
 
 start_pelmoru "$work"
 check_drop "a .txt file whose program is missing, dragged from another window" "$files/memo.txt"
-check "stderr names the failure" wait_until 4 grep -q 'cannot start /nonexistent/editor' "$E2E_TMP/pelmoru.log"
+check "stderr names the failure" wait_until 4 grep -q '/nonexistent/editor を起動できません' "$E2E_TMP/pelmoru.log"
 check "pelmoru's window is not the active one" not_active
 check "Notify is called on the session bus" wait_until 10 test "$(calls Notify)" -eq 1
 check "the server shows it in Japanese, naming the program and the reason" wait_until 5 grep -qx \
@@ -93,7 +93,7 @@ check_drop "another failing drop with no notification server" "$files/memo.txt"
 check "the server is looked for" wait_until 10 test "$(calls GetCapabilities)" -eq $((asked + 1))
 check "no Notify is sent" test "$(calls Notify)" -eq 1
 check "no notification server is started for it" test ! -e "$E2E_TMP/auto-started"
-check "pelmoru still answers drops" wait_until 5 test "$(grep -c 'cannot start' "$E2E_TMP/pelmoru.log")" -eq 2
+check "pelmoru still answers drops" wait_until 5 test "$(grep -c 'を起動できません' "$E2E_TMP/pelmoru.log")" -eq 2
 close_pelmoru
 check_exit "pelmoru ends with status 0 after Alt+F4"
 

@@ -40,7 +40,7 @@ done
 ascii_maintainer() { LC_ALL=C grep -q '^[ -~]*$' <<<"$(dpkg-deb -f "$deb" Maintainer)"; }
 check "the Maintainer field is plain ASCII" ascii_maintainer
 check "Recommends the programs pelmoru starts" \
-    test "$(dpkg-deb -f "$deb" Recommends)" = "xdg-utils, x11-apps, xterm | x-terminal-emulator"
+    test "$(dpkg-deb -f "$deb" Recommends)" = "xdg-utils, x11-apps, xterm | x-terminal-emulator, libglib2.0-bin"
 
 # lintian says "E:" for each error; warnings pass.
 lintian --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1
