@@ -140,8 +140,8 @@ void TestLanguage::texts_data()
     row("CLIP tab", form->PageControl1->tabText(1), "CLIP", "CLIP");
     row("DOS tab", form->PageControl1->tabText(2), "DOS", "DOS");
     row("EXE page Explorer button", form->BitBtn1->text(), "Explorer", "Explorer");
-    row("button that opens the panel", form->BitBtn3->text(), "設定", "Add…");
-    row("its accessible name, the same", form->BitBtn3->accessibleName(), "設定", "Add…");
+    row("button that opens the panel", form->BitBtn3->text(), "設定", "Add...");
+    row("its accessible name, the same", form->BitBtn3->accessibleName(), "設定", "Add...");
     row("extension label", form->Label1->text(), "拡張子", "Ext.");
     row("button that closes the panel", form->BitBtn2->text(), "戻る", "Back");
     row("CLIP page Viewer button", form->BitBtn7->text(), "Viewer", "Viewer");

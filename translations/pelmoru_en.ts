@@ -364,7 +364,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>設定</source>
         <comment>opens the registration panel</comment>
-        <translation>Add…</translation>
+        <translation>Add...</translation>
     </message>
     <message>
         <source>拡張子</source>
@@ -477,7 +477,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>関連付けの一覧...</source>
-        <translation>File Associations…</translation>
+        <translation>File Associations...</translation>
     </message>
     <message>
         <source>pelmoru について</source>
@@ -556,7 +556,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・関連付けるには「設定」ボタンをクリックし、拡張子を入力してから、関連付けるプログラムをドロップします。これで登録されます。</source>
-        <translation>- To associate, click the &quot;Add…&quot; button, type the extension, then drop the program onto the window. That registers it.</translation>
+        <translation>- To associate, click the &quot;Add...&quot; button, type the extension, then drop the program onto the window. That registers it.</translation>
     </message>
     <message>
         <source>・「戻る」ボタンで元の表示に戻ります。</source>
@@ -636,7 +636,7 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
     <message>
         <source>・ポップアップメニューの「設定」→「関連付けの一覧...」で関連付けを一覧表示し、削除・変更・追加ができます。行にプログラムをドロップすると、そのプログラムに変わります。</source>
-        <translation>- &quot;Settings&quot; › &quot;File Associations…&quot; in the pop-up menu lists the associations, where you can remove, change and add them; dropping a program on a row changes it to that program.</translation>
+        <translation>- &quot;Settings&quot; › &quot;File Associations...&quot; in the pop-up menu lists the associations, where you can remove, change and add them; dropping a program on a row changes it to that program.</translation>
     </message>
     <message>
         <source>・関連付けるプログラムには、実行できるファイルのほか、アプリケーションの起動ファイル（.desktop）も使えます。関連付けの一覧では、1～16 文字の拡張子（README.md の md など）も追加できます。</source>
