@@ -646,6 +646,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>・「設定」メニューの「クリップボードの形式」で、名前のあとに改行（CR LF）を付けるか、パスのみにするか、シェル用に引用するかを選べます。すべてのファイルを処理するときは、すべての名前をコピーします。</source>
         <translation>- &quot;Clipboard Format&quot; in the &quot;Settings&quot; menu chooses what is copied: the path followed by CR LF, the path alone, or the path quoted for the shell. When every dropped file is acted on, every name is copied.</translation>
     </message>
+    <message>
+        <source>・ドロップしたファイルはホールドされ、表示中のタブの絵からほかのウィンドウへドラッグしてコピーできます。pelmoru --hold 名前... でもホールドでき、メニューの「ホールドを空にする」で忘れます。</source>
+        <translation>- Dropped files are held: drag them from the picture of the tab showing into another window to copy them there. pelmoru --hold NAME... holds files too; &quot;Clear Held Files&quot; in the menu forgets them.</translation>
+    </message>
 </context>
 <context>
     <name>UserError</name>
