@@ -129,23 +129,31 @@ DropAnswer leftOut(int names, int most, Bound what)
 DropAnswer DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
                                     const std::function<void(const std::string &)> &registerAssociation)
 {
+    const std::optional<std::vector<std::string>> names = DroppedNames(uriList);
+    return names ? ActOnNames(*names, page, panelVisible, registerAssociation) : DropAnswer();
+}
+
+std::optional<std::vector<std::string>> DropActions::DroppedNames(std::string_view uriList)
+{
     if (uriList.size() > MostUriListBytes) {
         SayOnStderr(QCoreApplication::translate(
                         "Stderr", "%1 バイトのドロップは受け付けません: 一度のドロップは %2 バイトまでです")
                         .arg(qulonglong(uriList.size()))
                         .arg(qulonglong(MostUriListBytes)));
-        return DropAnswer();
+        return std::nullopt;
     }
-    if (m_preferences.EveryName) {
-        const std::vector<std::string> names = LocalNamesFromUriList(uriList);
-        if (names.empty())
-            return DropAnswer();
+    return LocalNamesFromUriList(uriList);
+}
+
+DropAnswer DropActions::ActOnNames(const std::vector<std::string> &names, DropPage page, bool panelVisible,
+                                   const std::function<void(const std::string &)> &registerAssociation)
+{
+    if (names.empty())
+        return DropAnswer();
+    if (m_preferences.EveryName)
         return ActOnEveryName(names, page, panelVisible, registerAssociation);
-    }
-    // Only the last name acts: no other is kept.
-    const std::string name = LastLocalName(uriList);
-    if (name.empty())
-        return DropAnswer();
+    // Only the last name acts.
+    const std::string &name = names.back();
     switch (page) {
     case DropPage::Exe:
         if (!panelVisible)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,14 @@ public:
     // a local name (it does nothing) or one larger than MostUriListBytes.
     DropAnswer WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
                            const std::function<void(const std::string &)> &registerAssociation);
+    // The local names of a drop's text/uri-list, in order
+    // (LocalNamesFromUriList); nothing, said on standard error, for a list
+    // larger than a drop may be.
+    static std::optional<std::vector<std::string>> DroppedNames(std::string_view uriList);
+    // What a drop of these local names does on the page: the last name acts,
+    // or every name when the preferences say so.
+    DropAnswer ActOnNames(const std::vector<std::string> &names, DropPage page, bool panelVisible,
+                          const std::function<void(const std::string &)> &registerAssociation);
 
     // The program recorded for a name: the one of its last three characters,
     // or, when they have none, the one of its own extension (RealExtensionOf);

@@ -36,7 +36,11 @@ QString nameLine(std::string_view name)
 
 bool HeldNames::TakeFrom(std::string_view uriList)
 {
-    std::vector<std::string> names = LocalNamesFromUriList(uriList);
+    return Take(LocalNamesFromUriList(uriList));
+}
+
+bool HeldNames::Take(std::vector<std::string> names)
+{
     if (names.empty())
         return false;
     m_names = std::move(names);

@@ -17,6 +17,8 @@ public:
     // names held. A list with no local name (only remote URIs, nothing
     // readable) leaves the names held as they are: false then.
     bool TakeFrom(std::string_view uriList);
+    // The same for names already read from such a list.
+    bool Take(std::vector<std::string> names);
     // Forgets every name.
     void Clear() { m_names.clear(); }
 

@@ -133,24 +133,6 @@ std::string FirstLocalName(std::string_view uriList)
     return std::string();
 }
 
-std::string LastLocalName(std::string_view uriList)
-{
-    while (!uriList.empty()) {
-        // The line after the last LF but one; a list's final LF ends its
-        // last line.
-        std::size_t end = uriList.size();
-        if (uriList.back() == '\n')
-            --end;
-        const std::size_t lf = uriList.rfind('\n', end == 0 ? 0 : end - 1);
-        const std::size_t start = lf == std::string_view::npos || lf >= end ? 0 : lf + 1;
-        std::string path = pathOfLine(uriList.substr(start, end - start));
-        if (!path.empty())
-            return path;
-        uriList = uriList.substr(0, start);
-    }
-    return std::string();
-}
-
 std::string FileUriOf(std::string_view path)
 {
     static constexpr char digits[] = "0123456789ABCDEF";

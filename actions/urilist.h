@@ -22,10 +22,9 @@ std::vector<std::string_view> LinesOf(std::string_view text);
 // URI, and comment lines, are skipped.
 std::vector<std::string> LocalNamesFromUriList(std::string_view uriList);
 
-// The first and the last of those names, or empty when there is none. Each
-// reads only as far as it needs and keeps no other name.
+// The first of those names, or empty when there is none. It reads only as
+// far as it needs and keeps no other name.
 std::string FirstLocalName(std::string_view uriList);
-std::string LastLocalName(std::string_view uriList);
 
 // The file: URI of a local path, every byte but the unreserved ones and "/"
 // percent-encoded: LocalNamesFromUriList gives back the same bytes.

@@ -87,13 +87,12 @@ INSTANTIATE_TEST_SUITE_P(urilist, LocalNamesAre,
         UriRow{"OneByteName", "file:///", {"/"}, 8}),
     rowName);
 
-// The welcome looks only for the first name, a drop of the last name only
-// for the last: each the same name as the whole split gives.
-TEST_P(LocalNamesAre, FirstAndLastAloneAsInTheWholeSplit)
+// The welcome looks only for the first name: the same name as the whole
+// split gives.
+TEST_P(LocalNamesAre, FirstAloneAsInTheWholeSplit)
 {
     const std::string_view list = std::string_view(GetParam().uriList).substr(0, GetParam().length);
     EXPECT_EQ(FirstLocalName(list), GetParam().names.front());
-    EXPECT_EQ(LastLocalName(list), GetParam().names.back());
 }
 
 class NoLocalNameIn : public testing::TestWithParam<UriRow>
@@ -104,7 +103,6 @@ TEST_P(NoLocalNameIn, UriList)
 {
     EXPECT_EQ(LocalNamesFromUriList(GetParam().uriList), Names());
     EXPECT_EQ(FirstLocalName(GetParam().uriList), "");
-    EXPECT_EQ(LastLocalName(GetParam().uriList), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(urilist, NoLocalNameIn,

@@ -1,5 +1,6 @@
 // The names the window holds from each drop, paste and hand-over, and the
 // drag of them from the pages' pictures.
+#include "actions/urilist.h"
 #include "tests/windowtest.h"
 #include "ui/dropmargin.h"
 #include "ui/helddrag.h"
@@ -28,6 +29,7 @@ private slots:
     void everyWayInReplacesTheNamesHeld_data();
     void everyWayInReplacesTheNamesHeld();
     void failedDropStillHoldsItsLocalNamesOnly();
+    void listTooLargeToActIsNotHeldEither();
     void dragCarriesTheNamesAndOffersNoMove_data();
     void dragCarriesTheNamesAndOffersNoMove();
     void clickWithoutMovingStaysAClick();
@@ -135,6 +137,22 @@ void TestHeldDrag::failedDropStillHoldsItsLocalNamesOnly()
     dropUriList("sftp://host/z.pdf\r\nfile:///srv/new.pdf\r\nhttps://example.com/w\r\n");
     QCOMPARE(form->Margin().sign(), DropAnswer::Failed);
     QCOMPARE(held(), std::vector<std::string>{"/srv/new.pdf"});
+}
+
+// A list a drop may not be is refused whole, as one to act on and as one to
+// hold: what was held stays, and nothing acts.
+void TestHeldDrag::listTooLargeToActIsNotHeldEither()
+{
+    TForm1 *form = makeForm();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    form->HoldNames("file:///srv/kept.txt\r\n");
+    const QByteArray line = "file:///srv/big.txt\r\n";
+    const QByteArray list = line.repeated(qsizetype(MostUriListBytes / std::size_t(line.size())) + 1);
+    QVERIFY(std::size_t(list.size()) > MostUriListBytes);
+    form->DropOnPage(DropPage::Clip, list);
+    form->HoldNames(list);
+    QCOMPARE(held(), std::vector<std::string>{"/srv/kept.txt"});
+    QVERIFY(m_clipboard->texts.empty());
 }
 
 void TestHeldDrag::dragCarriesTheNamesAndOffersNoMove_data()

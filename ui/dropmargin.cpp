@@ -48,8 +48,24 @@ void DropMargin::read(const QMimeData *mime)
     m_carriesNames = !FirstLocalName(std::string_view(m_uriList.constData(), std::size_t(m_uriList.size()))).empty();
 }
 
+namespace {
+
+// A drag that pelmoru itself started (the pictures' drag of the held
+// names): the toolkit names the source object only for such a drag. The
+// window takes nothing from it.
+bool ownDrag(const QDropEvent *event)
+{
+    return event->source() != nullptr;
+}
+
+} // namespace
+
 void DropMargin::dragEnter(QDragEnterEvent *event)
 {
+    if (ownDrag(event)) {
+        event->ignore();
+        return;
+    }
     // What the drag carries is the same until it leaves: look once, and act
     // on what was read then, so the drop needs no second fetch from the
     // source while it waits for the answer.
@@ -60,6 +76,10 @@ void DropMargin::dragEnter(QDragEnterEvent *event)
 
 void DropMargin::dragMove(QDragMoveEvent *event)
 {
+    if (ownDrag(event)) {
+        event->ignore();
+        return;
+    }
     setWelcome(m_entered && m_carriesNames && TakeAsCopy(event));
 }
 
@@ -73,6 +93,10 @@ void DropMargin::dragLeave()
 
 std::optional<QByteArray> DropMargin::drop(QDropEvent *event)
 {
+    if (ownDrag(event)) {
+        event->ignore();
+        return std::nullopt;
+    }
     setWelcome(false);
     const bool carriesNames = m_entered && m_carriesNames;
     QByteArray uriList = std::exchange(m_uriList, QByteArray());

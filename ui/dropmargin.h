@@ -30,7 +30,8 @@ public:
     // window is painted on; the margin is what pages leaves of it.
     DropMargin(QWidget *window, QWidget *pages);
 
-    // The window's drag events, forwarded.
+    // The window's drag events, forwarded. A drag pelmoru itself started is
+    // ignored.
     void dragEnter(QDragEnterEvent *event);
     void dragMove(QDragMoveEvent *event);
     void dragLeave();

@@ -66,9 +66,9 @@ HeldDrag::HeldDrag(const QList<QLabel *> &pictures, QObject *parent)
         picture->installEventFilter(this);
 }
 
-void HeldDrag::Take(std::string_view uriList)
+void HeldDrag::Take(std::vector<std::string> names)
 {
-    if (m_names.TakeFrom(uriList))
+    if (m_names.Take(std::move(names)))
         show();
 }
 
@@ -101,12 +101,6 @@ QMimeData *HeldDrag::MimeData() const
     mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(m_names.UriList()));
     mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(m_names.PlainText()));
     return mime;
-}
-
-bool HeldDrag::OwnDrag(const QDropEvent *event)
-{
-    // The toolkit names the source object only for a drag of this program.
-    return event->source() != nullptr;
 }
 
 bool HeldDrag::eventFilter(QObject *watched, QEvent *event)

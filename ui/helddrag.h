@@ -7,10 +7,10 @@
 #include <QPoint>
 
 #include <functional>
-#include <string_view>
+#include <string>
+#include <vector>
 
 class QDrag;
-class QDropEvent;
 class QLabel;
 class QMimeData;
 class QWidget;
@@ -29,17 +29,14 @@ public:
     HeldDrag(const QList<QLabel *> &pictures, QObject *parent);
 
     // Holds the local names of a drop, paste or hand-over in place of those
-    // held; a list without any leaves them.
-    void Take(std::string_view uriList);
+    // held; a drop without any leaves them.
+    void Take(std::vector<std::string> names);
     void Clear();
     const HeldNames &Names() const { return m_names; }
 
     // What a drag of the held names carries; the caller owns it.
     QMimeData *MimeData() const;
     static constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::LinkAction;
-
-    // A drag that pelmoru itself started: its windows take nothing from it.
-    static bool OwnDrag(const QDropEvent *event);
 
     // Runs a drag made ready, offering those actions; by default
     // QDrag::exec. Tests set their own.

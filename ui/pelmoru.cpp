@@ -49,7 +49,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <system_error>
+#include <optional>
 #include <utility>
+#include <vector>
 
 TForm1 *Form1 = nullptr;
 
@@ -543,9 +545,13 @@ void TForm1::WMDropFiles(const QByteArray &uriList)
 
 void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen)
 {
-    HoldNames(uriList);
-    m_margin->showAnswer(Actions.WMDropFiles(bytesOf(uriList), page, panelOpen,
-                                             [this](const std::string &name) { RegisterAssociation(name); }));
+    // Read once: the same names are held and act.
+    const std::optional<std::vector<std::string>> names = DropActions::DroppedNames(bytesOf(uriList));
+    if (!names)
+        return;
+    m_held->Take(*names);
+    m_margin->showAnswer(
+        Actions.ActOnNames(*names, page, panelOpen, [this](const std::string &name) { RegisterAssociation(name); }));
 }
 
 // Saves for a close, and says whether the window may go: after a save, or
@@ -631,25 +637,17 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::HoldNames(const QByteArray &uriList)
 {
-    m_held->Take(bytesOf(uriList));
+    if (std::optional<std::vector<std::string>> names = DropActions::DroppedNames(bytesOf(uriList)))
+        m_held->Take(std::move(*names));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    // The pictures' own drag acts on nothing here.
-    if (HeldDrag::OwnDrag(event)) {
-        event->ignore();
-        return;
-    }
     m_margin->dragEnter(event);
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (HeldDrag::OwnDrag(event)) {
-        event->ignore();
-        return;
-    }
     m_margin->dragMove(event);
 }
 
@@ -661,10 +659,6 @@ void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
 
 void TForm1::dropEvent(QDropEvent *event)
 {
-    if (HeldDrag::OwnDrag(event)) {
-        event->ignore();
-        return;
-    }
     const std::optional<QByteArray> taken = m_margin->drop(event);
     if (!taken)
         return;
