@@ -11,14 +11,7 @@ fake_portal=$3
 command -v dbus-daemon >/dev/null || e2e_skip "needs dbus-daemon (Debian: dbus-daemon)"
 command -v import >/dev/null && command -v convert >/dev/null || e2e_skip "needs imagemagick"
 
-e2e_spawn dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log"
-if ! wait_until 10 test -s "$E2E_TMP/bus"; then
-    cat "$E2E_TMP/bus.log"
-    e2e_log "FAIL: the private session bus did not start"
-    exit 1
-fi
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-export DBUS_SESSION_BUS_ADDRESS
+e2e_start_session_bus
 
 conf=$XDG_CONFIG_HOME/pelmoru/pelmoru.conf
 work=$E2E_TMP/work

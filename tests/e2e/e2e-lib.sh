@@ -114,6 +114,21 @@ e2e_spawn() {
     E2E_PIDS+=("$!")
 }
 
+# A session bus of the test's own, ended with the test, as its session bus
+# (DBUS_SESSION_BUS_ADDRESS). Arguments go to dbus-daemon (the default:
+# --session). Exits with a failure when the bus does not start.
+e2e_start_session_bus() {
+    [ $# -gt 0 ] || set -- --session
+    e2e_spawn dbus-daemon "$@" --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log"
+    if ! wait_until 10 test -s "$E2E_TMP/bus"; then
+        cat "$E2E_TMP/bus.log"
+        e2e_log "FAIL: the private session bus did not start"
+        exit 1
+    fi
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
 # A home of its own in E2E_TMP, so that nothing of the user's desktop takes
 # part, and no session bus: an address that leads nowhere, so that libdbus
 # neither autolaunches a bus on the display (one that would outlive the test)

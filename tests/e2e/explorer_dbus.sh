@@ -11,14 +11,7 @@ for tool in dbus-daemon dbus-send; do
     command -v "$tool" >/dev/null || e2e_skip "needs $tool (Debian: dbus-daemon dbus-bin)"
 done
 
-e2e_spawn dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log"
-if ! wait_until 10 test -s "$E2E_TMP/bus"; then
-    cat "$E2E_TMP/bus.log"
-    e2e_log "FAIL: the private session bus did not start"
-    exit 1
-fi
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-export DBUS_SESSION_BUS_ADDRESS
+e2e_start_session_bus
 
 e2e_spawn "$fake_file_manager" answer "$E2E_TMP/shown" >"$E2E_TMP/file-manager.log"
 FAKE_PID=$!

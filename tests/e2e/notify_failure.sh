@@ -34,15 +34,7 @@ cat >"$E2E_TMP/bus.conf" <<CONF
   </policy>
 </busconfig>
 CONF
-e2e_spawn dbus-daemon --config-file="$E2E_TMP/bus.conf" --nofork --nopidfile --print-address=3 \
-    3>"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log"
-if ! wait_until 10 test -s "$E2E_TMP/bus"; then
-    cat "$E2E_TMP/bus.log"
-    e2e_log "FAIL: the private session bus did not start"
-    exit 1
-fi
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-export DBUS_SESSION_BUS_ADDRESS
+e2e_start_session_bus --config-file="$E2E_TMP/bus.conf"
 
 e2e_spawn dbus-monitor --session "interface='org.freedesktop.Notifications'" >"$E2E_TMP/monitor.log" 2>&1
 # The monitor listens once it sees a signal sent after its start.
