@@ -126,13 +126,6 @@ DropAnswer leftOut(int names, int most, Bound what)
 
 } // namespace
 
-DropAnswer DropActions::WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
-                                    const std::function<void(const std::string &)> &registerAssociation)
-{
-    const std::optional<std::vector<std::string>> names = DroppedNames(uriList);
-    return names ? ActOnNames(*names, page, panelVisible, registerAssociation) : DropAnswer();
-}
-
 std::optional<std::vector<std::string>> DropActions::DroppedNames(std::string_view uriList)
 {
     if (uriList.size() > MostUriListBytes) {

@@ -44,19 +44,14 @@ class DropActions
 public:
     DropActions(Settings &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir);
 
-    // Takes a drop's text/uri-list: the last local name acts for the page
-    // showing, or every one when the preferences say so. With the panel
-    // open on the EXE page, registerAssociation gets the last name instead.
-    // Returns the answer of every name that acted; None for a drop without
-    // a local name (it does nothing) or one larger than MostUriListBytes.
-    DropAnswer WMDropFiles(std::string_view uriList, DropPage page, bool panelVisible,
-                           const std::function<void(const std::string &)> &registerAssociation);
     // The local names of a drop's text/uri-list, in order
     // (LocalNamesFromUriList); nothing, said on standard error, for a list
-    // larger than a drop may be.
+    // larger than MostUriListBytes.
     static std::optional<std::vector<std::string>> DroppedNames(std::string_view uriList);
     // What a drop of these local names does on the page: the last name acts,
-    // or every name when the preferences say so.
+    // or every one when the preferences say so. With the panel open on the
+    // EXE page, registerAssociation gets the last name instead. Returns the
+    // answer of every name that acted; None for no name (nothing happens).
     DropAnswer ActOnNames(const std::vector<std::string> &names, DropPage page, bool panelVisible,
                           const std::function<void(const std::string &)> &registerAssociation);
 

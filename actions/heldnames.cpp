@@ -34,11 +34,6 @@ QString nameLine(std::string_view name)
 
 } // namespace
 
-bool HeldNames::TakeFrom(std::string_view uriList)
-{
-    return Take(LocalNamesFromUriList(uriList));
-}
-
 bool HeldNames::Take(std::vector<std::string> names)
 {
     if (names.empty())

@@ -13,11 +13,10 @@
 class HeldNames
 {
 public:
-    // Holds every local name of the text/uri-list, in order, in place of the
-    // names held. A list with no local name (only remote URIs, nothing
-    // readable) leaves the names held as they are: false then.
-    bool TakeFrom(std::string_view uriList);
-    // The same for names already read from such a list.
+    // Holds the local names of a drop's text/uri-list (LocalNamesFromUriList),
+    // in order, in place of the names held. A list with no local name (only
+    // remote URIs, nothing readable) leaves the names held as they are:
+    // false then.
     bool Take(std::vector<std::string> names);
     // Forgets every name.
     void Clear() { m_names.clear(); }

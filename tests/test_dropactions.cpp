@@ -2,6 +2,7 @@
 #include "tests/testbytes.h"
 #include "tests/testrows.h"
 #include "actions/dropactions.h"
+#include "tests/droplist.h"
 #include "actions/urilist.h"
 #include "settings/associations.h"
 #include "settings/settings.h"
@@ -500,7 +501,7 @@ TEST_P(DropAnswers, WhetherAnythingCouldStart)
         = "file://" + QByteArray::fromStdString(expand(row.droppedName)).toPercentEncoding("/").toStdString();
 
     testing::internal::CaptureStderr();
-    const DropAnswer answer = actions.WMDropFiles(uri + "\r\n", row.page, false, [](const std::string &) {});
+    const DropAnswer answer = dropList(actions, uri + "\r\n", row.page, false, [](const std::string &) {});
     const std::string stderrText = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(answer.kind, row.kind);
@@ -543,7 +544,7 @@ TEST(dropactions, AFailedAnswerStillHandsTheStartToTheStarter)
     fixture.associate("txt", "/nonexistent/program");
     testing::internal::CaptureStderr();
     const DropAnswer answer
-        = fixture.actions.WMDropFiles("file:///doc/a.txt\r\n", DropPage::Exe, false, [](const std::string &) {});
+        = dropList(fixture.actions, "file:///doc/a.txt\r\n", DropPage::Exe, false, [](const std::string &) {});
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer.kind, DropAnswer::Failed);
     EXPECT_EQ(fixture.starter.starts, (std::vector<StartCall>{{{"/nonexistent/program", "/doc/a.txt"}, ""}}));
@@ -552,9 +553,8 @@ TEST(dropactions, AFailedAnswerStillHandsTheStartToTheStarter)
 TEST(dropactions, ARegistrationIsDone)
 {
     DropFixture fixture;
-    EXPECT_EQ(
-        fixture.actions.WMDropFiles("file:///usr/bin/vi\r\n", DropPage::Exe, true, [](const std::string &) {}).kind,
-        DropAnswer::Done);
+    EXPECT_EQ(dropList(fixture.actions, "file:///usr/bin/vi\r\n", DropPage::Exe, true, [](const std::string &) {}).kind,
+              DropAnswer::Done);
     EXPECT_TRUE(fixture.starter.starts.empty());
 }
 
@@ -577,7 +577,7 @@ TEST_P(DropOfSize, IsRefusedBeyondTheBound)
     list.back() = '\n';
     for (const DropPage page : {DropPage::Exe, DropPage::Clip, DropPage::Dos}) {
         testing::internal::CaptureStderr();
-        const DropAnswer answer = actions.WMDropFiles(list, page, false, [](const std::string &) {});
+        const DropAnswer answer = dropList(actions, list, page, false, [](const std::string &) {});
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer.kind != DropAnswer::None, GetParam().acts);
         EXPECT_EQ(told.find("pelmoru: " + std::to_string(GetParam().bytes) + " バイトのドロップは受け付けません")
@@ -593,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(dropactions, DropOfSize,
                     SizeRow{"OneByteBeyondIsRefused", MostUriListBytes + 1, false}),
     rowName<SizeRow>);
 
-// WMDropFiles: intake and dispatch ---------------------------------------------
+// A drop's list: intake and dispatch ---------------------------------------------
 
 enum class Mode { ExeWithPanel, Exe, Clip, Dos };
 
@@ -647,7 +647,7 @@ TEST_P(DropDispatches, OnlyTheLastNameToTheModesAction)
     std::vector<std::string> registered;
     const auto registerAssociation = [&](const std::string &name) { registered.push_back(name); };
 
-    EXPECT_NE(actions.WMDropFiles(uriList, page, row.mode == Mode::ExeWithPanel, registerAssociation).kind,
+    EXPECT_NE(dropList(actions, uriList, page, row.mode == Mode::ExeWithPanel, registerAssociation).kind,
               DropAnswer::None);
     std::vector<std::string> expectedRegistered;
     std::vector<StartCall> expectedCalls;
@@ -713,8 +713,8 @@ TEST_P(DropWithoutLocalName, DoesNothingAtAll)
                                                  : DropPage::Exe;
     int registered = 0;
 
-    EXPECT_EQ(actions.WMDropFiles(row.uriList, page, row.mode == Mode::ExeWithPanel,
-                                  [&](const std::string &) { ++registered; }),
+    EXPECT_EQ(dropList(actions, row.uriList, page, row.mode == Mode::ExeWithPanel,
+                       [&](const std::string &) { ++registered; }),
               DropAnswer());
 
     EXPECT_EQ(registered, 0);

@@ -3,6 +3,7 @@
 #include "tests/testrows.h"
 #include "actions/clipboardsink.h"
 #include "actions/dropactions.h"
+#include "tests/droplist.h"
 #include "actions/namegroups.h"
 #include "actions/processstarter.h"
 #include "actions/spawnstarter.h"
@@ -52,8 +53,8 @@ public:
 
     bool drop(const Names &names, DropPage page, bool panelVisible = false)
     {
-        answer = actions.WMDropFiles(uriListOf(names), page, panelVisible,
-                                     [this](const std::string &name) { registered.push_back(name); });
+        answer = dropList(actions, uriListOf(names), page, panelVisible,
+                          [this](const std::string &name) { registered.push_back(name); });
         return answer.kind != DropAnswer::None;
     }
 
@@ -206,7 +207,7 @@ TEST_P(TenThousandNames, StartTheProgramAsFewTimesAsTheLimitAllows)
         names.push_back("/srv/" + std::string(290, 'n') + "/" + std::to_string(i) + ".txt");
         bytes += names.back().size() + 1 + sizeof(char *);
     }
-    EXPECT_EQ(actions.WMDropFiles(uriListOf(names), DropPage::Exe, false, [](const std::string &) {}).kind,
+    EXPECT_EQ(dropList(actions, uriListOf(names), DropPage::Exe, false, [](const std::string &) {}).kind,
               DropAnswer::Done);
     for (std::size_t i = 0; i < GetParam() / padding.size(); ++i)
         ::unsetenv(("PELMORU_TEST_PADDING" + std::to_string(i)).c_str());

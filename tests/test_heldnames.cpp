@@ -41,8 +41,8 @@ class HeldAfter : public testing::TestWithParam<TakeRow>
 TEST_P(HeldAfter, ADropOfTheList)
 {
     HeldNames held;
-    ASSERT_TRUE(held.TakeFrom("file:///earlier.txt\r\n"));
-    held.TakeFrom(GetParam().uriList);
+    ASSERT_TRUE(held.Take(LocalNamesFromUriList("file:///earlier.txt\r\n")));
+    held.Take(LocalNamesFromUriList(GetParam().uriList));
     EXPECT_EQ(held.Names(), GetParam().held);
 }
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(heldnames, HeldAfter,
 TEST(HeldNames, ClearForgetsEveryName)
 {
     HeldNames held;
-    held.TakeFrom("file:///a\r\nfile:///b\r\n");
+    held.Take(LocalNamesFromUriList("file:///a\r\nfile:///b\r\n"));
     held.Clear();
     EXPECT_TRUE(held.Empty());
     EXPECT_EQ(held.UriList(), "");
@@ -77,7 +77,7 @@ HeldNames holding(const Names &names)
     for (const std::string &name : names)
         list += FileUriOf(name) + "\r\n";
     HeldNames held;
-    held.TakeFrom(list);
+    held.Take(LocalNamesFromUriList(list));
     return held;
 }
 
