@@ -138,6 +138,7 @@ void TestAssociationsDialog::menuItemFollowsTheOnTopItems()
     RecordingStarter starter;
     RecordingClipboard clipboard;
     TForm1 form(starter, clipboard);
+    form.Menu();
     const QList<QAction *> items = form.K1->actions();
     QVERIFY(items.size() >= 4);
     QCOMPARE(items[0], form.K3);

@@ -111,7 +111,7 @@ void TestDesktop::aboutShowsVersionLicenceTableAndHomePage()
 {
     QFETCH(bool, userTable);
     TForm1 *form = makeFormOn(userTable);
-    const QList<QAction *> items = form->PopupMenu1->actions();
+    const QList<QAction *> items = form->Menu()->actions();
     QCOMPARE(items.indexOf(form->About1), items.indexOf(form->K2) + 1);
     QCOMPARE(form->About1->text(), QStringLiteral("pelmoru について"));
 

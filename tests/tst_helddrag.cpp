@@ -244,7 +244,7 @@ void TestHeldDrag::menuItemForgetsTheNames()
     TForm1 *form = makeForm();
     // After the help and About: the keys reach 設定 and ヘルプ as they always
     // did.
-    const QList<QAction *> items = form->PopupMenu1->actions();
+    const QList<QAction *> items = form->Menu()->actions();
     QCOMPARE(items.indexOf(form->ClearHeld1), items.indexOf(form->About1) + 1);
     QVERIFY(items.indexOf(form->About1) > items.indexOf(form->K2));
     QCOMPARE(items.indexOf(form->Exit1), items.indexOf(form->ClearHeld1) + 1);

@@ -193,6 +193,7 @@ void TestKeys::menuKeysOpenThePopupMenu()
     TForm1 *form = makeForm();
     form->BitBtn1->setFocus();
     press(key, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(form->PopupMenu1 != nullptr);
     QVERIFY(form->PopupMenu1->isVisible());
     // Below the control with the focus.
     QCOMPARE(form->PopupMenu1->pos(), form->BitBtn1->mapToGlobal(QPoint(0, form->BitBtn1->height())));
@@ -212,8 +213,9 @@ void TestKeys::altF4ClosesAndSaves()
 void TestKeys::controlsAndPicturesHaveNames()
 {
     TForm1 *form = makeForm();
-    // The settings panel is made when it first opens.
+    // The settings panel and the pop-up menu are made when they first open.
     form->BitBtn3->click();
+    form->Menu();
     QStringList unnamed;
     const QList<QWidget *> named{form->PageControl1, form->TabSheet1, form->TabSheet2, form->TabSheet3,
                                  form->Image1,       form->Image2,    form->Image3,    form->BitBtn1,

@@ -88,8 +88,10 @@ void TestLanguage::initTestCase()
     m_form = std::make_unique<TForm1>(m_starter, m_clipboard);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    // The settings panel, made when it first opens, has texts of its own.
+    // The settings panel and the pop-up menu, made when they first open,
+    // have texts of their own.
     m_form->BitBtn3->click();
+    m_form->Menu();
 }
 
 void TestLanguage::cleanupTestCase()

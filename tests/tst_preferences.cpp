@@ -52,6 +52,7 @@ void TestPreferences::cleanup()
 void TestPreferences::menuEndsWithThePreferences()
 {
     TForm1 *form = makeForm();
+    form->Menu();
     const QList<QAction *> items = form->K1->actions();
     QVERIFY(items.size() >= 6);
     QCOMPARE(items[0], form->K3);
@@ -119,6 +120,7 @@ void TestPreferences::choicesAreCheckedAndWritten()
     QFETCH(QByteArray, file);
 
     TForm1 *window = makeForm();
+    window->Menu();
     window->findChild<QAction *>(item)->trigger();
 
     QCOMPARE(window->PreferenceItems().EveryName1->isChecked(), everyName);

@@ -29,7 +29,9 @@ private slots:
 private:
     std::unique_ptr<PreferencesMenu> makeMenu(QMenu &menu) const
     {
-        return std::make_unique<PreferencesMenu>(&menu, path());
+        auto items = std::make_unique<PreferencesMenu>(path());
+        items->AddItems(&menu);
+        return items;
     }
     QString path() const { return m_dir->filePath(QStringLiteral("pelmoru.conf")); }
 
@@ -52,10 +54,17 @@ void TestPreferencesMenu::loadShowsAndTellsTheFile_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("everyName");
     QTest::addColumn<int>("form");
-    QTest::newRow("no file: the defaults") << QByteArray() << false << int(ClipboardForm::PathAndCrLf);
-    QTest::newRow("every name, quoted for a shell")
-        << QByteArray("[clipboard]\nform=shell\n[drop]\neveryName=true\n") << true << int(ClipboardForm::ShellQuoted);
-    QTest::newRow("the path alone") << QByteArray("[clipboard]\nform=path\n") << false << int(ClipboardForm::PathOnly);
+    // The window reads the file at start and makes the menu when it first
+    // opens.
+    QTest::addColumn<bool>("menuLater");
+    QTest::newRow("no file: the defaults") << QByteArray() << false << int(ClipboardForm::PathAndCrLf) << false;
+    QTest::newRow("every name, quoted for a shell") << QByteArray("[clipboard]\nform=shell\n[drop]\neveryName=true\n")
+                                                    << true << int(ClipboardForm::ShellQuoted) << false;
+    QTest::newRow("the path alone") << QByteArray("[clipboard]\nform=path\n") << false << int(ClipboardForm::PathOnly)
+                                    << false;
+    QTest::newRow("every name, the path alone; menu made after the load")
+        << QByteArray("[clipboard]\nform=path\n[drop]\neveryName=true\n") << true << int(ClipboardForm::PathOnly)
+        << true;
 }
 
 void TestPreferencesMenu::loadShowsAndTellsTheFile()
@@ -63,29 +72,37 @@ void TestPreferencesMenu::loadShowsAndTellsTheFile()
     QFETCH(QByteArray, file);
     QFETCH(bool, everyName);
     QFETCH(int, form);
+    QFETCH(bool, menuLater);
     if (!file.isEmpty())
         writeFile(path(), file);
     QMenu menu;
     menu.addAction(QStringLiteral("before"));
-    auto items = makeMenu(menu);
-    QSignalSpy changed(items.get(), &PreferencesMenu::Changed);
+    PreferencesMenu items(path());
+    if (!menuLater)
+        items.AddItems(&menu);
+    QSignalSpy changed(&items, &PreferencesMenu::Changed);
 
-    items->Load();
+    items.Load();
+    if (menuLater) {
+        items.AddItems(&menu);
+        // Made once.
+        items.AddItems(&menu);
+    }
 
     const Preferences expected{everyName, ClipboardForm(form)};
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).value<Preferences>(), expected);
-    QCOMPARE(items->Preferences(), expected);
-    QCOMPARE(items->EveryName1->isChecked(), everyName);
-    QCOMPARE(items->ClipFormCrLf1->isChecked(), form == int(ClipboardForm::PathAndCrLf));
-    QCOMPARE(items->ClipFormPath1->isChecked(), form == int(ClipboardForm::PathOnly));
-    QCOMPARE(items->ClipFormShell1->isChecked(), form == int(ClipboardForm::ShellQuoted));
+    QCOMPARE(items.Preferences(), expected);
+    QCOMPARE(items.EveryName1->isChecked(), everyName);
+    QCOMPARE(items.ClipFormCrLf1->isChecked(), form == int(ClipboardForm::PathAndCrLf));
+    QCOMPARE(items.ClipFormPath1->isChecked(), form == int(ClipboardForm::PathOnly));
+    QCOMPARE(items.ClipFormShell1->isChecked(), form == int(ClipboardForm::ShellQuoted));
     // Below the menu's other items, after a separator.
     const QList<QAction *> actions = menu.actions();
     QCOMPARE(actions.size(), 4);
     QVERIFY(actions[1]->isSeparator());
-    QCOMPARE(actions[2], items->EveryName1);
-    QCOMPARE(actions[3], items->ClipForm1->menuAction());
+    QCOMPARE(actions[2], items.EveryName1);
+    QCOMPARE(actions[3], items.ClipForm1->menuAction());
     // Reading writes nothing.
     QCOMPARE(readFile(path()), file);
 }

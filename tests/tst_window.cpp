@@ -171,8 +171,13 @@ void TestWindow::startUp()
     QCOMPARE(bool(form->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
     QCOMPARE(form->pos(), position);
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
-    // The settings panel is made when 設定 first opens it.
+    // The settings panel is made when 設定 first opens it, the pop-up menu
+    // when it first opens; its items are there, up to date, from the start.
     QVERIFY(form->panel == nullptr);
+    QVERIFY(form->PopupMenu1 == nullptr);
+    QCOMPARE(form->Menu()->actions().indexOf(form->K1->menuAction()), 0);
+    QCOMPARE(form->K1->actions().indexOf(form->K4), 1);
+    QCOMPARE(form->K4->isChecked(), !onTop);
 }
 
 void TestWindow::unreadableFileIsReportedAndNeverOverwritten()
@@ -925,10 +930,11 @@ void TestWindow::popupMenuOpensOnlyOverThePages()
     const QPoint local(2, 2);
     QContextMenuEvent event(QContextMenuEvent::Mouse, local, widget->mapToGlobal(local));
     QApplication::sendEvent(widget, &event);
-    QCOMPARE(form->PopupMenu1->isVisible(), opens);
-    if (opens)
+    QCOMPARE(form->PopupMenu1 != nullptr && form->PopupMenu1->isVisible(), opens);
+    if (opens) {
         QCOMPARE(form->PopupMenu1->pos(), widget->mapToGlobal(local));
-    form->PopupMenu1->hide();
+        form->PopupMenu1->hide();
+    }
 }
 
 QTEST_MAIN(TestWindow)

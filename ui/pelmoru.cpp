@@ -213,9 +213,8 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     connect(m_held, &HeldDrag::Changed, ClearHeld1, &QAction::setEnabled);
     // Every terminal of a DOS drop may end at once after the drop's answer.
     Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showLateAnswer(answer); });
-    m_preferencesMenu = new PreferencesMenu(K1, PreferencesPath());
+    m_preferencesMenu = new PreferencesMenu(PreferencesPath(), this);
     connect(m_preferencesMenu, &PreferencesMenu::Changed, this, &TForm1::apply);
-    m_loginItem = new LoginItem(K1, TableFolder{StartDir, UserTable});
     RunHandler([this] { FormCreate(); });
     m_preferencesMenu->Load();
 }
@@ -320,33 +319,64 @@ void TForm1::buildDosPage()
     BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
 }
 
+// The menu's items are made with the window: the keys, the held names and
+// the on-top setting keep them up to date.
 void TForm1::buildMenu()
 {
+    const auto item = [this](const char *name, const QString &caption) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    K3 = item("K3", tr("常に前面に表示する"));
+    K3->setCheckable(true);
+    K4 = item("K4", tr("常に前面に表示しない"));
+    K4->setCheckable(true);
+    AssociationList1 = item("AssociationList1", tr("関連付けの一覧..."));
+    K2 = item("K2", tr("ヘルプ"));
+    About1 = item("About1", tr("pelmoru について"));
+    ClearHeld1 = item("ClearHeld1", tr("ホールドを空にする"));
+    ClearHeld1->setEnabled(false);
+    Exit1 = item("Exit1", tr("終了"));
+}
+
+// The pop-up menu itself is made when it first opens: most runs never open
+// it, and its widgets keep about 0.1 MiB of the toolkit resident.
+QMenu *TForm1::Menu()
+{
+    if (PopupMenu1 != nullptr)
+        return PopupMenu1;
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setFont(AppFont());
+    PopupMenu1->setAccessibleName(tr("メニュー"));
     K1 = PopupMenu1->addMenu(tr("設定", "menu"));
     K1->setObjectName(QStringLiteral("K1"));
     K1->setFont(AppFont());
-    K3 = K1->addAction(tr("常に前面に表示する"));
-    K3->setObjectName(QStringLiteral("K3"));
-    K3->setCheckable(true);
-    K4 = K1->addAction(tr("常に前面に表示しない"));
-    K4->setObjectName(QStringLiteral("K4"));
-    K4->setCheckable(true);
+    K1->addAction(K3);
+    K1->addAction(K4);
     K1->addSeparator();
-    AssociationList1 = K1->addAction(tr("関連付けの一覧..."));
-    AssociationList1->setObjectName(QStringLiteral("AssociationList1"));
-    K2 = PopupMenu1->addAction(tr("ヘルプ"));
-    K2->setObjectName(QStringLiteral("K2"));
-    About1 = PopupMenu1->addAction(tr("pelmoru について"));
-    About1->setObjectName(QStringLiteral("About1"));
+    K1->addAction(AssociationList1);
+    m_preferencesMenu->AddItems(K1);
+    m_loginItem = new LoginItem(K1, TableFolder{StartDir, UserTable});
+    PopupMenu1->addAction(K2);
+    PopupMenu1->addAction(About1);
     // After the help, so that the keys reach the items before it as always.
-    ClearHeld1 = PopupMenu1->addAction(tr("ホールドを空にする"));
-    ClearHeld1->setObjectName(QStringLiteral("ClearHeld1"));
-    ClearHeld1->setEnabled(false);
-    Exit1 = PopupMenu1->addAction(tr("終了"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
+    PopupMenu1->addAction(ClearHeld1);
+    PopupMenu1->addAction(Exit1);
+    return PopupMenu1;
+}
+
+const PreferencesMenu &TForm1::PreferenceItems()
+{
+    Menu();
+    return *m_preferencesMenu;
+}
+
+LoginItem &TForm1::LoginStart()
+{
+    Menu();
+    return *m_loginItem;
 }
 
 void TForm1::connectHandlers()
@@ -368,7 +398,7 @@ void TForm1::connectHandlers()
     connect(Exit1, &QAction::triggered, this, handle(&TForm1::Exit1Click));
     connect(ClearHeld1, &QAction::triggered, this, [this] { m_held->Clear(); });
     connect(PageControl1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(PageControl1->mapToGlobal(pos)); });
+            [this](const QPoint &pos) { Menu()->popup(PageControl1->mapToGlobal(pos)); });
 }
 
 void TForm1::apply(const ::Preferences &preferences)
@@ -723,7 +753,6 @@ void TForm1::buildKeyboardAccess()
     BitBtn7->setAccessibleDescription(tr("クリップボードビューアを起動します"));
     BitBtn3->setAccessibleName(BitBtn3->text());
     BitBtn3->setAccessibleDescription(tr("拡張子にプログラムを関連付けます"));
-    PopupMenu1->setAccessibleName(tr("メニュー"));
 }
 
 // What each tab and button does, shown when the pointer rests on it.
@@ -747,7 +776,7 @@ void TForm1::popUpMenuFromKeyboard()
     QWidget *focus = focusWidget();
     if (focus == nullptr || !focus->isVisible())
         focus = PageControl1;
-    PopupMenu1->popup(focus->mapToGlobal(QPoint(0, focus->height())));
+    Menu()->popup(focus->mapToGlobal(QPoint(0, focus->height())));
 }
 
 void TForm1::stepPage(int step)

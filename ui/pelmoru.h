@@ -83,11 +83,13 @@ public:
 
     // The margin around the pages: the welcome of a drag, the sign of a drop.
     const DropMargin &Margin() const { return *m_margin; }
+    // The pop-up menu, made when it first opens.
+    QMenu *Menu();
     // The user's preferences in the 設定 submenu, read when the window is
     // made and written whenever the menu changes them.
-    const PreferencesMenu &PreferenceItems() const { return *m_preferencesMenu; }
+    const PreferencesMenu &PreferenceItems();
     // The 設定 submenu's item that starts pelmoru at login on this table.
-    LoginItem &LoginStart() const { return *m_loginItem; }
+    LoginItem &LoginStart();
 
     // The folder of the table, which the Explorer buttons show.
     std::string StartDir;

@@ -8,10 +8,16 @@
 
 #include <utility>
 
-PreferencesMenu::PreferencesMenu(QMenu *menu, QString path)
-    : QObject(menu)
+PreferencesMenu::PreferencesMenu(QString path, QObject *parent)
+    : QObject(parent)
     , m_file(std::move(path))
 {
+}
+
+void PreferencesMenu::AddItems(QMenu *menu)
+{
+    if (EveryName1 != nullptr)
+        return;
     menu->addSeparator();
     EveryName1 = menu->addAction(tr("ドロップしたすべてのファイルを処理する"));
     EveryName1->setObjectName(QStringLiteral("EveryName1"));
@@ -43,6 +49,7 @@ PreferencesMenu::PreferencesMenu(QMenu *menu, QString path)
         preferences.Form = ClipboardForm(item->data().toInt());
         change(preferences);
     });
+    showPreferences();
 }
 
 void PreferencesMenu::Load()
@@ -75,6 +82,8 @@ void PreferencesMenu::change(const ::Preferences &preferences)
 
 void PreferencesMenu::showPreferences()
 {
+    if (EveryName1 == nullptr)
+        return;
     EveryName1->setChecked(m_preferences.EveryName);
     for (QAction *item : ClipForms->actions())
         item->setChecked(ClipboardForm(item->data().toInt()) == m_preferences.Form);

@@ -17,8 +17,11 @@ class PreferencesMenu : public QObject
     Q_OBJECT
 
 public:
-    // Adds the items to the end of menu.
-    PreferencesMenu(QMenu *menu, QString path);
+    explicit PreferencesMenu(QString path, QObject *parent = nullptr);
+
+    // Adds the items to the end of menu, once, showing the preferences in
+    // force.
+    void AddItems(QMenu *menu);
 
     // Reads the file; a file that cannot be used leaves the defaults, and a
     // line on stderr. Tells the preferences read.
