@@ -84,7 +84,6 @@ SpawnStarter::SpawnStarter(Spawner spawner, std::chrono::milliseconds atOnce)
 {
     if (m_wake < 0)
         throw std::system_error(errno, std::generic_category(), "eventfd");
-    m_thread = std::thread([this] { run(); });
 }
 
 SpawnStarter::~SpawnStarter()
@@ -95,7 +94,8 @@ SpawnStarter::~SpawnStarter()
         m_stopping = true;
     }
     wake();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
     ::close(m_wake);
 }
 
@@ -173,6 +173,7 @@ void SpawnStarter::StartFirstOf(const std::vector<std::vector<std::string>> &cho
 // Waits while the thread has MostPending starts still to make.
 void SpawnStarter::handRequest(Request request)
 {
+    startThread();
     {
         std::unique_lock lock(m_mutex);
         m_made.wait(lock, [this] { return m_pending < MostPending; });
@@ -188,7 +189,21 @@ void SpawnStarter::handChild(int pid)
         const std::lock_guard lock(m_mutex);
         m_started.push_back(pid);
     }
+    // The child has started whatever happens here: when no thread can be
+    // made now, the next start's thread reaps it.
+    try {
+        startThread();
+    } catch (const std::system_error &) {
+    }
     wake();
+}
+
+// The thread is made by the first start: most runs of the window make none,
+// or none for a long while. A thread that cannot be made is tried again by
+// the next start.
+void SpawnStarter::startThread()
+{
+    std::call_once(m_threadMade, [this] { m_thread = std::thread([this] { run(); }); });
 }
 
 void SpawnStarter::wake()

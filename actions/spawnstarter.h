@@ -15,9 +15,10 @@ struct pollfd;
 
 // Starts programs with posix_spawn: a new session, no descriptor beyond 0, 1
 // and 2, default signal handling, and never waited for. A thread of the
-// starter's own makes the starts handed to StartAside, and reaps every child
-// when it ends, so none is left behind as a zombie. Nothing that goes wrong
-// in that thread ends it: a start that throws is a start that failed.
+// starter's own, made by its first start, makes the starts handed to
+// StartAside, and reaps every child when it ends, so none is left behind as
+// a zombie. Nothing that goes wrong in that thread ends it: a start that
+// throws is a start that failed.
 class SpawnStarter final : public ProcessStarter
 {
 public:
@@ -82,6 +83,7 @@ private:
     void handRequest(Request request);
     void handChild(int pid);
     void wake();
+    void startThread();
 
     // The thread's side, one round of it after the other until the starter
     // ends.
@@ -110,5 +112,6 @@ private:
     // give way; the thread's alone.
     std::vector<Child> m_children;
     std::unordered_map<int, Chain> m_chains;
+    std::once_flag m_threadMade;
     std::thread m_thread;
 };

@@ -588,6 +588,49 @@ TEST_F(SpawnedChild, RunsOnAfterStartReturnsAndIsReapedWhenKilled)
     // TearDown waits until the killed child has been reaped.
 }
 
+// The threads of this process, from /proc/self/task.
+int threadsOfThisProcess()
+{
+    int threads = 0;
+    DIR *tasks = ::opendir("/proc/self/task");
+    while (const dirent *entry = tasks != nullptr ? ::readdir(tasks) : nullptr) {
+        if (entry->d_name[0] != '.')
+            ++threads;
+    }
+    if (tasks != nullptr)
+        ::closedir(tasks);
+    return threads;
+}
+
+// A starter that never starts anything costs no thread; the first start,
+// made or handed aside, makes the one that reaps.
+class ThreadMadeBy : public SpawnedChild, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ThreadMadeBy, TheFirstStart)
+{
+    const int before = threadsOfThisProcess();
+    {
+        SpawnStarter idle;
+        EXPECT_EQ(threadsOfThisProcess(), before);
+    }
+    SpawnStarter fresh;
+    EXPECT_EQ(threadsOfThisProcess(), before);
+    const std::string made = expand("@/made");
+    if (GetParam())
+        fresh.StartAside({"/bin/touch", made});
+    else
+        ASSERT_TRUE(fresh.Start({"/bin/touch", made}));
+    EXPECT_EQ(threadsOfThisProcess(), before + 1);
+    // Made, and reaped by that thread while the starter lasts.
+    ASSERT_TRUE(spinUntil([&made] { return QFile::exists(QString::fromStdString(made)); }));
+    EXPECT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); })) << describe(childrenOfThisProcess());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ThreadMadeBy, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "StartAside" : "Start"; });
+
 TEST_F(SpawnedChild, ManyStartsLeaveNoZombie)
 {
     for (int i = 0; i < 200; ++i) {
