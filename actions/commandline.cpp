@@ -158,6 +158,13 @@ QString CommandLineUsage()
 
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QString &version)
 {
+    // Started from a menu or at login: nothing to read, and the parser's code
+    // is never brought in.
+    if (arguments.size() <= 1) {
+        CommandLine line;
+        line.toolkitArguments = arguments.size();
+        return line;
+    }
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});

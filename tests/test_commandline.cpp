@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(commandline, ToolkitGets,
         ToolkitRow{"NamesAfterTheEndLookingLikeOptions", {"pelmoru", "--clip", "--", "-platform", "offscreen"}, 2},
         ToolkitRow{"OptionsBeforeTheEndKept", {"pelmoru", "-display", ":9", "--", "-display"}, 3},
         ToolkitRow{"DashDashAsAnOptionsValueEndsNothing", {"pelmoru", "-title", "--", "a"}, 4},
-        ToolkitRow{"SecondDashDashIsAName", {"pelmoru", "--", "--", "-sync"}, 1}),
+        ToolkitRow{"SecondDashDashIsAName", {"pelmoru", "--", "--", "-sync"}, 1},
+        ToolkitRow{"ProgramAlone", {"pelmoru"}, 1},
+        ToolkitRow{"NotEvenTheProgram", {}, 0}),
     rowName<ToolkitRow>);
 
 // The names of the table are taken in a folder of the test's own: "/" in a
