@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QDrag>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -50,7 +49,7 @@ private:
 
     // Presses the picture, moves by `by` with the button down and lets go,
     // as a hand does; the drag, if one starts, is recorded.
-    std::optional<Drag> pressMoveRelease(QLabel *picture, QPoint by)
+    std::optional<Drag> pressMoveRelease(Picture *picture, QPoint by)
     {
         std::optional<Drag> seen;
         m_form->Held().RunDrag = [&seen](QDrag *drag, Qt::DropActions offered) {
@@ -169,7 +168,7 @@ void TestHeldDrag::dragCarriesTheNamesAndOffersNoMove()
     TForm1 *form = makeForm();
     form->PageControl1->setCurrentIndex(page);
     form->HoldNames("file:///srv/a%20b.pdf\r\nfile:///srv/caf%E9\r\nfile:///srv/x%0Ay\r\n");
-    QLabel *picture = QList<QLabel *>{form->Image3, form->Image2, form->Image1}.at(page);
+    Picture *picture = QList<Picture *>{form->Image3, form->Image2, form->Image1}.at(page);
     const std::optional<Drag> drag = pressMoveRelease(picture, QPoint(dragDistance(), 1));
     QVERIFY(drag.has_value());
     QVERIFY(drag->formats.contains(QStringLiteral("text/uri-list")));
@@ -208,7 +207,7 @@ void TestHeldDrag::nothingHeldStartsNoDrag()
 void TestHeldDrag::countAndTooltipShowHostileNamesAsText()
 {
     TForm1 *form = makeForm();
-    for (QLabel *picture : {form->Image1, form->Image2, form->Image3}) {
+    for (Picture *picture : {form->Image1, form->Image2, form->Image3}) {
         QVERIFY(picture->toolTip().isEmpty());
         const QWidget *count = picture->findChild<QWidget *>(QStringLiteral("HeldCount"));
         QVERIFY(count == nullptr || count->isHidden());
@@ -224,7 +223,7 @@ void TestHeldDrag::countAndTooltipShowHostileNamesAsText()
     const QString expected
         = QStringLiteral("ホールド中のファイル: 7 件\n/srv/<b>bold</b>\n/srv/<img "
                          "src=\"/etc/x.png\">\n/srv/&amp; a  b\n/srv/l1\u240Al2\n/srv/e\n…ほか 2 件");
-    for (QLabel *picture : {form->Image1, form->Image2, form->Image3}) {
+    for (Picture *picture : {form->Image1, form->Image2, form->Image3}) {
         QCOMPARE(picture->toolTip(), PlainTip(expected));
         // Shown as rich text, the tooltip reads exactly as the names are.
         QTextDocument shown;

@@ -5,6 +5,7 @@
 #include "tests/windowtest.h"
 #include "ui/pelmoru.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -227,6 +228,13 @@ void TestKeys::controlsAndPicturesHaveNames()
     }
     QCOMPARE(unnamed, QStringList());
     QCOMPARE(form->Edit2->accessibleName(), QStringLiteral("拡張子"));
+    // A screen reader hears the pictures as graphics, with their names.
+    for (QWidget *picture : {form->Image1, form->Image2, form->Image3}) {
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(picture);
+        QVERIFY(heard != nullptr);
+        QCOMPARE(heard->role(), QAccessible::Graphic);
+        QCOMPARE(heard->text(QAccessible::Name), picture->accessibleName());
+    }
 }
 
 void TestKeys::pasteActsAsADrop_data()

@@ -868,7 +868,7 @@ void TestWindow::picturesAreThoseOfTheIconFiles()
     if (picture.isEmpty()) {
         shown = form->windowIcon().pixmap(expected.size());
     } else {
-        const auto *label = form->findChild<QLabel *>(picture);
+        const auto *label = form->findChild<Picture *>(picture);
         QVERIFY(label != nullptr);
         shown = label->pixmap();
     }

@@ -1,11 +1,11 @@
 #include "ui/helddrag.h"
 
+#include "ui/picture.h"
 #include "ui/plaintext.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,12 +57,12 @@ private:
 
 } // namespace
 
-HeldDrag::HeldDrag(const QList<QLabel *> &pictures, QObject *parent)
+HeldDrag::HeldDrag(const QList<Picture *> &pictures, QObject *parent)
     : QObject(parent)
     , RunDrag([](QDrag *drag, Qt::DropActions offered) { return drag->exec(offered, Qt::CopyAction); })
     , m_pictures(pictures)
 {
-    for (QLabel *picture : m_pictures)
+    for (Picture *picture : m_pictures)
         picture->installEventFilter(this);
 }
 
@@ -82,11 +82,11 @@ void HeldDrag::show()
 {
     // The counts are made once something is held: a start costs no more.
     if (m_badges.isEmpty() && !m_names.Empty()) {
-        for (QLabel *picture : m_pictures)
+        for (Picture *picture : m_pictures)
             m_badges.append(new Badge(picture));
     }
     const QString tip = PlainTip(m_names.Summary());
-    for (QLabel *picture : m_pictures)
+    for (Picture *picture : m_pictures)
         picture->setToolTip(tip);
     for (QWidget *badge : m_badges) {
         static_cast<Badge *>(badge)->setText(m_names.CountText());
@@ -105,7 +105,7 @@ QMimeData *HeldDrag::MimeData() const
 
 bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *picture = qobject_cast<QLabel *>(watched);
+    auto *picture = qobject_cast<Picture *>(watched);
     if (picture == nullptr || !m_pictures.contains(picture))
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -143,7 +143,7 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void HeldDrag::startDrag(QLabel *picture)
+void HeldDrag::startDrag(Picture *picture)
 {
     auto *drag = new QDrag(picture);
     drag->setMimeData(MimeData());

@@ -11,7 +11,7 @@
 #include <vector>
 
 class QDrag;
-class QLabel;
+class Picture;
 class QMimeData;
 class QWidget;
 
@@ -26,7 +26,7 @@ class HeldDrag : public QObject
     Q_OBJECT
 
 public:
-    HeldDrag(const QList<QLabel *> &pictures, QObject *parent);
+    HeldDrag(const QList<Picture *> &pictures, QObject *parent);
 
     // Holds the local names of a drop, paste or hand-over in place of those
     // held; a drop without any leaves them.
@@ -51,10 +51,10 @@ protected:
 
 private:
     void show();
-    void startDrag(QLabel *picture);
+    void startDrag(Picture *picture);
 
     HeldNames m_names;
-    QList<QLabel *> m_pictures;
+    QList<Picture *> m_pictures;
     QList<QWidget *> m_badges;
     QPoint m_pressedAt;
     bool m_pressed = false;

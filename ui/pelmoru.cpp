@@ -101,22 +101,6 @@ public:
     }
 };
 
-// A picture that can be clicked.
-class Picture : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (onClick && rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton)
-            onClick();
-    }
-};
-
 template <class Widget>
 Widget *place(Widget *widget, const char *name, int left, int top, int width, int height)
 {
@@ -143,7 +127,6 @@ Picture *picture(QWidget *parent, const char *name, const QPixmap &pixmap, bool 
     auto *image = place(new Picture(parent), name, 0, 8, 33, 33);
     image->setPixmap(pixmap);
     image->setScaledContents(stretched);
-    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return image;
 }
 
@@ -315,7 +298,7 @@ void TForm1::buildDosPage()
 {
     TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"));
     Image1 = picture(TabSheet3, "Image1", embeddedPicture(EmbeddedPictures::Dos), true);
-    static_cast<Picture *>(Image1)->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
+    Image1->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
     BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
 }
 

@@ -4,6 +4,7 @@
 #include "settings/preferences.h"
 #include "settings/settings.h"
 #include "settings/tablefolder.h"
+#include "ui/picture.h"
 
 #include <QWidget>
 
@@ -102,9 +103,9 @@ public:
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet2 = nullptr;
     QWidget *TabSheet3 = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *Image2 = nullptr;
-    QLabel *Image3 = nullptr;
+    Picture *Image1 = nullptr;
+    Picture *Image2 = nullptr;
+    Picture *Image3 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn3 = nullptr;
     // The settings panel and its controls, made when 設定 first opens it.
