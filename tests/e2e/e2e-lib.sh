@@ -320,11 +320,28 @@ start_pelmoru() {
     WIN=
     if ! wait_until 20 find_window; then
         fail "pelmoru's window appears (started in $dir)"
+        e2e_report_missing_window
         e2e_finish
     fi
     # Wait until the window manager has framed and placed it.
     wait_until 5 e2e_framed
     window_geometry
+}
+
+# What there is to know when the window did not appear: whether pelmoru
+# still runs, and where it waits; the windows the server has.
+e2e_report_missing_window() {
+    if pelmoru_running; then
+        e2e_log "      pelmoru $PELMORU_PID still runs: $(grep -E '^State:' "/proc/$PELMORU_PID/status" 2>/dev/null | tr -s '\t ' ' '), waiting in $(cat "/proc/$PELMORU_PID/wchan" 2>/dev/null); threads: $(cat /proc/"$PELMORU_PID"/task/*/comm 2>/dev/null | tr '\n' ' ')"
+        if command -v gdb >/dev/null; then
+            timeout 20 gdb -q -batch -p "$PELMORU_PID" -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' | sed 's/^/        /' | head -80
+        fi
+    else
+        wait "$PELMORU_PID"
+        e2e_log "      pelmoru $PELMORU_PID ended, status $?"
+    fi
+    e2e_log "      windows named pelmoru, mapped or not: $(xdotool search --name '^pelmoru$' 2>/dev/null | tr '\n' ' ')"
+    e2e_log "      the window manager $([ -n "${WM_PID:-}" ] && kill -0 "$WM_PID" 2>/dev/null && echo runs || echo does not run)"
 }
 
 e2e_framed() {

@@ -139,6 +139,7 @@ faults_start() {
     STARTUP_BOX=
     if ! wait_until 30 faults_window_or_box; then
         fail "pelmoru's window appears (started in $1)"
+        e2e_report_missing_window
         e2e_finish
     fi
     if [ -n "$FAULTS_BOX" ]; then
