@@ -50,6 +50,13 @@ calls() {
     grep -c "member=$1\$\|member=$1 " "$E2E_TMP/monitor.log"
 }
 
+# called METHOD N: the monitor has seen METHOD called N times, counted anew
+# at each poll of wait_until.
+called() { test "$(calls "$1")" -eq "$2"; }
+
+# failures_said N: pelmoru's stderr names N failed starts.
+failures_said() { test "$(grep -c 'を起動できません' "$E2E_TMP/pelmoru.log")" -eq "$1"; }
+
 start_server() {
     : >"$E2E_TMP/server.log"
     e2e_spawn "$fake_notifications" markup "$E2E_TMP/notices" >"$E2E_TMP/server.log"
@@ -72,7 +79,7 @@ start_pelmoru "$work"
 check_drop "a .txt file whose program is missing, dragged from another window" "$files/memo.txt"
 check "stderr names the failure" wait_until 4 grep -q '/nonexistent/editor を起動できません' "$E2E_TMP/pelmoru.log"
 check "pelmoru's window is not the active one" not_active
-check "Notify is called on the session bus" wait_until 10 test "$(calls Notify)" -eq 1
+check "Notify is called on the session bus" wait_until 10 called Notify 1
 check "the server shows it in Japanese, naming the program and the reason" wait_until 5 grep -qx \
     $'pelmoru\tドロップしたファイルを処理できません\t/nonexistent/editor を起動できません: No such file or directory' \
     "$E2E_TMP/notices"
@@ -82,10 +89,10 @@ kill "$SERVER_PID"
 wait "$SERVER_PID" 2>/dev/null
 asked=$(calls GetCapabilities)
 check_drop "another failing drop with no notification server" "$files/memo.txt"
-check "the server is looked for" wait_until 10 test "$(calls GetCapabilities)" -eq $((asked + 1))
+check "the server is looked for" wait_until 10 called GetCapabilities $((asked + 1))
 check "no Notify is sent" test "$(calls Notify)" -eq 1
 check "no notification server is started for it" test ! -e "$E2E_TMP/auto-started"
-check "pelmoru still answers drops" wait_until 5 test "$(grep -c 'を起動できません' "$E2E_TMP/pelmoru.log")" -eq 2
+check "pelmoru still answers drops" wait_until 5 failures_said 2
 close_pelmoru
 check_exit "pelmoru ends with status 0 after Alt+F4"
 
@@ -94,7 +101,7 @@ check_exit "pelmoru ends with status 0 after Alt+F4"
 check "the stand-in notification server runs again" start_server
 LANGUAGE=en start_pelmoru "$work"
 check_drop "a failing drop with an English UI" "$files/notes.log"
-check "Notify is called once more" wait_until 10 test "$(calls Notify)" -eq 2
+check "Notify is called once more" wait_until 10 called Notify 2
 check "the notice is in English, the name escaped" wait_until 5 grep -qxF \
     $'pelmoru\tThe dropped files could not be handled\tCannot start /nonexistent/&lt;b&gt;viewer&lt;/b&gt;: No such file or directory' \
     "$E2E_TMP/notices"
