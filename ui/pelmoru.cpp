@@ -124,10 +124,7 @@ QPixmap embeddedPicture(const EmbeddedPictures::Pixels &picture)
 
 Picture *picture(QWidget *parent, const char *name, const QPixmap &pixmap, bool stretched)
 {
-    auto *image = place(new Picture(parent), name, 0, 8, 33, 33);
-    image->setPixmap(pixmap);
-    image->setScaledContents(stretched);
-    return image;
+    return place(new Picture(pixmap, stretched, parent), name, 0, 8, 33, 33);
 }
 
 // Calls back when a widget is shown or hidden.

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 // A screen reader hears a picture as a graphic, as it would a label
@@ -18,25 +20,13 @@ QAccessibleInterface *accessiblePicture(const QString &, QObject *object)
 
 } // namespace
 
-Picture::Picture(QWidget *parent)
+Picture::Picture(QPixmap pixmap, bool stretched, QWidget *parent)
     : QWidget(parent)
+    , m_pixmap(std::move(pixmap))
+    , m_stretched(stretched)
 {
     static const bool accessible = (QAccessible::installFactory(accessiblePicture), true);
     Q_UNUSED(accessible);
-}
-
-void Picture::setPixmap(const QPixmap &pixmap)
-{
-    m_pixmap = pixmap;
-    m_shown = QPixmap();
-    update();
-}
-
-void Picture::setScaledContents(bool stretched)
-{
-    m_stretched = stretched;
-    m_shown = QPixmap();
-    update();
 }
 
 // On a scaled screen the pixmap is scaled smoothly to the screen's pixels,

@@ -14,13 +14,10 @@ class Picture : public QWidget
     Q_OBJECT
 
 public:
-    explicit Picture(QWidget *parent = nullptr);
+    // stretched: the pixmap is stretched over the whole picture.
+    Picture(QPixmap pixmap, bool stretched, QWidget *parent);
 
-    void setPixmap(const QPixmap &pixmap);
     const QPixmap &pixmap() const { return m_pixmap; }
-    // Whether the pixmap is stretched over the whole picture.
-    void setScaledContents(bool stretched);
-    bool hasScaledContents() const { return m_stretched; }
 
     // Called by a left click released over the picture.
     std::function<void()> onClick;
@@ -30,8 +27,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QPixmap m_pixmap;
-    bool m_stretched = false;
-    // The stretched pixmap, made again when the size changes.
+    const QPixmap m_pixmap;
+    const bool m_stretched;
+    // The pixmap scaled to the screen's pixels, made again when they change.
     QPixmap m_shown;
 };

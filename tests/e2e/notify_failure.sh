@@ -90,7 +90,7 @@ wait "$SERVER_PID" 2>/dev/null
 asked=$(calls GetCapabilities)
 check_drop "another failing drop with no notification server" "$files/memo.txt"
 check "the server is looked for" wait_until 10 called GetCapabilities $((asked + 1))
-check "no Notify is sent" test "$(calls Notify)" -eq 1
+check "no Notify is sent" called Notify 1
 check "no notification server is started for it" test ! -e "$E2E_TMP/auto-started"
 check "pelmoru still answers drops" wait_until 5 failures_said 2
 close_pelmoru
