@@ -159,7 +159,8 @@ void TestLanguage::texts_data()
     row("about's licence", about.Licence->text(), "MIT ライセンスのフリーソフトウェアです。",
         "Free software under the MIT licence.");
 
-    Tdlg2 *help = form->HelpDialog();
+    auto *help = qobject_cast<Tdlg2 *>(form->HelpDialog());
+    QVERIFY(help != nullptr);
     const auto *helpTabs = help->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     row("help caption", help->windowTitle(), "pelmoru HELP", "pelmoru Help");
     row("help's first page", helpTabs->tabText(0), "はじめに", "Introduction");

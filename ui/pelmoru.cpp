@@ -7,13 +7,11 @@
 #include "settings/settingsfile.h"
 #include "settings/strtoint.h"
 #include "settings/usererror.h"
-#include "ui/aboutdialog.h"
 #include "ui/appfont.h"
-#include "ui/associationsdialog.h"
+#include "ui/dialogs.h"
 #include "ui/dropmargin.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
-#include "ui/help.h"
 #include "ui/loginitem.h"
 #include "ui/plaintext.h"
 #include "ui/helddrag.h"
@@ -27,6 +25,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -48,6 +47,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 #include <optional>
 #include <utility>
@@ -419,10 +419,27 @@ void TForm1::finishStartUp()
     Actions.PrepareAssociations();
 }
 
-Tdlg2 *TForm1::HelpDialog()
+namespace {
+
+// The dialogs' makers, or nullptr once the failure to read them in has been
+// reported.
+const DialogMakers *dialogMakers()
 {
-    if (m_helpDialog == nullptr)
-        m_helpDialog = new Tdlg2(this);
+    QString error;
+    const DialogMakers *makers = Dialogs(error);
+    if (makers == nullptr)
+        ReportError(error);
+    return makers;
+}
+
+} // namespace
+
+QDialog *TForm1::HelpDialog()
+{
+    if (m_helpDialog == nullptr) {
+        if (const DialogMakers *makers = dialogMakers())
+            m_helpDialog = makers->help(this);
+    }
     return m_helpDialog;
 }
 
@@ -474,20 +491,25 @@ void TForm1::K4Click()
 
 void TForm1::AssociationList1Click()
 {
-    AssociationsDialog dialog(Settings.Lines(), this);
-    dialog.SetTablePath(displayText(Settings.Path()));
-    dialog.exec();
+    if (const DialogMakers *makers = dialogMakers()) {
+        const std::unique_ptr<QDialog> dialog(
+            makers->associations(Settings.Lines(), displayText(Settings.Path()), this));
+        dialog->exec();
+    }
 }
 
 void TForm1::K2Click()
 {
-    HelpDialog()->exec();
+    if (QDialog *help = HelpDialog())
+        help->exec();
 }
 
 void TForm1::About1Click()
 {
-    AboutDialog dialog(displayText(Settings.Path()), this);
-    dialog.exec();
+    if (const DialogMakers *makers = dialogMakers()) {
+        const std::unique_ptr<QDialog> dialog(makers->about(displayText(Settings.Path()), this));
+        dialog->exec();
+    }
 }
 
 void TForm1::Exit1Click()
