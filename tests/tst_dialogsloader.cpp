@@ -2,8 +2,6 @@
 #include "ui/dialogsloader.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // Reading in the dialogs' module: the first candidate that exists is the

@@ -377,14 +377,19 @@ check_exit() {
 # Closes pelmoru's window the way the user does: the window manager's Alt+F4,
 # which sends WM_DELETE_WINDOW to the focused window.
 close_pelmoru() {
-    timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
-    xdotool key --clearmodifiers alt+F4
+    press alt+F4
     wait_pelmoru_exit
 }
 
 # The page control lies at 8,8 in the client area; the tabs are 30 x 14.
 # shellcheck disable=SC2034 # used by the drivers
 TAB_EXE=0 TAB_CLIP=1 TAB_DOS=2
+
+# press KEY...: the keys, on pelmoru's window, made the active one first.
+press() {
+    timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
+    xdotool key --clearmodifiers "$@"
+}
 
 # click_at X Y [BUTTON]: clicks at a point of the client area. (No --sync:
 # xdotool then waits for a motion that never comes when the pointer is

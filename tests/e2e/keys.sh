@@ -12,11 +12,6 @@ write_settings "$work" nomal 200 300 TXT "$prog" txt "$prog" "DATA END"
 doc="$E2E_TMP/doc.txt"
 touch "$doc"
 
-press() {
-    timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
-    xdotool key --clearmodifiers "$@"
-}
-
 start_pelmoru "$work"
 before=$(e2e_windows_showing)
 

@@ -16,11 +16,6 @@ copy_uri_list() { printf '%s\r\n' "$uri" | xclip -selection clipboard -t text/ur
 copy_gnome_files() { printf 'copy\n%s' "$uri" | xclip -selection clipboard -t x-special/gnome-copied-files -i; }
 copy_text() { printf '%s' "$1" | xclip -selection clipboard -i; }
 
-press() {
-    timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
-    xdotool key --clearmodifiers "$1"
-}
-
 check_clipboard_name() {
     printf '%s\r\n' "$doc" >"$E2E_TMP/expected"
     check "$1" wait_until 5 sh -c "xclip -selection clipboard -o | cmp -s '$E2E_TMP/expected' -"

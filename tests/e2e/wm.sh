@@ -62,8 +62,7 @@ for request in "${requests[@]}"; do
         state=_NET_WM_STATE_FULLSCREEN
         ;;
     Alt+F10)
-        timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
-        xdotool key --clearmodifiers alt+F10
+        press alt+F10
         state=_NET_WM_STATE_MAXIMIZED
         ;;
     esac

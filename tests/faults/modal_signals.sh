@@ -63,8 +63,7 @@ write_old
 faults_start "$work"
 menu_on_top yes
 chmod 444 "$work/pelmoru.dat"
-timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
-xdotool key --clearmodifiers alt+F4
+press alt+F4
 what="the box of a failed save"
 if wait_until 10 find_box; then
     faults_signal TERM

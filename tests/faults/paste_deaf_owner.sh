@@ -17,8 +17,7 @@ deaf=${XDNDSEND%/*}/deafowner
 E2E_PIDS+=("$!")
 check "a program owns the clipboard and never answers" wait_until 10 grep -q 'owns the clipboard' "$E2E_TMP/deaf.log"
 
-timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
-xdotool key --clearmodifiers ctrl+v
+press ctrl+v
 check "the paste asks the owner for its formats" wait_until 10 grep -q '^request TARGETS$' "$E2E_TMP/deaf.log"
 faults_signal TERM
 faults_check_ends 60 "SIGTERM during the unanswered paste ends pelmoru"

@@ -55,8 +55,7 @@ close_by() {
     if [ "$1" = SIGTERM ]; then
         faults_signal TERM
     else
-        timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
-        xdotool key --clearmodifiers alt+F4
+        press alt+F4
     fi
 }
 

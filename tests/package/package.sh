@@ -94,17 +94,13 @@ work="$E2E_TMP/a new folder"
 mkdir "$work"
 start_pelmoru "$work"
 pass "the unpacked pelmoru shows its window"
-# press KEY: the key, on pelmoru's window.
-press() {
-    timeout 5 xdotool windowactivate --sync "$WIN" 2>/dev/null
-    xdotool key --clearmodifiers "$1"
-}
 # The dialogs are a module of their own, read in when one first opens.
-help_showing() { xdotool search --onlyvisible --pid "$PELMORU_PID" --name '^pelmoru HELP$' >/dev/null 2>&1; }
+help_showing() { xdotool search --all --onlyvisible --pid "$PELMORU_PID" --name '^pelmoru HELP$' >/dev/null 2>&1; }
+help_gone() { ! help_showing; }
 press F1
 check "F1 shows the help, read in from the package's module" wait_until 10 help_showing
 xdotool key Escape
-wait_until 5 sh -c '! xdotool search --onlyvisible --name "^pelmoru HELP\$" >/dev/null 2>&1'
+wait_until 5 help_gone
 kill -TERM "$PELMORU_PID"
 wait_pelmoru_exit
 check_exit "it ends with status 0 at SIGTERM"
@@ -120,7 +116,7 @@ start_pelmoru "$broken"
 before=$(e2e_windows_showing)
 press F1
 check "F1 without the module shows a report" wait_until 10 e2e_windows_more_than "$before"
-check "and no help" sh -c '! xdotool search --onlyvisible --name "^pelmoru HELP\$" >/dev/null 2>&1'
+check "and no help" help_gone
 check "pelmoru runs on" pelmoru_running
 kill -TERM "$PELMORU_PID"
 wait_pelmoru_exit
