@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTest>
 #include <QToolTip>
 #include <QTimer>
@@ -79,6 +80,7 @@ private slots:
     void answerShowsItsSignAndTooltip();
     void marginIsPaintedInTheSignsColour_data();
     void marginIsPaintedInTheSignsColour();
+    void welcomeIsPaintedBeforeTheDragIsAnswered();
     void failureIsToldElsewhereOncePerDrop_data();
     void failureIsToldElsewhereOncePerDrop();
     void failuresTooltipShowsOnAnInactiveWindow();
@@ -105,10 +107,14 @@ class PaintedWindow : public QWidget
 {
 public:
     DropMargin *margin = nullptr;
+    int paints = 0;
+    QRegion painted;
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        ++paints;
+        painted = event->region();
         if (margin != nullptr)
             margin->paint();
     }
@@ -259,6 +265,36 @@ void TestDropMargin::marginIsPaintedInTheSignsColour()
     const QImage welcome = m_window->grab().toImage();
     QCOMPARE(welcome.pixelColor(2, 2), m_window->palette().color(QPalette::Highlight));
     QCOMPARE(welcome.pixelColor(6, 40), before.pixelColor(6, 40));
+}
+
+// The toolkit answers the drag's source when the enter and move events
+// return: the margin is lit by then, so a drop that comes right on the
+// answer does not wait behind that paint. The drop itself is answered at
+// once, and the margin goes dark with the next paint.
+void TestDropMargin::welcomeIsPaintedBeforeTheDragIsAnswered()
+{
+    auto *window = static_cast<PaintedWindow *>(m_window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(window->paints > 0);
+    QCoreApplication::processEvents();
+    const int shown = window->paints;
+
+    CountingMime mime(listOf(QStringLiteral("/tmp/a.txt")));
+    enter(&mime);
+    QCOMPARE(window->paints, shown + 1);
+    QVERIFY(window->painted.contains(QPoint(2, 2)));
+    QVERIFY(!window->painted.contains(At));
+    // Moving on over the window paints nothing more.
+    QDragMoveEvent move(At, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    m_margin->dragMove(&move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(window->paints, shown + 1);
+
+    QVERIFY(drop(&mime).has_value());
+    QCOMPARE(window->paints, shown + 1);
+    QTRY_COMPARE(window->paints, shown + 2);
+    QVERIFY(window->painted.contains(QPoint(2, 2)));
 }
 
 void TestDropMargin::failureIsToldElsewhereOncePerDrop_data()

@@ -112,8 +112,17 @@ void DropMargin::setWelcome(bool welcome)
     if (m_welcome == welcome)
         return;
     m_welcome = welcome;
-    // Only the margin around the pages changes.
-    m_window->update(QRegion(m_window->rect()) - QRegion(m_pages->geometry()));
+    // Only the margin around the pages changes. The welcome is painted at
+    // once, before the toolkit answers the source that the drop would be
+    // taken: the user sees it as the source's cursor changes, and a drop
+    // that follows right on that answer is not held behind the paint. Its
+    // end, at a drop or a leave, waits for the next paint: the answer to a
+    // drop goes first.
+    const QRegion margin = QRegion(m_window->rect()) - QRegion(m_pages->geometry());
+    if (welcome)
+        m_window->repaint(margin);
+    else
+        m_window->update(margin);
 }
 
 void DropMargin::showAnswer(const DropAnswer &answer)
