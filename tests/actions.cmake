@@ -18,6 +18,8 @@ gtest_discover_tests(test_spawnstarter TEST_PREFIX "spawnstarter." DISCOVERY_TIM
 # The file manager asked over D-Bus: a stand-in service on a private bus of
 # dbus-run-session, and the fall-back where no bus can be reached.
 find_package(Qt6 REQUIRED COMPONENTS DBus)
+# Every private bus of the tests starts none of the machine's services.
+set(pelmoru_test_bus dbus-run-session --config-file=${CMAKE_CURRENT_LIST_DIR}/tools/session-bus.conf --)
 add_executable(fakefilemanager fakefilemanager.cpp)
 target_link_libraries(fakefilemanager PRIVATE Qt6::DBus)
 
@@ -26,7 +28,7 @@ target_link_libraries(test_filemanager PRIVATE pelmoru_actions Qt6::DBus GTest::
 target_compile_definitions(test_filemanager PRIVATE FAKEFILEMANAGER_PATH="$<TARGET_FILE:fakefilemanager>")
 add_dependencies(test_filemanager fakefilemanager)
 add_test(NAME filemanager.on_bus
-  COMMAND dbus-run-session -- $<TARGET_FILE:test_filemanager> --gtest_filter=*OnBus*)
+  COMMAND ${pelmoru_test_bus} $<TARGET_FILE:test_filemanager> --gtest_filter=*OnBus*)
 add_test(NAME filemanager.no_bus COMMAND test_filemanager --gtest_filter=*NoBus*)
 set_tests_properties(filemanager.on_bus filemanager.no_bus PROPERTIES LABELS core)
 
@@ -60,7 +62,7 @@ target_link_libraries(test_desktopnotice PRIVATE pelmoru_actions Qt6::DBus GTest
 target_compile_definitions(test_desktopnotice PRIVATE FAKENOTIFICATIONS_PATH="$<TARGET_FILE:fakenotifications>")
 add_dependencies(test_desktopnotice fakenotifications)
 add_test(NAME desktopnotice.on_bus
-  COMMAND dbus-run-session -- $<TARGET_FILE:test_desktopnotice> --gtest_filter=*OnBus*)
+  COMMAND ${pelmoru_test_bus} $<TARGET_FILE:test_desktopnotice> --gtest_filter=*OnBus*)
 add_test(NAME desktopnotice.no_bus COMMAND test_desktopnotice --gtest_filter=*NoBus*)
 set_tests_properties(desktopnotice.on_bus desktopnotice.no_bus PROPERTIES LABELS core)
 # Desktop entries as programs: their keys, the command, the registration
@@ -78,6 +80,6 @@ add_executable(test_desktopscheme test_desktopscheme.cpp)
 target_link_libraries(test_desktopscheme PRIVATE pelmoru_actions Qt6::DBus GTest::gtest)
 target_compile_definitions(test_desktopscheme PRIVATE FAKEPORTAL_PATH="$<TARGET_FILE:fakeportal>")
 add_dependencies(test_desktopscheme fakeportal)
-add_test(NAME desktopscheme.on_bus COMMAND dbus-run-session -- $<TARGET_FILE:test_desktopscheme> --gtest_filter=*OnBus*)
+add_test(NAME desktopscheme.on_bus COMMAND ${pelmoru_test_bus} $<TARGET_FILE:test_desktopscheme> --gtest_filter=*OnBus*)
 add_test(NAME desktopscheme.values COMMAND test_desktopscheme --gtest_filter=*ValueMeans*)
 set_tests_properties(desktopscheme.on_bus desktopscheme.values PROPERTIES LABELS core)

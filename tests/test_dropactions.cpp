@@ -3,6 +3,7 @@
 #include "tests/testrows.h"
 #include "actions/dropactions.h"
 #include "tests/droplist.h"
+#include "tests/environment.h"
 #include "actions/urilist.h"
 #include "settings/associations.h"
 #include "settings/settings.h"
@@ -300,7 +301,15 @@ void PrintTo(const DosRow &row, std::ostream *os)
     *os << escaped(row.droppedName);
 }
 
-class DosPromptOpens : public testing::TestWithParam<DosRow>, public DropFixture, public TempTree
+// The real folders, with only the system's choice of terminal and xterm
+// installed.
+class DosFixture : public DropFixture, public TempTree
+{
+protected:
+    OwnPrograms programs{"x-terminal-emulator", "xterm"};
+};
+
+class DosPromptOpens : public testing::TestWithParam<DosRow>, public DosFixture
 {
 };
 
@@ -325,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptOpens,
         DosRow{"RootGivesDoubleSlash", "/", "//"}),
     rowName<DosRow>);
 
-class DosPromptStartsNothing : public testing::TestWithParam<DosRow>, public DropFixture, public TempTree
+class DosPromptStartsNothing : public testing::TestWithParam<DosRow>, public DosFixture
 {
 };
 
@@ -356,7 +365,7 @@ void PrintTo(const FallbackRow &row, std::ostream *os)
     *os << row.failing.size() << " failing";
 }
 
-class DosPromptTerminal : public testing::TestWithParam<FallbackRow>, public DropFixture, public TempTree
+class DosPromptTerminal : public testing::TestWithParam<FallbackRow>, public DosFixture
 {
 };
 

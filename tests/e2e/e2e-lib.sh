@@ -115,10 +115,11 @@ e2e_spawn() {
 }
 
 # A session bus of the test's own, ended with the test, as its session bus
-# (DBUS_SESSION_BUS_ADDRESS). Arguments go to dbus-daemon (the default:
-# --session). Exits with a failure when the bus does not start.
+# (DBUS_SESSION_BUS_ADDRESS). Arguments go to dbus-daemon (the default: the
+# tests' bus configuration, which starts none of the machine's services).
+# Exits with a failure when the bus does not start.
 e2e_start_session_bus() {
-    [ $# -gt 0 ] || set -- --session
+    [ $# -gt 0 ] || set -- --config-file="$XSESSION_BUS_CONFIG"
     e2e_spawn dbus-daemon "$@" --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" 2>"$E2E_TMP/bus.log"
     if ! wait_until 10 test -s "$E2E_TMP/bus"; then
         cat "$E2E_TMP/bus.log"

@@ -1,6 +1,6 @@
 # Shared by the fault drivers. Builds on the end-to-end library (reporting,
 # waiting, finding and clicking pelmoru's window) and adds what faults need:
-# an X server on a display of :80 to :89, the compiled recorder for
+# an X server of its own, the compiled recorder for
 # every start, drops made with xdndsend, reading pelmoru's error box, and
 # starting pelmoru under a wrapper (strace, setpriv) or on no display at all.
 #
@@ -78,12 +78,12 @@ faults_private_mounts() {
 
 # --- the X server ------------------------------------------------------------
 
-# Starts Xvfb on the first free display of :80 to :89, then the window
-# manager (E2E_WM: openbox unless set).
+# Starts Xvfb on a display number it picks itself, then the window manager
+# (E2E_WM: openbox unless set).
 faults_start_x() {
     local wm=${E2E_WM:-openbox}
-    if ! XSESSION_LOGS=$E2E_TMP start_x_with_wm "$wm" 80 89 2>&1; then
-        e2e_log "FAIL: no X server with $wm on the displays :80 to :89"
+    if ! XSESSION_LOGS=$E2E_TMP start_x_with_wm "$wm" 2>&1; then
+        e2e_log "FAIL: no X server with $wm could start"
         exit 1
     fi
     e2e_log "($E2E_NAME: X server $DISPLAY with $wm; files in $E2E_TMP)"

@@ -7,9 +7,9 @@
 # that looks like markup.
 #
 # The drivers need root (mounts, setpriv to another user) and the X tools;
-# they skip with 77 where either is missing. Each X server they start takes
-# the first free display of :80 to :89, so they can run in parallel, with
-# each other and with the same tests of another build.
+# they skip with 77 where either is missing. Each X server they start picks
+# its own display number, so they can run in parallel, with each other and
+# with the same tests of another build.
 
 set(pelmoru_faults_dir ${CMAKE_CURRENT_LIST_DIR})
 

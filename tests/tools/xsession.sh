@@ -2,11 +2,11 @@
 # An X server of the caller's own (Xvfb) with a real window manager on it,
 # for the end-to-end and fault drivers and for the benchmarks. Sourced.
 #
-#   start_x_with_wm [WM [FIRST LAST]]
+#   start_x_with_wm [WM]
 #       WM: openbox (the default), xfwm4, fluxbox, metacity, marco,
-#       icewm, mutter or kwin_x11. With FIRST and LAST the server takes
-#       the first free display of :FIRST to :LAST; without them it picks a
-#       free display number itself. Exports DISPLAY and sets XVFB_PID and WM_PID. The screen is
+#       icewm, mutter or kwin_x11. The server picks a free display number
+#       itself (-displayfd), so any number of callers can start servers at
+#       once. Exports DISPLAY and sets XVFB_PID and WM_PID. The screen is
 #       XSESSION_SCREEN (1024x768x24); the logs, xvfb.log and WM.log, go to
 #       XSESSION_LOGS (required).
 #       Returns 1, having shown the log, when the server or the window
@@ -21,6 +21,9 @@
 
 XVFB_PID=
 WM_PID=
+# The configuration of every session bus the tests start: none of the
+# machine's services is started on demand.
+XSESSION_BUS_CONFIG=$(cd "${BASH_SOURCE[0]%/*}" && pwd -P)/session-bus.conf
 # All that the starts spawned, for stop_x.
 XSESSION_WM_PIDS=()
 XSESSION_XVFB_PIDS=()
@@ -42,7 +45,7 @@ xsession_wm_command() {
     openbox) XSESSION_WM=(openbox --sm-disable) ;;
     # xfwm4 reads its settings through xfconf, on a session bus: one of its
     # own, and no accessibility bus.
-    xfwm4) XSESSION_WM=(env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
+    xfwm4) XSESSION_WM=(env NO_AT_BRIDGE=1 dbus-run-session --config-file="$XSESSION_BUS_CONFIG" -- xfwm4 --compositor=off --sm-client-disable) ;;
     fluxbox) XSESSION_WM=(fluxbox) ;;
     # metacity and marco keep their settings in memory (no dconf to write),
     # compositing off.
@@ -52,8 +55,8 @@ xsession_wm_command() {
     icewm) XSESSION_WM=(icewm) ;;
     # GNOME's and KDE's window managers as X11 window managers, each on a
     # session bus of its own (both register there), settings in memory.
-    mutter) XSESSION_WM=(env GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 dbus-run-session -- mutter --x11 --sm-disable) ;;
-    kwin_x11) XSESSION_WM=(env NO_AT_BRIDGE=1 QT_QPA_PLATFORM=xcb dbus-run-session -- kwin_x11) ;;
+    mutter) XSESSION_WM=(env GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 dbus-run-session --config-file="$XSESSION_BUS_CONFIG" -- mutter --x11 --sm-disable) ;;
+    kwin_x11) XSESSION_WM=(env NO_AT_BRIDGE=1 QT_QPA_PLATFORM=xcb dbus-run-session --config-file="$XSESSION_BUS_CONFIG" -- kwin_x11) ;;
     *) return 1 ;;
     esac
 }
@@ -65,11 +68,7 @@ start_x_with_wm() {
         echo "start_x_with_wm: no such window manager: $wm (openbox, xfwm4, fluxbox, metacity, marco, icewm, mutter, kwin_x11)" >&2
         return 1
     fi
-    if [ $# -ge 3 ]; then
-        xsession_start_xvfb_in "$2" "$3" || return 1
-    else
-        xsession_start_xvfb || return 1
-    fi
+    xsession_start_xvfb || return 1
     # A process group of its own: stop_x ends it with all it started.
     setsid "${XSESSION_WM[@]}" >"$XSESSION_LOGS/$wm.log" 2>&1 &
     WM_PID=$!
@@ -130,47 +129,4 @@ xsession_start_xvfb() {
         echo "the X server at $DISPLAY does not answer" >&2
         return 1
     fi
-}
-
-# The first free display of :FIRST to :LAST. The server that holds the lock
-# file is ours; a server that ends at once found the display taken by
-# another.
-xsession_start_xvfb_in() {
-    local n xvfb i
-    for ((n = $1; n <= $2; n++)); do
-        xsession_display_taken "$n" && continue
-        Xvfb ":$n" -nolisten tcp -noreset -screen 0 "${XSESSION_SCREEN:-1024x768x24}" \
-            >"$XSESSION_LOGS/xvfb.log" 2>&1 &
-        xvfb=$!
-        for ((i = 0; i < 100; i++)); do
-            kill -0 "$xvfb" 2>/dev/null || break
-            if xsession_x_up "$n" "$xvfb"; then
-                XVFB_PID=$xvfb
-                XSESSION_XVFB_PIDS+=("$XVFB_PID")
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$xvfb" 2>/dev/null
-        wait "$xvfb" 2>/dev/null
-    done
-    cat "$XSESSION_LOGS/xvfb.log" >&2
-    echo "no X server could start on the displays :$1 to :$2" >&2
-    return 1
-}
-
-# A display whose lock file names a live process is taken; a stale lock file
-# is Xvfb's own to clear.
-xsession_display_taken() {
-    local pid
-    [ -e "/tmp/.X$1-lock" ] || return 1
-    pid=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
-}
-
-xsession_x_up() {
-    local n=$1 pid=$2
-    [ -e "/tmp/.X$n-lock" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock")" = "$pid" ] || return 1
-    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1
 }
