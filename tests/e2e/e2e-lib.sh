@@ -160,8 +160,8 @@ e2e_init() {
     E2E_NAME=$1
     PELMORU=${2:-}
     DRAGSOURCE=${3:-}
-    # Beside pelmoru in the build tree when the driver is not given it.
-    E2E_RECORDER=${4:-${PELMORU%/app/*}/tests/tools/recorder}
+    # The test tree's, as the test says, when the driver is not given it.
+    E2E_RECORDER=${4:-${E2E_DEFAULT_RECORDER:-}}
     local wm=${E2E_WM:-openbox}
 
     local tool missing=()

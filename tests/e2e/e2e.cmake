@@ -8,9 +8,10 @@
 # pelmoru, the drag source and ARGs; it skips (77) when its tools are missing.
 function(pelmoru_e2e_test name script timeout)
   add_test(NAME ${name}
-    COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}.sh $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>
+    COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}.sh ${pelmoru_under_test} $<TARGET_FILE:e2e_dragsource>
       ${ARGN})
-  set_tests_properties(${name} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT ${timeout})
+  set_tests_properties(${name} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT ${timeout}
+    ENVIRONMENT "E2E_DEFAULT_RECORDER=$<TARGET_FILE:pelmoru_recorder>")
 endfunction()
 
 add_executable(e2e_dragsource ${CMAKE_CURRENT_LIST_DIR}/dragsource.cpp)
@@ -53,11 +54,12 @@ endforeach()
 # on a screen of its own; the scale factors; places off every screen.
 foreach(wm openbox xfwm4 fluxbox metacity marco icewm mutter kwin_x11)
   add_test(NAME e2e_wm_${wm}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wm.sh ${wm} $<TARGET_FILE:pelmoru> $<TARGET_FILE:e2e_dragsource>)
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wm.sh ${wm} ${pelmoru_under_test} $<TARGET_FILE:e2e_dragsource>)
   set_tests_properties(e2e_wm_${wm} PROPERTIES
     LABELS e2e
     SKIP_RETURN_CODE 77
-    TIMEOUT 300)
+    TIMEOUT 300
+    ENVIRONMENT "E2E_DEFAULT_RECORDER=$<TARGET_FILE:pelmoru_recorder>")
 endforeach()
 foreach(script scale offscreen)
   pelmoru_e2e_test(e2e_${script} ${script} 300)

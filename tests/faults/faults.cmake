@@ -49,7 +49,7 @@ foreach(index RANGE 0 ${pelmoru_faults_last} 2)
   list(GET pelmoru_faults ${limit_index} limit)
   add_test(NAME faults_${script}
     COMMAND bash ${pelmoru_faults_dir}/${script}.sh
-      $<TARGET_FILE:pelmoru> $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:pelmoru_xdndsend>)
+      ${pelmoru_under_test} $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:pelmoru_xdndsend>)
   set_tests_properties(faults_${script} PROPERTIES
     LABELS faults
     SKIP_RETURN_CODE 77
@@ -63,7 +63,7 @@ add_dependencies(pelmoru_xdndsend pelmoru_deafowner)
 # The target of a drag from pelmoru's picture dies in the middle of it.
 add_test(NAME faults_hold_target_crash
   COMMAND bash ${pelmoru_faults_dir}/hold_target_crash.sh
-    $<TARGET_FILE:pelmoru> $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:pelmoru_xdndsend>)
+    ${pelmoru_under_test} $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:pelmoru_xdndsend>)
 set_tests_properties(faults_hold_target_crash PROPERTIES
   LABELS faults
   SKIP_RETURN_CODE 77

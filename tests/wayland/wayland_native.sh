@@ -17,6 +17,20 @@ if ! wait_until 20 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"; then
     skip "weston cannot start here (log above)"
 fi
 
+# A sanitized pelmoru: Mesa's driver, which the toolkit's EGL loads where
+# Mesa is installed, is unloaded at eglTerminate while a block it allocated
+# is still held in its own data, and the leak checker, which runs later,
+# reports that block as lost in an "<unknown module>". Kept loaded to the
+# end, the driver's data still holds it. Both go first on the preload list,
+# the sanitizer's runtime before it.
+keep_loaded=
+asan=$(ldd "$PELMORU" 2>/dev/null | awk '/libasan\.so/ {print $3; exit}')
+if [ -n "$asan" ]; then
+    for driver in /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so; do
+        [ -f "$driver" ] && keep_loaded="$asan $driver" && break
+    done
+fi
+
 # pelmoru's log shows the client's side of the protocol: its window is
 # showing once a buffer is attached after the toplevel got its title.
 shows() {
@@ -31,7 +45,11 @@ shows_or_ended() { shows "$1" || ended "$2"; }
 # that it is on Wayland, then ends it with SIGTERM and checks its status.
 run_pelmoru() {
     local dir=$1 log=$1.log pid status
-    (cd "$dir" && QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client exec "$PELMORU") >"$log" 2>&1 &
+    (
+        cd "$dir" || exit 1
+        [ -n "$keep_loaded" ] && export LD_PRELOAD=$keep_loaded
+        QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client exec "$PELMORU"
+    ) >"$log" 2>&1 &
     pid=$!
     PIDS+=("$pid")
     wait_until 30 shows_or_ended "$log" "$pid"
