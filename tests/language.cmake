@@ -1,7 +1,7 @@
 # The language pelmoru speaks, under three locales: its texts, and whether
 # they fit their controls.
 add_executable(tst_language tst_language.cpp)
-target_link_libraries(tst_language PRIVATE pelmoru_dialogs pelmoru_dialogs_linked pelmoru_ui Qt6::Test)
+target_link_libraries(tst_language PRIVATE pelmoru_ui Qt6::Test)
 foreach(case "english;en;LANG=en_US.UTF-8" "japanese;ja;LANG=ja_JP.UTF-8" "nolocale;ja;LANG=C")
   list(GET case 0 name)
   list(GET case 1 expected)

@@ -159,8 +159,7 @@ void TestLanguage::texts_data()
     row("about's licence", about.Licence->text(), "MIT ライセンスのフリーソフトウェアです。",
         "Free software under the MIT licence.");
 
-    auto *help = qobject_cast<Tdlg2 *>(form->HelpDialog());
-    QVERIFY(help != nullptr);
+    Tdlg2 *help = form->HelpDialog();
     const auto *helpTabs = help->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     row("help caption", help->windowTitle(), "pelmoru HELP", "pelmoru Help");
     row("help's first page", helpTabs->tabText(0), "はじめに", "Introduction");

@@ -208,21 +208,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
-    <name>Dialogs</name>
-    <message>
-        <source>ダイアログのモジュールを読み込めません: %1</source>
-        <translation>Cannot load pelmoru&apos;s dialogs: %1</translation>
-    </message>
-    <message>
-        <source>%1 は別のビルドのダイアログのモジュールです</source>
-        <translation>%1 holds the dialogs of another pelmoru version</translation>
-    </message>
-    <message>
-        <source>ダイアログのモジュールがありません: %1</source>
-        <translation>pelmoru&apos;s dialogs are missing: %1</translation>
-    </message>
-</context>
-<context>
     <name>DropMargin</name>
     <message>
         <source>フォルダ %1 で端末を開けません: %2</source>

@@ -7,11 +7,13 @@
 #include "settings/settingsfile.h"
 #include "settings/strtoint.h"
 #include "settings/usererror.h"
+#include "ui/aboutdialog.h"
 #include "ui/appfont.h"
-#include "ui/dialogs.h"
+#include "ui/associationsdialog.h"
 #include "ui/dropmargin.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
+#include "ui/help.h"
 #include "ui/loginitem.h"
 #include "ui/plaintext.h"
 #include "ui/helddrag.h"
@@ -25,7 +27,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,7 +48,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <system_error>
 #include <optional>
 #include <utility>
@@ -419,27 +419,10 @@ void TForm1::finishStartUp()
     Actions.PrepareAssociations();
 }
 
-namespace {
-
-// The dialogs' makers, or nullptr once the failure to read them in has been
-// reported.
-const DialogMakers *dialogMakers()
+Tdlg2 *TForm1::HelpDialog()
 {
-    QString error;
-    const DialogMakers *makers = Dialogs(error);
-    if (makers == nullptr)
-        ReportError(error);
-    return makers;
-}
-
-} // namespace
-
-QDialog *TForm1::HelpDialog()
-{
-    if (m_helpDialog == nullptr) {
-        if (const DialogMakers *makers = dialogMakers())
-            m_helpDialog = makers->help(this);
-    }
+    if (m_helpDialog == nullptr)
+        m_helpDialog = new Tdlg2(this);
     return m_helpDialog;
 }
 
@@ -491,25 +474,20 @@ void TForm1::K4Click()
 
 void TForm1::AssociationList1Click()
 {
-    if (const DialogMakers *makers = dialogMakers()) {
-        const std::unique_ptr<QDialog> dialog(
-            makers->associations(Settings.Lines(), displayText(Settings.Path()), this));
-        dialog->exec();
-    }
+    AssociationsDialog dialog(Settings.Lines(), this);
+    dialog.SetTablePath(displayText(Settings.Path()));
+    dialog.exec();
 }
 
 void TForm1::K2Click()
 {
-    if (QDialog *help = HelpDialog())
-        help->exec();
+    HelpDialog()->exec();
 }
 
 void TForm1::About1Click()
 {
-    if (const DialogMakers *makers = dialogMakers()) {
-        const std::unique_ptr<QDialog> dialog(makers->about(displayText(Settings.Path()), this));
-        dialog->exec();
-    }
+    AboutDialog dialog(displayText(Settings.Path()), this);
+    dialog.exec();
 }
 
 void TForm1::Exit1Click()

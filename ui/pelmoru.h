@@ -18,7 +18,6 @@ class HeldDrag;
 class PreferencesMenu;
 class ProcessStarter;
 class QAction;
-class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -26,6 +25,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class Tdlg2;
 class WindowPlacer;
 
 // The main window: three drop pages, their buttons, the EXE page's settings
@@ -42,9 +42,8 @@ public:
     TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder table, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The help dialog shown by the menu, made once and kept for the run;
-    // nullptr, reported, when the dialogs cannot be read in.
-    QDialog *HelpDialog();
+    // The help dialog shown by the menu, made once and kept for the run.
+    Tdlg2 *HelpDialog();
 
     // Writes the window's top and left into the settings and saves them.
     // Reports a failure and returns false, so that the close does not happen.
@@ -172,7 +171,7 @@ private:
     // Where every preference takes effect.
     void apply(const ::Preferences &preferences);
 
-    QDialog *m_helpDialog = nullptr;
+    Tdlg2 *m_helpDialog = nullptr;
     bool m_startUpFinished = false;
     // Set once the settings are saved for the close: the window may go.
     bool m_closed = false;

@@ -229,21 +229,15 @@ faults_kill_x() {
 }
 
 # faults_for_user USER GROUP: sets up what USER needs to run pelmoru under
-# the test's folder: a copy of the program and its dialogs' module (PELMORU
-# then names the program), a home of USER's own (user_home) with a private
-# runtime folder, and the leak suppressions of a sanitized build where USER
-# can read them.
+# the test's folder: a copy of the program (PELMORU then names it), a home
+# of USER's own (user_home) with a private runtime folder, and the leak
+# suppressions of a sanitized build where USER can read them.
 faults_for_user() {
     local user=$1 group=$2
     bin=$E2E_TMP/bin
     mkdir -m 755 "$bin"
     cp "$PELMORU" "$bin/pelmoru"
     chmod 755 "$bin/pelmoru"
-    # The dialogs' module, where the program looks beside itself.
-    if [ -f "$(dirname "$PELMORU")/pelmoru-dialogs.so" ]; then
-        cp "$(dirname "$PELMORU")/pelmoru-dialogs.so" "$bin/"
-        chmod 644 "$bin/pelmoru-dialogs.so"
-    fi
     PELMORU=$bin/pelmoru
     if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]]; then
         cp "${BASH_REMATCH[1]}" "$bin/lsan.supp"

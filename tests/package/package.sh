@@ -94,30 +94,15 @@ work="$E2E_TMP/a new folder"
 mkdir "$work"
 start_pelmoru "$work"
 pass "the unpacked pelmoru shows its window"
-# The dialogs are a module of their own, read in when one first opens.
+# A dialog of the unpacked program opens.
 help_showing() { xdotool search --all --onlyvisible --pid "$PELMORU_PID" --name '^pelmoru HELP$' >/dev/null 2>&1; }
 help_gone() { ! help_showing; }
 press F1
-check "F1 shows the help, read in from the package's module" wait_until 10 help_showing
+check "F1 shows the help" wait_until 10 help_showing
 xdotool key Escape
 wait_until 5 help_gone
 kill -TERM "$PELMORU_PID"
 wait_pelmoru_exit
 check_exit "it ends with status 0 at SIGTERM"
 check "it writes pelmoru.dat in the folder it was started from" test -s "$work/pelmoru.dat"
-
-# Without its module (a broken install) the program says so and runs on.
-module=$(find "$root/usr/lib" -name pelmoru-dialogs.so)
-check "the package holds the dialogs' module under the library folder" test -f "$module"
-rm -f "$module"
-broken="$E2E_TMP/without the module"
-mkdir "$broken"
-start_pelmoru "$broken"
-before=$(e2e_windows_showing)
-press F1
-check "F1 without the module shows a report" wait_until 10 e2e_windows_more_than "$before"
-check "and no help" help_gone
-check "pelmoru runs on" pelmoru_running
-kill -TERM "$PELMORU_PID"
-wait_pelmoru_exit
 e2e_finish
