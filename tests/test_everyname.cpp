@@ -196,8 +196,7 @@ TEST_P(TenThousandNames, StartTheProgramAsFewTimesAsTheLimitAllows)
         names.push_back("/srv/" + std::string(290, 'n') + "/" + std::to_string(i) + ".txt");
         bytes += names.back().size() + 1 + sizeof(char *);
     }
-    EXPECT_EQ(dropList(actions, uriListOf(names), DropPage::Exe).kind,
-              DropAnswer::Done);
+    EXPECT_EQ(dropList(actions, uriListOf(names), DropPage::Exe).kind, DropAnswer::Done);
     for (std::size_t i = 0; i < GetParam() / padding.size(); ++i)
         ::unsetenv(("PELMORU_TEST_PADDING" + std::to_string(i)).c_str());
 
