@@ -128,13 +128,8 @@ DropAnswer leftOut(int names, int most, Bound what)
 
 std::optional<std::vector<std::string>> DropActions::DroppedNames(std::string_view uriList)
 {
-    if (uriList.size() > MostUriListBytes) {
-        SayOnStderr(QCoreApplication::translate(
-                        "Stderr", "%1 バイトのドロップは受け付けません: 一度のドロップは %2 バイトまでです")
-                        .arg(qulonglong(uriList.size()))
-                        .arg(qulonglong(MostUriListBytes)));
+    if (!UriListFits(uriList.size()))
         return std::nullopt;
-    }
     return LocalNamesFromUriList(uriList);
 }
 
