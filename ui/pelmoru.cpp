@@ -321,7 +321,8 @@ void TForm1::buildMenu()
 }
 
 // The pop-up menu itself is made when it first opens: most runs never open
-// it, and its widgets keep about 0.1 MiB of the toolkit resident.
+// it, and its widgets would keep toolkit code and memory resident for
+// nothing.
 QMenu *TForm1::Menu()
 {
     if (PopupMenu1 != nullptr)
