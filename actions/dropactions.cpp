@@ -128,35 +128,24 @@ DropAnswer leftOut(int names, int most, Bound what)
 
 std::optional<std::vector<std::string>> DropActions::DroppedNames(std::string_view uriList)
 {
-    if (uriList.size() > MostUriListBytes) {
-        SayOnStderr(QCoreApplication::translate(
-                        "Stderr", "%1 バイトのドロップは受け付けません: 一度のドロップは %2 バイトまでです")
-                        .arg(qulonglong(uriList.size()))
-                        .arg(qulonglong(MostUriListBytes)));
+    if (!UriListFits(uriList.size()))
         return std::nullopt;
-    }
     return LocalNamesFromUriList(uriList);
 }
 
-DropAnswer DropActions::ActOnNames(const std::vector<std::string> &names, DropPage page, bool panelVisible,
-                                   const std::function<void(const std::string &)> &registerAssociation)
+DropAnswer DropActions::ActOnNames(const std::vector<std::string> &names, DropPage page)
 {
     if (names.empty())
         return DropAnswer();
-    if (m_preferences.EveryName)
-        return ActOnEveryName(names, page, panelVisible, registerAssociation);
-    // Only the last name acts.
-    const std::string &name = names.back();
+    // Only the last name acts, unless every one is to.
+    const bool every = m_preferences.EveryName;
     switch (page) {
     case DropPage::Exe:
-        if (!panelVisible)
-            return RunAssociatedProgram(name);
-        registerAssociation(name);
-        return done();
+        return every ? RunAssociatedPrograms(names) : RunAssociatedProgram(names.back());
     case DropPage::Clip:
-        return CopyNameToClipboard(name);
+        return every ? CopyNamesToClipboard(names) : CopyNameToClipboard(names.back());
     case DropPage::Dos:
-        return OpenDosPrompt(name);
+        return every ? OpenDosPrompts(names) : OpenDosPrompt(names.back());
     }
     return DropAnswer();
 }
@@ -294,23 +283,6 @@ void DropActions::SetLateAnswer(std::function<void(const DropAnswer &)> late)
 void DropActions::SetPreferences(const Preferences &preferences)
 {
     m_preferences = preferences;
-}
-
-DropAnswer DropActions::ActOnEveryName(const std::vector<std::string> &names, DropPage page, bool panelVisible,
-                                       const std::function<void(const std::string &)> &registerAssociation)
-{
-    switch (page) {
-    case DropPage::Exe:
-        if (!panelVisible)
-            return RunAssociatedPrograms(names);
-        registerAssociation(names.back());
-        return done();
-    case DropPage::Clip:
-        return CopyNamesToClipboard(names);
-    case DropPage::Dos:
-        return OpenDosPrompts(names);
-    }
-    return DropAnswer();
 }
 
 DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &names)

@@ -49,11 +49,9 @@ public:
     // larger than MostUriListBytes.
     static std::optional<std::vector<std::string>> DroppedNames(std::string_view uriList);
     // What a drop of these local names does on the page: the last name acts,
-    // or every one when the preferences say so. With the panel open on the
-    // EXE page, registerAssociation gets the last name instead. Returns the
-    // answer of every name that acted; None for no name (nothing happens).
-    DropAnswer ActOnNames(const std::vector<std::string> &names, DropPage page, bool panelVisible,
-                          const std::function<void(const std::string &)> &registerAssociation);
+    // or every one when the preferences say so. Returns the answer of every
+    // name that acted; None for no name (nothing happens).
+    DropAnswer ActOnNames(const std::vector<std::string> &names, DropPage page);
 
     // The program recorded for a name: the one of its last three characters,
     // or, when they have none, the one of its own extension (RealExtensionOf);
@@ -85,10 +83,6 @@ public:
     // clipboard's form.
     void SetPreferences(const Preferences &preferences);
 
-    // Every name of a drop acts for the page showing, in the order they
-    // came; the panel still registers only the last one.
-    DropAnswer ActOnEveryName(const std::vector<std::string> &names, DropPage page, bool panelVisible,
-                              const std::function<void(const std::string &)> &registerAssociation);
     // Each program found for the names opens all of its names at once; a
     // name without a program is started on its own. At most MostStarts
     // starts: a program with its names counts one, a name started on its own

@@ -36,18 +36,6 @@ std::string RealExtensionOf(const std::string &name)
     return std::string(last.substr(dot + 1));
 }
 
-std::string FolderOf(const std::string &name)
-{
-    const int length = NameLength(name);
-    if (CopyPart(name, length - 3, 1) != ".")
-        return name.substr(0, std::size_t(length)) + "/";
-    for (int p = length - 1; p >= 1; --p) {
-        if (CopyPart(name, p, 1) == "/")
-            return CopyPart(name, 1, p);
-    }
-    return std::string();
-}
-
 std::string TrimmedFolder(std::string folder)
 {
     while (folder.size() > 1 && folder.back() == '/')

@@ -19,12 +19,7 @@ std::string ExtensionOf(const std::string &name);
 // the one that starts a hidden name such as ".profile").
 std::string RealExtensionOf(const std::string &name);
 
-// The folder a name stands in: a name whose fourth byte from the end is "."
-// is a file, and gives everything up to its last "/" (empty when no "/"
-// before it); any other name is a folder and gives itself followed by "/".
-std::string FolderOf(const std::string &name);
-
-// A folder as the system takes it: without the trailing "/" that FolderOf
-// adds (the root stays "/"), so that a folder of the longest length the
+// A folder as the system takes it: without the trailing "/" that
+// TerminalFolderOf adds (the root stays "/"), so that a folder of the longest length the
 // system allows can still be entered.
 std::string TrimmedFolder(std::string folder);

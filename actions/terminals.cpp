@@ -116,20 +116,6 @@ std::vector<std::string_view> candidates(std::string_view currentDesktop)
     return programs;
 }
 
-// Calls take with each terminal found on the desktops named, in order, until
-// it answers false; one that needs Wayland only when there is a display.
-template <typename Take>
-void eachFound(const ProgramLookup &found, std::string_view currentDesktop, bool waylandDisplay, Take take)
-{
-    for (const std::string_view program : candidates(currentDesktop)) {
-        const Terminal &terminal = terminalNamed(program);
-        if (terminal.waylandOnly && !waylandDisplay)
-            continue;
-        if (found(std::string(program)) && !take(terminal))
-            return;
-    }
-}
-
 } // namespace
 
 std::string TerminalFolderOf(const std::string &name)
@@ -156,22 +142,14 @@ std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, s
                                                    const std::string &folder, bool waylandDisplay)
 {
     std::vector<std::vector<std::string>> terminals;
-    eachFound(found, currentDesktop, waylandDisplay, [&](const Terminal &terminal) {
-        if (terminal.program != StandIns::TerminalFallback)
+    for (const std::string_view program : candidates(currentDesktop)) {
+        const Terminal &terminal = terminalNamed(program);
+        // One that needs Wayland only when there is a display; xterm last.
+        if ((terminal.waylandOnly && !waylandDisplay) || program == StandIns::TerminalFallback)
+            continue;
+        if (found(std::string(program)))
             terminals.push_back(argumentsFor(terminal, folder));
-        return true;
-    });
+    }
     terminals.push_back(argumentsFor(terminalNamed(StandIns::TerminalFallback), folder));
     return terminals;
-}
-
-std::vector<std::string> TerminalFor(const ProgramLookup &found, std::string_view currentDesktop,
-                                     const std::string &folder, bool waylandDisplay)
-{
-    const Terminal *chosen = &terminalNamed(StandIns::TerminalFallback);
-    eachFound(found, currentDesktop, waylandDisplay, [&](const Terminal &terminal) {
-        chosen = &terminal;
-        return false;
-    });
-    return argumentsFor(*chosen, folder);
 }

@@ -19,22 +19,16 @@ std::string TerminalFolderOf(const std::string &name);
 // else.
 bool WaylandDisplayPresent();
 
-// The argument vector that opens a terminal in folder (a folder as the system
-// takes it, without a trailing "/"). The first terminal the lookup finds is
-// chosen, in this order: x-terminal-emulator, xdg-terminal-exec, the
-// terminals of the desktops named in currentDesktop (XDG_CURRENT_DESKTOP, a
-// list separated by ":"), the common ones, and xterm, which is also the
-// answer when none is found. A terminal that needs Wayland (foot) is passed
-// over without a Wayland display. The starter starts every terminal in the
-// folder with PWD set; the vector adds the terminal's own option for the
-// folder where it has one, since some open their window from a process
-// already running elsewhere.
-std::vector<std::string> TerminalFor(const ProgramLookup &found, std::string_view currentDesktop,
-                                     const std::string &folder, bool waylandDisplay = WaylandDisplayPresent());
-
-// Every terminal TerminalFor may choose, found and in its order, each as the
-// argument vector that opens it in folder; xterm always last. The next is
-// for when one does not start, or ends at once with a failure.
+// Every terminal the lookup finds, each as the argument vector that opens it
+// in folder (a folder as the system takes it, without a trailing "/"), in
+// this order: x-terminal-emulator, xdg-terminal-exec, the terminals of the
+// desktops named in currentDesktop (XDG_CURRENT_DESKTOP, a list separated by
+// ":"), the common ones, and xterm, always last, also when none is found. A
+// terminal that needs Wayland (foot) is passed over without a Wayland
+// display. The next is for when one does not start, or ends at once with a
+// failure. The starter starts every terminal in the folder with PWD set; the
+// vector adds the terminal's own option for the folder where it has one,
+// since some open their window from a process already running elsewhere.
 std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
                                                    const std::string &folder,
                                                    bool waylandDisplay = WaylandDisplayPresent());

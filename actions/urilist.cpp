@@ -1,6 +1,9 @@
 #include "actions/urilist.h"
 
+#include "settings/stderrline.h"
 #include "settings/strtoint.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -151,4 +154,15 @@ std::string FileUriOf(std::string_view path)
         }
     }
     return uri;
+}
+
+bool UriListFits(std::size_t bytes)
+{
+    if (bytes <= MostUriListBytes)
+        return true;
+    SayOnStderr(
+        QCoreApplication::translate("Stderr", "%1 バイトのドロップは受け付けません: 一度のドロップは %2 バイトまでです")
+            .arg(qulonglong(bytes))
+            .arg(qulonglong(MostUriListBytes)));
+    return false;
 }

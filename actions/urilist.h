@@ -12,6 +12,10 @@ inline constexpr char UriListMime[] = "text/uri-list";
 // Tens of thousands of names fit.
 inline constexpr std::size_t MostUriListBytes = std::size_t(16) << 20;
 
+// Whether a text/uri-list of that many bytes is taken: at most
+// MostUriListBytes. A larger one is refused with a line on stderr.
+bool UriListFits(std::size_t bytes);
+
 // The lines of a text broken by LF or CR LF, without their line ends; no
 // empty last line.
 std::vector<std::string_view> LinesOf(std::string_view text);

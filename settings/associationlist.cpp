@@ -5,7 +5,6 @@
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
@@ -74,12 +73,6 @@ struct ProgramChanged
     }
 };
 
-void refuseLineBreaks(std::string_view program)
-{
-    if (program.find_first_of("\r\n") != std::string_view::npos)
-        throw UserError(QCoreApplication::translate("UserError", "改行を含むファイル名は登録できません"));
-}
-
 } // namespace
 
 std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines)
@@ -124,7 +117,7 @@ bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::st
 {
     if (program.empty())
         return false;
-    refuseLineBreaks(program);
+    RefuseLineBreaks(program);
     int newest = -1;
     for (const int place : recordPlaces(lines)) {
         if (lines.Get(place + 2) == extension)

@@ -70,8 +70,7 @@ bool RecordAssociation(SettingsLines &lines, const QString &typedExtension, std:
 {
     if (typedExtension.isEmpty() || program.empty())
         return false;
-    if (program.find_first_of("\r\n") != std::string_view::npos)
-        throw UserError(QCoreApplication::translate("UserError", "改行を含むファイル名は登録できません"));
+    RefuseLineBreaks(program);
     const int n = lines.Count();
     if (n == 0)
         return false;

@@ -1,5 +1,6 @@
 #include "settings/autostart.h"
 
+#include "settings/confighome.h"
 #include "settings/usererror.h"
 
 #include <QByteArray>

@@ -1,8 +1,10 @@
 #include "settings/preferences.h"
 
+#include "settings/confighome.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
@@ -85,10 +87,7 @@ void tell(QString *problem, const QString &text)
 
 QString PreferencesPath()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/pelmoru/pelmoru.conf");
+    return QFile::decodeName(QByteArray::fromStdString(ConfigHome() + "/pelmoru/pelmoru.conf"));
 }
 
 PreferencesStore::PreferencesStore(QString path)

@@ -34,8 +34,7 @@ struct Preferences
     bool operator==(const Preferences &) const = default;
 };
 
-// $XDG_CONFIG_HOME/pelmoru/pelmoru.conf; ~/.config stands in for a
-// XDG_CONFIG_HOME that is unset, empty or not absolute.
+// ConfigHome()/pelmoru/pelmoru.conf.
 QString PreferencesPath();
 
 // The INI file of the preferences.

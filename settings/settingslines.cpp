@@ -24,11 +24,6 @@ QString fileName(const std::string &path)
     return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
 }
 
-UserError cannotOpen(const std::string &path)
-{
-    return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は開けません").arg(displayText(path)));
-}
-
 UserError cannotCreate(const std::string &path)
 {
     return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 を作成できません").arg(displayText(path)));
@@ -259,7 +254,7 @@ void SettingsLines::LoadFromFile(const std::string &path)
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st = {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw cannotOpen(path);
+        throw CannotOpenError(path);
     // The text ends at the first NUL, and the normalised text is never
     // shorter than the bytes before it: reading one byte past the limit is
     // enough to tell a file that is too large.
@@ -280,7 +275,7 @@ void SettingsLines::LoadFromFile(const std::string &path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw cannotOpen(path);
+            throw CannotOpenError(path);
         if (got == 0)
             break;
         size += std::size_t(got);

@@ -1,26 +1,16 @@
 #include "settings/tablefolder.h"
 
+#include "settings/confighome.h"
 #include "settings/usererror.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string homeDir()
-{
-    const char *home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    const passwd *user = ::getpwuid(::getuid());
-    return user != nullptr && user->pw_dir != nullptr ? std::string(user->pw_dir) : std::string("/");
-}
 
 bool isDir(const std::string &path)
 {
@@ -44,17 +34,6 @@ void MakePrivateDirs(const std::string &dir)
     if (error != ENOTDIR || !isDir(dir))
         throw UserError(QCoreApplication::translate("UserError", "フォルダ %1 を作れません: %2")
                             .arg(displayText(dir), QString::fromLocal8Bit(std::strerror(error))));
-}
-
-std::string ConfigHome()
-{
-    const char *config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return config;
-    std::string home = homeDir();
-    if (home.size() > 1 && home.back() == '/')
-        home.pop_back();
-    return (home == "/" ? std::string() : home) + "/.config";
 }
 
 std::string UserTableDir()

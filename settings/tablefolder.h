@@ -11,10 +11,6 @@ struct TableFolder
     bool User = false;
 };
 
-// $XDG_CONFIG_HOME; $HOME/.config stands in for one that is unset, empty or
-// not absolute.
-std::string ConfigHome();
-
 // ConfigHome()/pelmoru: the folder of the user's own table.
 std::string UserTableDir();
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string_view>
 
 // A failure the user is told about. It carries the exact text of the report;
 // the application's single report adds the period and the caption.
@@ -22,6 +23,13 @@ public:
 inline QString displayText(std::string_view bytes)
 {
     return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size()));
+}
+
+// The refusal of a program name that would not stay one line of the table.
+inline void RefuseLineBreaks(std::string_view name)
+{
+    if (name.find_first_of("\r\n") != std::string_view::npos)
+        throw UserError(QCoreApplication::translate("UserError", "改行を含むファイル名は登録できません"));
 }
 
 // The report of a file that exists but cannot be read.

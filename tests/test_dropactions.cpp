@@ -510,7 +510,7 @@ TEST_P(DropAnswers, WhetherAnythingCouldStart)
         = "file://" + QByteArray::fromStdString(expand(row.droppedName)).toPercentEncoding("/").toStdString();
 
     testing::internal::CaptureStderr();
-    const DropAnswer answer = dropList(actions, uri + "\r\n", row.page, false, [](const std::string &) {});
+    const DropAnswer answer = dropList(actions, uri + "\r\n", row.page);
     const std::string stderrText = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(answer.kind, row.kind);
@@ -552,19 +552,10 @@ TEST(dropactions, AFailedAnswerStillHandsTheStartToTheStarter)
     DropFixture fixture;
     fixture.associate("txt", "/nonexistent/program");
     testing::internal::CaptureStderr();
-    const DropAnswer answer
-        = dropList(fixture.actions, "file:///doc/a.txt\r\n", DropPage::Exe, false, [](const std::string &) {});
+    const DropAnswer answer = dropList(fixture.actions, "file:///doc/a.txt\r\n", DropPage::Exe);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer.kind, DropAnswer::Failed);
     EXPECT_EQ(fixture.starter.starts, (std::vector<StartCall>{{{"/nonexistent/program", "/doc/a.txt"}, ""}}));
-}
-
-TEST(dropactions, ARegistrationIsDone)
-{
-    DropFixture fixture;
-    EXPECT_EQ(dropList(fixture.actions, "file:///usr/bin/vi\r\n", DropPage::Exe, true, [](const std::string &) {}).kind,
-              DropAnswer::Done);
-    EXPECT_TRUE(fixture.starter.starts.empty());
 }
 
 // A list beyond MostUriListBytes is refused whole, with a line that says so.
@@ -586,7 +577,7 @@ TEST_P(DropOfSize, IsRefusedBeyondTheBound)
     list.back() = '\n';
     for (const DropPage page : {DropPage::Exe, DropPage::Clip, DropPage::Dos}) {
         testing::internal::CaptureStderr();
-        const DropAnswer answer = dropList(actions, list, page, false, [](const std::string &) {});
+        const DropAnswer answer = dropList(actions, list, page);
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer.kind != DropAnswer::None, GetParam().acts);
         EXPECT_EQ(told.find("pelmoru: " + std::to_string(GetParam().bytes) + " バイトのドロップは受け付けません")
@@ -604,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(dropactions, DropOfSize,
 
 // A drop's list: intake and dispatch ---------------------------------------------
 
-enum class Mode { ExeWithPanel, Exe, Clip, Dos };
+enum class Mode { Exe, Clip, Dos };
 
 struct DispatchRow
 {
@@ -617,7 +608,7 @@ struct DispatchRow
 
 void PrintTo(const DispatchRow &row, std::ostream *os)
 {
-    static const char *const modes[] = {"EXE with panel", "EXE", "CLIP", "DOS"};
+    static const char *const modes[] = {"EXE", "CLIP", "DOS"};
     *os << modes[int(row.mode)] << ", " << row.names << " local" << (row.remoteTail ? " then remote" : "");
 }
 
@@ -653,18 +644,11 @@ TEST_P(DropDispatches, OnlyTheLastNameToTheModesAction)
     const DropPage page = row.mode == Mode::Clip ? DropPage::Clip
         : row.mode == Mode::Dos                  ? DropPage::Dos
                                                  : DropPage::Exe;
-    std::vector<std::string> registered;
-    const auto registerAssociation = [&](const std::string &name) { registered.push_back(name); };
 
-    EXPECT_NE(dropList(actions, uriList, page, row.mode == Mode::ExeWithPanel, registerAssociation).kind,
-              DropAnswer::None);
-    std::vector<std::string> expectedRegistered;
+    EXPECT_NE(dropList(actions, uriList, page).kind, DropAnswer::None);
     std::vector<StartCall> expectedCalls;
     std::vector<std::string> expectedClipboard;
     switch (row.mode) {
-    case Mode::ExeWithPanel:
-        expectedRegistered = {last};
-        break;
     case Mode::Exe:
         expectedCalls = {{{Editor, last}, ""}};
         break;
@@ -675,22 +659,18 @@ TEST_P(DropDispatches, OnlyTheLastNameToTheModesAction)
         expectedCalls = {{{"x-terminal-emulator"}, lastFolder}};
         break;
     }
-    EXPECT_EQ(registered, expectedRegistered);
     EXPECT_EQ(starter.starts, expectedCalls);
     EXPECT_EQ(clipboard.texts, expectedClipboard);
 }
 
 INSTANTIATE_TEST_SUITE_P(dropactions, DropDispatches,
     testing::Values(
-        DispatchRow{"ExeWithPanelOpenRegistersOneName", Mode::ExeWithPanel, 1},
-        DispatchRow{"ExeWithPanelOpenRegistersLastOfThree", Mode::ExeWithPanel, 3},
         DispatchRow{"ExeOpensOneName", Mode::Exe, 1},
         DispatchRow{"ExeOpensLastOfThree", Mode::Exe, 3},
         DispatchRow{"ClipCopiesOneName", Mode::Clip, 1},
         DispatchRow{"ClipCopiesLastOfThree", Mode::Clip, 3},
         DispatchRow{"DosOpensFolderOfOneName", Mode::Dos, 1},
         DispatchRow{"DosOpensFolderOfLastOfThree", Mode::Dos, 3},
-        DispatchRow{"ExeWithPanelOpenIgnoresRemoteNamesAfterLast", Mode::ExeWithPanel, 3, true},
         DispatchRow{"ExeIgnoresRemoteNamesAfterLast", Mode::Exe, 3, true},
         DispatchRow{"ClipIgnoresRemoteNamesAfterLast", Mode::Clip, 3, true},
         DispatchRow{"DosIgnoresRemoteNamesAfterLast", Mode::Dos, 3, true}),
@@ -720,13 +700,9 @@ TEST_P(DropWithoutLocalName, DoesNothingAtAll)
     const DropPage page = row.mode == Mode::Clip ? DropPage::Clip
         : row.mode == Mode::Dos                  ? DropPage::Dos
                                                  : DropPage::Exe;
-    int registered = 0;
 
-    EXPECT_EQ(dropList(actions, row.uriList, page, row.mode == Mode::ExeWithPanel,
-                       [&](const std::string &) { ++registered; }),
-              DropAnswer());
+    EXPECT_EQ(dropList(actions, row.uriList, page), DropAnswer());
 
-    EXPECT_EQ(registered, 0);
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_TRUE(clipboard.texts.empty());
     EXPECT_EQ(settings.Lines().Text(), settingsBefore);
@@ -734,7 +710,6 @@ TEST_P(DropWithoutLocalName, DoesNothingAtAll)
 
 INSTANTIATE_TEST_SUITE_P(dropactions, DropWithoutLocalName,
     testing::Values(
-        NothingRow{"ExeWithPanelRemoteOnly", Mode::ExeWithPanel, "sftp://host/a.exe\r\n"},
         NothingRow{"ExeRemoteOnly", Mode::Exe, "sftp://host/a.txt\r\nsmb://server/b.txt\r\n"},
         NothingRow{"ClipRemoteOnly", Mode::Clip, "http://example.org/a.txt\r\n"},
         NothingRow{"DosOtherHostOnly", Mode::Dos, "file://otherhost/tmp/a.txt\r\n"},

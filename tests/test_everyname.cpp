@@ -51,10 +51,9 @@ public:
         actions.SetPreferences(preferences);
     }
 
-    bool drop(const Names &names, DropPage page, bool panelVisible = false)
+    bool drop(const Names &names, DropPage page)
     {
-        answer = dropList(actions, uriListOf(names), page, panelVisible,
-                          [this](const std::string &name) { registered.push_back(name); });
+        answer = dropList(actions, uriListOf(names), page);
         return answer.kind != DropAnswer::None;
     }
 
@@ -63,7 +62,6 @@ public:
     RecordingStarter starter;
     RecordingClipboard clipboard;
     DropActions actions{settings, starter, clipboard, "/home/user"};
-    Names registered;
     DropAnswer answer;
 };
 
@@ -97,7 +95,6 @@ TEST_P(ExeEveryName, StartsEachProgramOnceWithItsNames)
     EXPECT_EQ(starter.starts, expected);
     EXPECT_EQ(answer.leftOut, 0);
     EXPECT_TRUE(clipboard.texts.empty());
-    EXPECT_TRUE(registered.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(everyname, ExeEveryName,
@@ -118,14 +115,6 @@ INSTANTIATE_TEST_SUITE_P(everyname, ExeEveryName,
         GroupRow{"ShellCharactersStayOneArgumentEach", {"/d/$(id); x.txt", "/d/it's.txt"},
                  {{Editor, "/d/$(id); x.txt", "/d/it's.txt"}}}),
     rowName<GroupRow>);
-
-TEST(everyname, PanelStillRegistersOnlyTheLastName)
-{
-    EveryNameFixture fixture;
-    EXPECT_TRUE(fixture.drop({"/opt/one", "/opt/two"}, DropPage::Exe, true));
-    EXPECT_EQ(fixture.registered, Names{"/opt/two"});
-    EXPECT_TRUE(fixture.starter.starts.empty());
-}
 
 // EXE: the argument limit ----------------------------------------------------------
 
@@ -207,8 +196,7 @@ TEST_P(TenThousandNames, StartTheProgramAsFewTimesAsTheLimitAllows)
         names.push_back("/srv/" + std::string(290, 'n') + "/" + std::to_string(i) + ".txt");
         bytes += names.back().size() + 1 + sizeof(char *);
     }
-    EXPECT_EQ(dropList(actions, uriListOf(names), DropPage::Exe, false, [](const std::string &) {}).kind,
-              DropAnswer::Done);
+    EXPECT_EQ(dropList(actions, uriListOf(names), DropPage::Exe).kind, DropAnswer::Done);
     for (std::size_t i = 0; i < GetParam() / padding.size(); ++i)
         ::unsetenv(("PELMORU_TEST_PADDING" + std::to_string(i)).c_str());
 

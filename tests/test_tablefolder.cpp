@@ -28,38 +28,6 @@ bool isDir(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-struct HomeRow
-{
-    const char *name;
-    std::optional<std::string> configHome;
-    std::string home;
-    std::string expected;
-};
-
-class ConfigHomeIs : public testing::TestWithParam<HomeRow>
-{
-};
-
-TEST_P(ConfigHomeIs, TheVariableWhenAbsoluteElseDotConfigInHome)
-{
-    const HomeRow &row = GetParam();
-    const EnvironmentGuard config("XDG_CONFIG_HOME", row.configHome);
-    const EnvironmentGuard home("HOME", row.home);
-    EXPECT_EQ(ConfigHome(), row.expected);
-    EXPECT_EQ(UserTableDir(), row.expected + "/pelmoru");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    tablefolder, ConfigHomeIs,
-    testing::Values(HomeRow{"Absolute", "/srv/conf", "/home/u", "/srv/conf"},
-                    HomeRow{"Unset", std::nullopt, "/home/u", "/home/u/.config"},
-                    HomeRow{"Empty", "", "/home/u", "/home/u/.config"},
-                    HomeRow{"Relative", "conf", "/home/u", "/home/u/.config"},
-                    HomeRow{"HomeWithSlash", std::nullopt, "/home/u/", "/home/u/.config"},
-                    HomeRow{"HomeIsRoot", std::nullopt, "/", "/.config"},
-                    HomeRow{"BlanksKept", "/home/u/my conf", "/home/u", "/home/u/my conf"}),
-    rowName<HomeRow>);
-
 class TableFolderChoice : public testing::Test
 {
 protected:

@@ -28,20 +28,19 @@ class TerminalChoice : public testing::TestWithParam<TerminalRow>
 {
 };
 
+// The first terminal of the list, the one started first.
+Argv firstTerminal(const ProgramLookup &found, std::string_view currentDesktop, const std::string &folder,
+                   bool waylandDisplay = WaylandDisplayPresent())
+{
+    return TerminalsFor(found, currentDesktop, folder, waylandDisplay).front();
+}
+
 TEST_P(TerminalChoice, FirstFoundWithItsFolderOption)
 {
     const TerminalRow &row = GetParam();
-    std::vector<std::string> asked;
-    const ProgramLookup found = [&](const std::string &program) {
-        asked.push_back(program);
-        return row.onPath.count(program) != 0;
-    };
+    const ProgramLookup found = [&](const std::string &program) { return row.onPath.count(program) != 0; };
 
-    EXPECT_EQ(TerminalFor(found, row.currentDesktop, Folder, row.wayland), row.argv);
-    // Nothing is looked up past the one found.
-    if (row.onPath.count(row.argv.front()) != 0) {
-        EXPECT_EQ(asked.back(), row.argv.front());
-    }
+    EXPECT_EQ(firstTerminal(found, row.currentDesktop, Folder, row.wayland), row.argv);
 }
 
 const std::set<std::string> Everything = {"x-terminal-emulator",
@@ -125,10 +124,10 @@ TEST(terminals, WithoutWaylandDisplayFootIsPassedOver)
         ::unsetenv(name);
     const ProgramLookup footOnly = [](const std::string &program) { return program == "foot"; };
     EXPECT_FALSE(WaylandDisplayPresent());
-    EXPECT_EQ(TerminalFor(footOnly, "", Folder), (Argv{"xterm"}));
+    EXPECT_EQ(firstTerminal(footOnly, "", Folder), (Argv{"xterm"}));
     ::setenv("WAYLAND_DISPLAY", "wayland-1", 1);
     EXPECT_TRUE(WaylandDisplayPresent());
-    EXPECT_EQ(TerminalFor(footOnly, "", Folder), (Argv{"foot", "--working-directory=/home/user/my files"}));
+    EXPECT_EQ(firstTerminal(footOnly, "", Folder), (Argv{"foot", "--working-directory=/home/user/my files"}));
     ::unsetenv("WAYLAND_DISPLAY");
 }
 
@@ -178,8 +177,8 @@ TEST_P(TerminalFolder, PassedWhole)
     const std::string &folder = GetParam().folder;
     const ProgramLookup only = [](const std::string &program) { return program == "konsole" || program == "foot"; };
 
-    EXPECT_EQ(TerminalFor(only, "KDE", folder, true), (Argv{"konsole", "--workdir", folder}));
-    EXPECT_EQ(TerminalFor(only, "", folder, true), (Argv{"foot", "--working-directory=" + folder}));
+    EXPECT_EQ(firstTerminal(only, "KDE", folder, true), (Argv{"konsole", "--workdir", folder}));
+    EXPECT_EQ(firstTerminal(only, "", folder, true), (Argv{"foot", "--working-directory=" + folder}));
 }
 
 INSTANTIATE_TEST_SUITE_P(terminals, TerminalFolder,

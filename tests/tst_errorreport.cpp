@@ -4,11 +4,15 @@
 
 #include "ui/errorreport.h"
 
+#include "settings/usererror.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -52,6 +56,21 @@ protected:
     }
 };
 
+// An object whose handler of its own event fails with the error given.
+class FailingHandler : public QObject
+{
+public:
+    std::function<void()> fail;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            fail();
+        return QObject::event(event);
+    }
+};
+
 } // namespace
 
 class TestErrorReport : public QObject
@@ -64,6 +83,8 @@ private slots:
     void requestsDuringABoxShowTheirBoxesOneAfterAnother();
     void requestsDuringAModalDialogWaitForItToClose();
     void aRequestThatShowsABoxHoldsBackTheNext();
+    void failureLeavingAHandlerIsReported_data();
+    void failureLeavingAHandlerIsReported();
 };
 
 void TestErrorReport::withoutABoxTheActionRunsAtOnce()
@@ -160,5 +181,53 @@ void TestErrorReport::aRequestThatShowsABoxHoldsBackTheNext()
     QTRY_VERIFY(secondRan);
 }
 
-QTEST_MAIN(TestErrorReport)
+void TestErrorReport::failureLeavingAHandlerIsReported_data()
+{
+    QTest::addColumn<bool>("event");
+    QTest::addColumn<bool>("userError");
+
+    QTest::newRow("RunHandler, the user's error") << false << true;
+    QTest::newRow("RunHandler, another failure") << false << false;
+    QTest::newRow("an event handler, the user's error") << true << true;
+    QTest::newRow("an event handler, another failure") << true << false;
+}
+
+// A handler run by RunHandler and one the application object calls for an
+// event are reported the same way, and the program runs on.
+void TestErrorReport::failureLeavingAHandlerIsReported()
+{
+    QFETCH(bool, event);
+    QFETCH(bool, userError);
+    QStringList reports;
+    SetErrorReporter([&](const QString &text) { reports << text; });
+    const QString text = QStringLiteral("ﾌｧｲﾙ /tmp/a b を作成できません");
+    const std::function<void()> fail = [&] {
+        if (userError)
+            throw UserError(text);
+        throw std::runtime_error(text.toLocal8Bit().toStdString());
+    };
+
+    if (event) {
+        FailingHandler handler;
+        handler.fail = fail;
+        QEvent user(QEvent::User);
+        QCoreApplication::sendEvent(&handler, &user);
+    } else {
+        RunHandler(fail);
+    }
+    SetErrorReporter(ErrorReporter());
+
+    QCOMPARE(reports, QStringList{text + QLatin1Char('.')});
+}
+
+// The application object is pelmoru's own, which reports what leaves an
+// event handler.
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestErrorReport test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_errorreport.moc"

@@ -6,8 +6,10 @@
 #include "settings/associations.h"
 #include "ui/pelmoru.h"
 #include "ui/plaintext.h"
+#include "ui/preferencesmenu.h"
 #include "ui/windowdrags.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -81,6 +83,8 @@ private slots:
     void registration();
     void programNameWithLineBreakIsRefusedAndPanelCloses();
     void backButtonRegistersNothing();
+    void panelRegistersOnlyTheLastName_data();
+    void panelRegistersOnlyTheLastName();
     void whatCannotStartIsRefusedWithABox_data();
     void whatCannotStartIsRefusedWithABox();
 
@@ -452,6 +456,39 @@ void TestWindow::backButtonRegistersNothing()
     QCOMPARE(form->Settings.Lines().Count(), 4);
     QCOMPARE(m_starter->starts.size(), std::size_t(1));
     QCOMPARE(m_starter->starts[0].argv, (std::vector<std::string>{"xdg-open", "/doc/memo.txt"}));
+}
+
+void TestWindow::panelRegistersOnlyTheLastName_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<bool>("everyName");
+
+    QTest::newRow("one name") << 1 << false;
+    QTest::newRow("the last of three") << 3 << false;
+    QTest::newRow("the last of three when every name acts") << 3 << true;
+}
+
+void TestWindow::panelRegistersOnlyTheLastName()
+{
+    QFETCH(int, names);
+    QFETCH(bool, everyName);
+    QStringList programs;
+    for (int i = 0; i < names; ++i)
+        programs << executableIn(*m_dir, QStringLiteral("tool %1").arg(i));
+    TForm1 *form = makeForm();
+    if (everyName)
+        form->PreferenceItems().EveryName1->trigger();
+    form->BitBtn3->click();
+    QTest::keyClicks(form->Edit2, QStringLiteral("txt"));
+    drop(programs);
+
+    // One record, of the last name; nothing started, the drop done.
+    QVERIFY(form->panel->isHidden());
+    QVERIFY(m_starter->starts.empty());
+    QVERIFY(m_reports.isEmpty());
+    QCOMPARE(form->Settings.Lines().Count(), 8);
+    QCOMPARE(FindProgram(form->Settings.Lines(), "txt"), QFile::encodeName(programs.last()).toStdString());
+    QCOMPARE(form->Margin().sign(), DropAnswer::Done);
 }
 
 void TestWindow::dropInEachMode_data()

@@ -343,10 +343,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>a drop of %1 bytes is refused: at most %2 bytes a drop</translation>
     </message>
     <message>
-        <source>%1 バイトのドラッグは受け付けません: 一度のドロップは %2 バイトまでです</source>
-        <translation>a drag of %1 bytes is refused: at most %2 bytes a drop</translation>
-    </message>
-    <message>
         <source>X ディスプレイに接続できません: DISPLAY が設定されていません</source>
         <translation>no X display is reachable: DISPLAY is not set</translation>
     </message>

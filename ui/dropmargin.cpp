@@ -2,12 +2,10 @@
 
 #include "actions/desktopnotice.h"
 #include "actions/urilist.h"
-#include "settings/stderrline.h"
 #include "settings/usererror.h"
 #include "ui/plaintext.h"
 #include "ui/takeascopy.h"
 
-#include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -38,13 +36,8 @@ DropMargin::DropMargin(QWidget *window, QWidget *pages)
 void DropMargin::read(const QMimeData *mime)
 {
     m_uriList = mime != nullptr ? mime->data(QString::fromLatin1(UriListMime)) : QByteArray();
-    if (std::size_t(m_uriList.size()) > MostUriListBytes) {
-        SayOnStderr(QCoreApplication::translate(
-                        "Stderr", "%1 バイトのドラッグは受け付けません: 一度のドロップは %2 バイトまでです")
-                        .arg(qlonglong(m_uriList.size()))
-                        .arg(qulonglong(MostUriListBytes)));
+    if (!UriListFits(std::size_t(m_uriList.size())))
         m_uriList = QByteArray();
-    }
     m_carriesNames = !FirstLocalName(std::string_view(m_uriList.constData(), std::size_t(m_uriList.size()))).empty();
 }
 

@@ -1,7 +1,7 @@
 // Build-time tool: writes the window's pictures as C++ arrays of
 // premultiplied ARGB pixels, so that the window shows them without decoding
-// a PNG at start-up (the first decode costs more than a millisecond, and
-// maps the PNG and zlib code for nothing else).
+// a PNG at start-up (the first decode delays the window, and maps the PNG
+// and zlib code for nothing else).
 //
 //   embedpictures OUTPUT NAME=PNG...
 

@@ -154,12 +154,7 @@ TApplication::TApplication(int &argc, char **argv)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const UserError &error) {
-        ReportError(error.text());
-    } catch (const std::exception &error) {
-        ReportError(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    bool handled = false;
+    RunHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

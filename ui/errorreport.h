@@ -35,7 +35,7 @@ void SetErrorReporter(ErrorReporter reporter);
 void RunHandler(const std::function<void()> &handler);
 
 // The application object: a failure that leaves an event handler is
-// reported, and the program runs on.
+// reported as RunHandler reports it, and the program runs on.
 class TApplication : public QApplication
 {
     Q_OBJECT

@@ -321,7 +321,8 @@ void TForm1::buildMenu()
 }
 
 // The pop-up menu itself is made when it first opens: most runs never open
-// it, and its widgets keep about 0.1 MiB of the toolkit resident.
+// it, and its widgets would keep toolkit code and memory resident for
+// nothing.
 QMenu *TForm1::Menu()
 {
     if (PopupMenu1 != nullptr)
@@ -560,8 +561,15 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     if (!names)
         return;
     m_held->Take(*names);
-    m_margin->showAnswer(
-        Actions.ActOnNames(*names, page, panelOpen, [this](const std::string &name) { RegisterAssociation(name); }));
+    // With the panel open, the EXE page registers the last name instead.
+    if (page == DropPage::Exe && panelOpen && !names->empty()) {
+        RegisterAssociation(names->back());
+        DropAnswer registered;
+        registered.kind = DropAnswer::Done;
+        m_margin->showAnswer(registered);
+        return;
+    }
+    m_margin->showAnswer(Actions.ActOnNames(*names, page));
 }
 
 // Saves for a close, and says whether the window may go: after a save, or

@@ -29,7 +29,7 @@ e2e_log "      xdndsend: $(head -n1 <<<"$XDND_REPORT")"
 # pelmoru refuses the list once it has it all, and says so; the toolkit may
 # also give the transfer up first (it allows each piece a few seconds), and
 # then pelmoru sees no name at all.
-refused_for_size() { grep -q "pelmoru: $bytes バイトのドラッグは受け付けません: 一度のドロップは 16777216 バイトまでです" "$E2E_TMP/pelmoru.log"; }
+refused_for_size() { grep -q "pelmoru: $bytes バイトのドロップは受け付けません: 一度のドロップは 16777216 バイトまでです" "$E2E_TMP/pelmoru.log"; }
 received_nothing() { ! grep -q 'status accept' <<<"$XDND_REPORT"; }
 check "the huge drag is not taken" received_nothing
 if refused_for_size; then

@@ -1,5 +1,5 @@
 // The position arithmetic on a dropped name, on arbitrary names (NUL bytes
-// included) and arbitrary positions: CopyPart, the extension and the folder
+// included) and arbitrary positions: CopyPart and the extension
 // never read outside the name, and give the parts of it that they should.
 //
 // Input: the name, then from the end a start and a count for CopyPart.
@@ -69,17 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const std::string extension = ExtensionOf(name);
     require(extension == (length >= 3 ? cut.substr(std::size_t(length) - 3) : std::string()),
             "the extension is not the last three bytes");
-
-    // A name whose fourth byte from the end is "." is a file: its folder is
-    // the name up to the last "/" before its final byte, or empty without one.
-    // Any other name is a folder and gives itself followed by "/".
-    const std::string folder = FolderOf(name);
-    if (length >= 4 && cut[std::size_t(length) - 4] == '.') {
-        const std::size_t slash = cut.rfind('/', std::size_t(length) - 2);
-        require(folder == (slash == std::string::npos ? std::string() : cut.substr(0, slash + 1)),
-                "a file's folder is not the name up to its last /");
-    } else {
-        require(folder == cut + "/", "a folder is not the name followed by /");
-    }
     return 0;
 }
