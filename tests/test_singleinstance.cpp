@@ -45,6 +45,11 @@ struct KeyRow
     bool sameTable;
 };
 
+void PrintTo(const KeyRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 class TableKeyOf : public testing::TestWithParam<KeyRow>
 {
 protected:
@@ -177,6 +182,11 @@ struct CallRow
     bool hold;
     std::optional<InstanceRequest> request;
 };
+
+void PrintTo(const CallRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class CallOf : public testing::TestWithParam<CallRow>
 {
@@ -333,6 +343,11 @@ struct StrangerRow
     QVariantList arguments;
     QString error;
 };
+
+void PrintTo(const StrangerRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
 
 class StrangerOnBus : public OnBus, public testing::WithParamInterface<StrangerRow>
 {
