@@ -32,26 +32,15 @@ add_test(NAME filemanager.on_bus
 add_test(NAME filemanager.no_bus COMMAND test_filemanager --gtest_filter=*NoBus*)
 set_tests_properties(filemanager.on_bus filemanager.no_bus PROPERTIES LABELS core)
 
-# The command line, a paste's clipboard formats, and the channel between
-# starts in one folder (its own main(): the server needs an event loop).
-pelmoru_core_test(test_commandline)
+# A paste's clipboard formats.
 pelmoru_core_test(test_pastednames)
 # The names held for a drag from the window.
 pelmoru_core_test(test_heldnames)
-add_executable(test_instancechannel test_instancechannel.cpp)
-target_link_libraries(test_instancechannel PRIVATE pelmoru_actions Qt6::Core GTest::gtest)
-gtest_discover_tests(test_instancechannel TEST_PREFIX "instancechannel." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
 
 # The every-name path: clipboard forms and shell quoting (checked by a real
 # /bin/sh), grouping by program and the argument limit.
 pelmoru_core_test(test_pathforms)
 pelmoru_core_test(test_everyname)
-
-# The channel is plain system calls: the program maps no QtNetwork (and none
-# of the libraries it would bring).
-add_test(NAME instancechannel.no_qtnetwork
-  COMMAND sh -c "ldd \"$1\" >/dev/null && ! ldd \"$1\" | grep -i network" sh $<TARGET_FILE:pelmoru>)
-set_tests_properties(instancechannel.no_qtnetwork PROPERTIES LABELS core)
 
 # The desktop notice of a failed drop: a stand-in notification server on a
 # private bus of dbus-run-session, none running, and no bus at all.

@@ -1,6 +1,6 @@
 #include "tests/testbytes.h"
 #include "tests/testrows.h"
-#include "actions/commandline.h"
+#include "app/commandline.h"
 #include "actions/urilist.h"
 #include "settings/usererror.h"
 

@@ -238,39 +238,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
-    <name>InstanceChannel</name>
-    <message>
-        <source>pelmoru: 起動どうしをつなぐ自分だけのフォルダがないので、同じ pelmoru.dat の pelmoru がほかに動いていても分かりません
-</source>
-        <translation>pelmoru: no folder of this user&apos;s alone joins the starts, so another pelmoru on the same pelmoru.dat cannot be found
-</translation>
-    </message>
-    <message>
-        <source>pelmoru: ほかの起動からの要求を受け付けられません
-</source>
-        <translation>pelmoru: cannot accept requests from other instances
-</translation>
-    </message>
-    <message>
-        <source>pelmoru: このフォルダで動いている pelmoru が要求を受け付けません
-</source>
-        <translation>pelmoru: the pelmoru running in this folder does not accept the request
-</translation>
-    </message>
-    <message>
-        <source>pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません
-</source>
-        <translation>pelmoru: the names are too long to hand to the pelmoru running in this folder
-</translation>
-    </message>
-    <message>
-        <source>pelmoru: このフォルダで動いている pelmoru が応答しません
-</source>
-        <translation>pelmoru: the pelmoru running in this folder does not answer
-</translation>
-    </message>
-</context>
-<context>
     <name>LoginItem</name>
     <message>
         <source>ログイン時に起動する</source>
@@ -298,6 +265,39 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>シェル用に引用</source>
         <translation>Shell-Quoted Path</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>pelmoru: セッションバスに接続できないので、同じ pelmoru.dat の pelmoru がほかに動いていても分かりません
+</source>
+        <translation>pelmoru: cannot connect to the session bus, so another pelmoru on the same pelmoru.dat cannot be found
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: ほかの起動からの要求を受け付けられません
+</source>
+        <translation>pelmoru: cannot accept requests from other instances
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: このフォルダで動いている pelmoru が要求を受け付けません
+</source>
+        <translation>pelmoru: the pelmoru running in this folder does not accept the request
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: 名前が長すぎて、このフォルダで動いている pelmoru に渡せません
+</source>
+        <translation>pelmoru: the names are too long to hand to the pelmoru running in this folder
+</translation>
+    </message>
+    <message>
+        <source>pelmoru: このフォルダで動いている pelmoru が応答しません
+</source>
+        <translation>pelmoru: the pelmoru running in this folder does not answer
+</translation>
     </message>
 </context>
 <context>

@@ -31,14 +31,11 @@ pelmoru_e2e_test(e2e_notify_failure notify_failure 150 $<TARGET_FILE:pelmoru_rec
 # The desktop's light or dark preference from a stand-in portal.
 pelmoru_e2e_test(e2e_desktop_scheme desktop_scheme 150 $<TARGET_FILE:fakeportal>)
 
-# A start in a folder whose pelmoru runs hands its names over; the channel is
-# also spoken to by a bare client, as a stranger or another user would.
+# A start on a table whose pelmoru runs hands its names over through the
+# session bus, where a stranger's calls are also made (gdbus, dbus-send).
 # The command line, the paste keys and the keyboard.
-add_executable(e2e_instanceclient ${CMAKE_CURRENT_LIST_DIR}/instanceclient.cpp)
-set_target_properties(e2e_instanceclient PROPERTIES OUTPUT_NAME instanceclient)
-
 foreach(script instance cli paste keys)
-  pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_instanceclient>)
+  pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder>)
 endforeach()
 
 # The names held, dragged from the pictures: to a recording drop target, onto

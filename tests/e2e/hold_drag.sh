@@ -6,6 +6,8 @@
 # itself acts on nothing.
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init hold_drag "$@"
+# The hand-over goes through the session bus.
+e2e_start_session_bus
 DROPTARGET=$4
 . "$E2E_DIR/hold-lib.sh"
 [ -x "$DROPTARGET" ] || e2e_skip "needs the drop target (tests/e2e/droptarget.cpp)"

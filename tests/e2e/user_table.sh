@@ -7,6 +7,8 @@
 # starts pelmoru on the same table, and removes it again.
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init user_table "$@"
+# The hand-over goes through the session bus.
+e2e_start_session_bus
 
 real_pelmoru=$PELMORU
 user_table=$XDG_CONFIG_HOME/pelmoru

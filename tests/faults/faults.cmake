@@ -36,7 +36,6 @@ set(pelmoru_faults
   forged_extents 150
   markup_names 120
   handover_startup_box 150
-  runtime_folder 150
   drop_dead_source 150
   drop_huge 420
   paste_deaf_owner 150

@@ -5,6 +5,8 @@
 . "${BASH_SOURCE[0]%/*}/faults-lib.sh"
 faults_init handover_startup_box "$@"
 faults_start_x
+# The hand-over goes through the session bus.
+e2e_start_session_bus
 
 work=$E2E_TMP/work
 files=$E2E_TMP/files

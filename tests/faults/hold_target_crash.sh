@@ -8,6 +8,8 @@ faults_init hold_target_crash "$@"
 . "$E2E_DIR/hold-lib.sh"
 [ -x "${DROPTARGET:-}" ] || e2e_skip "needs the drop target in DROPTARGET (tests/e2e/droptarget.cpp)"
 faults_start_x
+# The hand-over goes through the session bus.
+e2e_start_session_bus
 
 faults_drop_folders
 held="$files/held name.txt"

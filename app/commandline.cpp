@@ -1,4 +1,4 @@
-#include "actions/commandline.h"
+#include "app/commandline.h"
 
 #include "actions/urilist.h"
 #include "settings/usererror.h"
