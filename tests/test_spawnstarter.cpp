@@ -4,11 +4,13 @@
 #include "actions/spawnstarter.h"
 #include "actions/terminals.h"
 #include "tests/environment.h"
-#include "tests/eventloop.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,27 @@ bool gone(int pid)
     for (const Child &child : childrenOfThisProcess()) {
         if (child.pid == pid)
             return false;
+    }
+    return true;
+}
+
+// Runs the event loop until done holds, sleeping until each event comes:
+// the end of a child or the look at those without a descriptor, which is
+// all that can change what done sees. False after a minute, a guard
+// against hanging far beyond any wait of the starter.
+bool runUntil(const std::function<bool()> &done)
+{
+    bool expired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&expired] { expired = true; });
+    guard.start(60000);
+    while (!done()) {
+        if (expired)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The notifiers of the children reaped are deleted later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
