@@ -1,6 +1,6 @@
 #include "actions/desktopentries.h"
 
-#include "actions/spawnstarter.h"
+#include "actions/programlookup.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -126,7 +126,7 @@ std::optional<InstalledApplication> ReadDesktopEntry(const QString &path, const 
     const QString shown = !countryName.isEmpty() ? countryName : !langName.isEmpty() ? langName : name;
     if (shown.isEmpty())
         return std::nullopt;
-    if (!tryExec.isEmpty() && SpawnStarter::FindOnPath(QFile::encodeName(tryExec).toStdString()).empty())
+    if (!tryExec.isEmpty() && FindOnPath(QFile::encodeName(tryExec).toStdString()).empty())
         return std::nullopt;
     return InstalledApplication{shown, shownIcon(icon), path, QString()};
 }

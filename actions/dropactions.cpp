@@ -7,7 +7,7 @@
 #include "actions/nameanalysis.h"
 #include "actions/pathforms.h"
 #include "actions/processstarter.h"
-#include "actions/spawnstarter.h"
+#include "actions/programlookup.h"
 #include "actions/standins.h"
 #include "actions/terminals.h"
 #include "actions/urilist.h"
@@ -44,7 +44,7 @@ int startError(const std::string &program)
 {
     if (program.find('/') != std::string::npos)
         return fileStartError(program);
-    const std::string path = SpawnStarter::FindOnPath(program);
+    const std::string path = FindOnPath(program);
     return path.empty() ? ENOENT : fileStartError(path);
 }
 
@@ -251,7 +251,7 @@ DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
     // Every terminal found, in order: one that does not start, or ends at
     // once with a failure, gives way to the next.
     const std::vector<std::vector<std::string>> terminals
-        = TerminalsFor([](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); },
+        = TerminalsFor([](const std::string &program) { return !FindOnPath(program).empty(); },
                        desktop != nullptr ? desktop : "", TrimmedFolder(folder));
     int error = ENOENT;
     for (const std::vector<std::string> &terminal : terminals) {

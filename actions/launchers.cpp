@@ -1,6 +1,6 @@
 #include "actions/launchers.h"
 
-#include "actions/spawnstarter.h"
+#include "actions/programlookup.h"
 #include "actions/standins.h"
 #include "settings/usererror.h"
 
@@ -136,7 +136,7 @@ void CheckProgramToRegister(const std::string &program)
     if (IsLauncherName(program)) {
         if (LauncherError(program) == 0)
             return;
-    } else if (isExecutableFile(program.find('/') != std::string::npos ? program : SpawnStarter::FindOnPath(program))) {
+    } else if (isExecutableFile(program.find('/') != std::string::npos ? program : FindOnPath(program))) {
         return;
     }
     throw UserError(QCoreApplication::translate("UserError",

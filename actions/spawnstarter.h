@@ -2,23 +2,23 @@
 
 #include "actions/processstarter.h"
 
+#include <QDeadlineTimer>
+#include <QTimer>
+
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
-struct pollfd;
+class QSocketNotifier;
 
-// Starts programs with posix_spawn: a new session, no descriptor beyond 0, 1
-// and 2, default signal handling, and never waited for. A thread of the
-// starter's own, made by its first start, makes the starts handed to
-// StartAside, and reaps every child when it ends, so none is left behind as
-// a zombie. Nothing that goes wrong in that thread ends it: a start that
-// throws is a start that failed.
+// Starts programs with posix_spawn on the caller's thread (the window's): a
+// new session, no descriptor beyond 0, 1 and 2, default signal handling, and
+// never waited for. Each child is reaped once it ends by that thread's event
+// loop, which must run, so that none is left behind as a zombie: through its
+// process descriptor, watched by a QSocketNotifier, or, where the kernel
+// gives none (before Linux 5.3, or with every descriptor in use), by a look
+// every LookAgain while such a child runs.
 class SpawnStarter final : public ProcessStarter
 {
 public:
@@ -29,19 +29,23 @@ public:
     // failure gives way to the next: time enough for a program to find that
     // it cannot open its window, too little for a user to work in it.
     static constexpr std::chrono::milliseconds AtOnce{2000};
+    // How often the children without a process descriptor are looked at.
+    static constexpr std::chrono::milliseconds LookAgain{200};
 
     // spawner: Spawn, unless a test gives its own; atOnce: AtOnce, unless a
     // test gives a longer one.
     explicit SpawnStarter(Spawner spawner = Spawn, std::chrono::milliseconds atOnce = AtOnce);
+    // Reaps the children that have ended; those that run on are left to
+    // themselves.
     ~SpawnStarter() override;
     SpawnStarter(const SpawnStarter &) = delete;
     SpawnStarter &operator=(const SpawnStarter &) = delete;
 
     bool Start(const std::vector<std::string> &argv, const std::string &workingDir = std::string()) override;
-    void StartAside(const std::vector<std::string> &argv, const std::string &workingDir = std::string(),
-                    const std::vector<std::string> &fallbacks = {}) override;
-    // Makes the starts aside, watches each choice that started for AtOnce,
-    // and calls failed on the starter's thread.
+    // Starts the first choice that starts before it returns; one that ends
+    // with a failure within atOnce of its start gives way to the next from
+    // the event loop, and failed is called there when none is left (at once
+    // when none starts).
     void StartFirstOf(const std::vector<std::vector<std::string>> &choices, const std::string &workingDir,
                       const std::function<void()> &failed = {}) override;
 
@@ -49,69 +53,33 @@ public:
     // when it did not start.
     static int Spawn(const std::vector<std::string> &argv, const std::string &workingDir);
 
-    // The full path of a program found on PATH; empty when there is none.
-    // Only absolute entries of PATH are searched, never the current directory.
-    static std::string FindOnPath(const std::string &program);
-
 private:
-    struct Request
-    {
-        // Tried in turn until one starts.
-        std::vector<std::vector<std::string>> choices;
-        std::string workingDir;
-        // Whether a choice that ends within atOnce with a failure gives way
-        // to the next one, and what is told when none is left.
-        bool watched = false;
-        std::function<void()> failed;
-    };
-    // The choices left to a child that was started for a watched request,
-    // until its time to end at once has passed.
+    // The choices of one StartFirstOf, and until when the one that runs may
+    // still give way to the next.
     struct Chain
     {
-        std::shared_ptr<const Request> request;
-        std::size_t next;
-        std::chrono::steady_clock::time_point until;
+        std::vector<std::vector<std::string>> choices;
+        std::string workingDir;
+        std::function<void()> failed;
+        std::size_t next = 0;
+        QDeadlineTimer giveWayUntil;
     };
     struct Child
     {
-        int pid;
-        int pidfd;
+        int pidfd = -1;
+        // Null for a child without a process descriptor.
+        std::unique_ptr<QSocketNotifier> ended;
+        // Null for a child that is no choice of a chain.
+        std::shared_ptr<Chain> chain;
     };
 
-    // The caller's side: a start for the thread to make, a child for it to
-    // reap, and the ring that wakes it.
-    void handRequest(Request request);
-    void handChild(int pid);
-    void wake();
-    void startThread();
-
-    // The thread's side, one round of it after the other until the starter
-    // ends.
-    void run();
-    void waitForWork(std::vector<pollfd> &watched);
-    void reapEnded(const std::vector<pollfd> &watched);
-    bool serveHandedOver();
-    void make(const std::shared_ptr<const Request> &request);
-    void tryFrom(const std::shared_ptr<const Request> &request, std::size_t first);
-    void watch(int pid);
-
-    // Starts handed over and not yet made. A flood of them waits here, so
-    // that the starter never falls far behind.
-    static constexpr int MostPending = 16;
+    void tryFrom(const std::shared_ptr<Chain> &chain);
+    void watch(int pid, std::shared_ptr<Chain> chain);
+    void reap(int pid);
+    void reapThoseWithoutDescriptor();
 
     const Spawner m_spawn;
     const std::chrono::milliseconds m_atOnce;
-    std::mutex m_mutex;
-    std::condition_variable m_made;
-    int m_pending = 0;
-    std::deque<std::shared_ptr<const Request>> m_requests;
-    std::deque<int> m_started;
-    bool m_stopping = false;
-    int m_wake = -1;
-    // The children being watched, and the chains of those that may still
-    // give way; the thread's alone.
-    std::vector<Child> m_children;
-    std::unordered_map<int, Chain> m_chains;
-    std::once_flag m_threadMade;
-    std::thread m_thread;
+    std::unordered_map<int, Child> m_children;
+    QTimer m_look;
 };

@@ -1,25 +1,25 @@
-// How long one start blocks the calling thread (the window's, in the
-// program): SpawnStarter's hand-over to its own thread, which is all the
-// window waits for, beside a start that blocks until the exec, with
-// posix_spawn alone and with QProcess::startDetached, all starting
-// /bin/true.
+// How long one start takes of the calling thread (the window's, in the
+// program): SpawnStarter's start, which blocks until the exec, and its
+// reaping of the child from the event loop, beside posix_spawn alone and
+// QProcess::startDetached, all starting /bin/true.
 //
 // Each benchmark makes a fixed number of starts and times each one alone.
 // The reported time is the mean; the counters give the median, the 90th
-// percentile and the slowest start, in microseconds. Between starts, and
-// outside the timed part, the child ends and is reaped, as in the program,
-// where starts come seconds apart.
+// percentile and the slowest start, in microseconds. Between starts the
+// child ends and is reaped, as in the program, where starts come seconds
+// apart.
 
 #include "actions/spawnstarter.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -35,8 +35,7 @@ namespace {
 
 constexpr int Starts = 1000;
 
-// Whether a thread of this process has a child: the starter's thread is
-// the parent of the children it makes.
+// Whether a thread of this process has a child.
 bool hasChildren()
 {
     DIR *tasks = ::opendir("/proc/self/task");
@@ -54,8 +53,8 @@ bool hasChildren()
     return found;
 }
 
-// Waits until every child has ended and been reaped: by the starter's own
-// thread, or by the benchmark itself.
+// Waits until every child has ended and been reaped by the benchmark itself,
+// or by QProcess.
 void drainChildren()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -75,24 +74,20 @@ void report(benchmark::State &state, std::vector<double> &micros, int failed)
     state.counters["failed"] = failed;
 }
 
-void timeStarts(benchmark::State &state, const std::function<bool()> &start,
-                const std::function<void()> &afterEach = {})
+// start returns the seconds one start took, or a negative number when it
+// failed.
+void timeStarts(benchmark::State &state, const std::function<double()> &start)
 {
     drainChildren();
     std::vector<double> micros;
     micros.reserve(Starts);
     int failed = 0;
     for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        const bool started = start();
-        const auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - begin).count();
-        state.SetIterationTime(seconds);
-        micros.push_back(seconds * 1e6);
-        if (!started)
+        const double seconds = start();
+        state.SetIterationTime(std::max(seconds, 0.0));
+        micros.push_back(std::max(seconds, 0.0) * 1e6);
+        if (seconds < 0)
             ++failed;
-        else if (afterEach)
-            afterEach();
         // The next start finds no child of this one still running, as in
         // the program, where starts come seconds apart.
         drainChildren();
@@ -103,45 +98,60 @@ void timeStarts(benchmark::State &state, const std::function<bool()> &start,
     report(state, micros, failed);
 }
 
-// What the window pays for a start: the hand-over to the starter's thread
-// (StartAside). Outside the timed part, the thread has made the start and
-// the child has ended and been reaped before the next one.
-void handOver(benchmark::State &state, const std::vector<std::string> &argv, const std::string &workingDir)
+// The seconds of a blocking start: the time start itself takes.
+std::function<double()> timed(const std::function<bool()> &start, const std::function<void()> &afterEach = {})
 {
-    std::atomic<int> made = 0;
-    SpawnStarter starter([&made](const std::vector<std::string> &args, const std::string &dir) {
-        const int pid = SpawnStarter::Spawn(args, dir);
-        ++made;
-        return pid;
+    return [start, afterEach] {
+        const auto begin = std::chrono::steady_clock::now();
+        const bool started = start();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (started && afterEach)
+            afterEach();
+        return started ? seconds : -1.0;
+    };
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// What the window thread gives to one start: the start itself (wall time:
+// it waits for the exec), and its CPU time in the event loop until the
+// child has ended and been reaped (the notifier's event and the reaping;
+// waiting for the child costs the thread nothing).
+void windowThreadPerStart(benchmark::State &state, const std::vector<std::string> &argv, const std::string &workingDir)
+{
+    SpawnStarter starter;
+    timeStarts(state, [&] {
+        const auto begin = std::chrono::steady_clock::now();
+        starter.StartAside(argv, workingDir);
+        const double starting = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        double reaping = 0;
+        while (hasChildren()) {
+            const double cpuBefore = threadCpuSeconds();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            reaping += threadCpuSeconds() - cpuBefore;
+        }
+        return starting + reaping;
     });
-    int handed = 0;
-    timeStarts(
-        state,
-        [&] {
-            starter.StartAside(argv, workingDir);
-            ++handed;
-            return true;
-        },
-        [&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (made < handed && std::chrono::steady_clock::now() < deadline)
-                ::usleep(100);
-        });
 }
 
-void SpawnStarterHandOverByPath(benchmark::State &state)
+void WindowThreadPerStartByPath(benchmark::State &state)
 {
-    handOver(state, {"/bin/true"}, std::string());
+    windowThreadPerStart(state, {"/bin/true"}, std::string());
 }
 
-void SpawnStarterHandOverByName(benchmark::State &state)
+void WindowThreadPerStartByName(benchmark::State &state)
 {
-    handOver(state, {"true"}, std::string());
+    windowThreadPerStart(state, {"true"}, std::string());
 }
 
-void SpawnStarterHandOverInFolder(benchmark::State &state)
+void WindowThreadPerStartInFolder(benchmark::State &state)
 {
-    handOver(state, {"/bin/true"}, "/tmp/");
+    windowThreadPerStart(state, {"/bin/true"}, "/tmp/");
 }
 
 // The floor: posix_spawn alone, with no attributes, reaped at once outside
@@ -151,22 +161,22 @@ void PosixSpawnAlone(benchmark::State &state)
     char program[] = "/bin/true";
     char *const argv[] = {program, nullptr};
     pid_t pid = 0;
-    timeStarts(
-        state, [&] { return posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0; },
-        [&] { ::waitpid(pid, nullptr, 0); });
+    timeStarts(state,
+               timed([&] { return posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0; },
+                     [&] { ::waitpid(pid, nullptr, 0); }));
 }
 
 void QProcessStartDetached(benchmark::State &state)
 {
     const QString program = QStringLiteral("/bin/true");
-    timeStarts(state, [&] { return QProcess::startDetached(program, {}); });
+    timeStarts(state, timed([&] { return QProcess::startDetached(program, {}); }));
 }
 
 } // namespace
 
-BENCHMARK(SpawnStarterHandOverByPath)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(SpawnStarterHandOverByName)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(SpawnStarterHandOverInFolder)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowThreadPerStartByPath)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowThreadPerStartByName)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowThreadPerStartInFolder)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(PosixSpawnAlone)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(QProcessStartDetached)->Iterations(Starts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -175,7 +185,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // QProcess as the program runs it, with an application object.
+    // The starter and QProcess as the program runs them, with an application
+    // object.
     QCoreApplication app(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

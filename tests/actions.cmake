@@ -10,7 +10,7 @@ pelmoru_core_test(test_desktopentries)
 # Real starts of the recorder, which writes down its arguments, directory,
 # session, descriptors and signal state.
 add_executable(test_spawnstarter test_spawnstarter.cpp)
-target_link_libraries(test_spawnstarter PRIVATE pelmoru_actions GTest::gtest GTest::gtest_main)
+target_link_libraries(test_spawnstarter PRIVATE pelmoru_actions GTest::gtest)
 target_compile_definitions(test_spawnstarter PRIVATE RECORDER_PATH="$<TARGET_FILE:pelmoru_recorder>")
 add_dependencies(test_spawnstarter pelmoru_recorder)
 gtest_discover_tests(test_spawnstarter TEST_PREFIX "spawnstarter." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
@@ -57,7 +57,7 @@ set_tests_properties(desktopnotice.on_bus desktopnotice.no_bus PROPERTIES LABELS
 # Desktop entries as programs: their keys, the command, the registration
 # check, and real starts through "gio launch" with the recorder standing in.
 add_executable(test_launchers test_launchers.cpp)
-target_link_libraries(test_launchers PRIVATE pelmoru_actions GTest::gtest GTest::gtest_main)
+target_link_libraries(test_launchers PRIVATE pelmoru_actions GTest::gtest)
 target_compile_definitions(test_launchers PRIVATE RECORDER_PATH="$<TARGET_FILE:pelmoru_recorder>")
 add_dependencies(test_launchers pelmoru_recorder)
 gtest_discover_tests(test_launchers TEST_PREFIX "launchers." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)

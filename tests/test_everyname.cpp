@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -160,13 +161,14 @@ class SpawningStarter : public ProcessStarter
 public:
     bool Start(const Argv &argv, const std::string &workingDir) override
     {
-        const bool started = real.Start(argv, workingDir);
+        const int pid = SpawnStarter::Spawn(argv, workingDir);
+        if (pid != 0)
+            ::waitpid(pid, nullptr, 0);
         starts.push_back({argv, workingDir});
-        failed += started ? 0 : 1;
-        return started;
+        failed += pid != 0 ? 0 : 1;
+        return pid != 0;
     }
 
-    SpawnStarter real;
     std::vector<StartCall> starts;
     int failed = 0;
 };

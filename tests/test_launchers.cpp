@@ -8,7 +8,9 @@
 #include "settings/settings.h"
 #include "settings/usererror.h"
 #include "tests/environment.h"
+#include "tests/eventloop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -382,22 +383,29 @@ TEST(launchers, AnEntryTheToolRefusesIsToldLate)
     const std::string launcher = files.write("t.desktop",
                                              "[Desktop Entry]\nType=Application\nName=T\nTryExec=/nonexistent/program\n"
                                              "Exec=/bin/true %f\n");
-    std::promise<DropAnswer> told;
+    std::optional<DropAnswer> told;
     Settings settings(files.root + "/pelmoru.dat");
     settings.Lines().SetText("nomal\r\n177\r\n322\r\nDATA END\r\n");
     ASSERT_TRUE(RecordAssociation(settings.Lines(), QStringLiteral("txt"), launcher));
     SpawnStarter starter;
     RecordingClipboard clipboard;
     DropActions actions(settings, starter, clipboard, files.root);
-    actions.SetLateAnswer([&told](const DropAnswer &answer) { told.set_value(answer); });
+    actions.SetLateAnswer([&told](const DropAnswer &answer) { told = answer; });
 
     EXPECT_EQ(actions.RunAssociatedProgram(files.write("a.txt", "x")).kind, DropAnswer::Done);
-    std::future<DropAnswer> late = told.get_future();
-    ASSERT_EQ(late.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    const DropAnswer answer = late.get();
+    // The starter hears the tool's end from the event loop.
+    ASSERT_TRUE(runUntil([&told] { return told.has_value(); }));
+    const DropAnswer answer = *told;
     EXPECT_EQ(answer.kind, DropAnswer::Failed);
     EXPECT_EQ(answer.what, launcher);
     EXPECT_FALSE(answer.folder);
 }
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

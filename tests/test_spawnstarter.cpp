@@ -1,15 +1,19 @@
 #include "tests/testbytes.h"
 #include "tests/testrows.h"
+#include "actions/programlookup.h"
 #include "actions/spawnstarter.h"
 #include "actions/terminals.h"
 #include "tests/environment.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,9 +25,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -135,17 +139,43 @@ std::string describe(const std::vector<Child> &children)
     return text;
 }
 
-// Waits until done holds or the deadline has passed. The starter's own
-// thread reaps the children meanwhile.
-bool spinUntil(const std::function<bool()> &done, std::chrono::seconds deadline = std::chrono::seconds(20))
+// Whether pid is no longer a process of this one's, not even a zombie.
+bool gone(int pid)
 {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
+    for (const Child &child : childrenOfThisProcess()) {
+        if (child.pid == pid)
             return false;
-        ::usleep(1000);
     }
     return true;
+}
+
+// Runs the event loop until done holds, sleeping until each event comes:
+// the end of a child or the look at those without a descriptor, which is
+// all that can change what done sees. False after a minute, a guard
+// against hanging far beyond any wait of the starter.
+bool runUntil(const std::function<bool()> &done)
+{
+    bool expired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&expired] { expired = true; });
+    guard.start(60000);
+    while (!done()) {
+        if (expired)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The notifiers of the children reaped are deleted later.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Runs the event loop, which reaps the children, until none is left: every
+// start made before has ended, and every choice of a chain that gave way
+// has been made.
+bool settled()
+{
+    return runUntil([] { return childrenOfThisProcess().empty(); });
 }
 
 std::string local(const QString &path)
@@ -177,8 +207,7 @@ protected:
     void TearDown() override
     {
         // Every child ends by itself; the starter must have reaped it.
-        EXPECT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }))
-            << "left behind: " << describe(childrenOfThisProcess());
+        EXPECT_TRUE(settled()) << "left behind: " << describe(childrenOfThisProcess());
     }
 
     // "@" stands for the temporary directory, "%" for its real path.
@@ -239,7 +268,7 @@ protected:
         EXPECT_TRUE(started);
         if (!started)
             return std::nullopt;
-        EXPECT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; })) << "no record from " << argv.front();
+        EXPECT_TRUE(runUntil([&] { return ::access(out.c_str(), F_OK) == 0; })) << "no record from " << argv.front();
         return readRecord(out);
     }
 
@@ -527,7 +556,7 @@ TEST_P(PathFinds, ProbeInAbsoluteEntry)
     std::optional<Record> record;
     {
         const EnvironmentGuard path("PATH", expand(GetParam().path));
-        EXPECT_EQ(SpawnStarter::FindOnPath(Probe), expand(GetParam().found));
+        EXPECT_EQ(FindOnPath(Probe), expand(GetParam().found));
         record = startRecorded({Probe, "a b"});
     }
 
@@ -558,7 +587,7 @@ TEST_P(PathDoesNotFind, ProbeOutsideAbsoluteEntries)
     const std::string out = root + "/record";
     const EnvironmentGuard target("RECORDER_OUT", out);
 
-    EXPECT_EQ(SpawnStarter::FindOnPath(Probe), std::string());
+    EXPECT_EQ(FindOnPath(Probe), std::string());
     EXPECT_FALSE(starter.Start({Probe, "a b"}));
     EXPECT_TRUE(childrenOfThisProcess().empty()) << describe(childrenOfThisProcess());
 }
@@ -588,48 +617,23 @@ TEST_F(SpawnedChild, RunsOnAfterStartReturnsAndIsReapedWhenKilled)
     // TearDown waits until the killed child has been reaped.
 }
 
-// The threads of this process, from /proc/self/task.
-int threadsOfThisProcess()
+// A starter that ends reaps the children that have ended by then, even
+// where no event loop ran to see them end.
+TEST_F(SpawnedChild, AStarterThatEndsReapsTheChildrenThatHaveEnded)
 {
-    int threads = 0;
-    DIR *tasks = ::opendir("/proc/self/task");
-    while (const dirent *entry = tasks != nullptr ? ::readdir(tasks) : nullptr) {
-        if (entry->d_name[0] != '.')
-            ++threads;
-    }
-    if (tasks != nullptr)
-        ::closedir(tasks);
-    return threads;
-}
-
-// A starter that never starts anything costs no thread; the first start,
-// made or handed aside, makes the one that reaps.
-class ThreadMadeBy : public SpawnedChild, public testing::WithParamInterface<bool>
-{
-};
-
-TEST_P(ThreadMadeBy, TheFirstStart)
-{
-    const int before = threadsOfThisProcess();
+    int pid = 0;
     {
-        SpawnStarter idle;
-        EXPECT_EQ(threadsOfThisProcess(), before);
+        SpawnStarter ending([&pid](const Argv &argv, const std::string &workingDir) {
+            return pid = SpawnStarter::Spawn(argv, workingDir);
+        });
+        ASSERT_TRUE(ending.Start({"/bin/true"}));
+        // Ended, and not yet reaped: a zombie.
+        siginfo_t info = {};
+        ASSERT_EQ(::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT), 0);
+        EXPECT_FALSE(gone(pid));
     }
-    SpawnStarter fresh;
-    EXPECT_EQ(threadsOfThisProcess(), before);
-    const std::string made = expand("@/made");
-    if (GetParam())
-        fresh.StartAside({"/bin/touch", made});
-    else
-        ASSERT_TRUE(fresh.Start({"/bin/touch", made}));
-    EXPECT_EQ(threadsOfThisProcess(), before + 1);
-    // Made, and reaped by that thread while the starter lasts.
-    ASSERT_TRUE(spinUntil([&made] { return QFile::exists(QString::fromStdString(made)); }));
-    EXPECT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); })) << describe(childrenOfThisProcess());
+    EXPECT_TRUE(gone(pid)) << describe(childrenOfThisProcess());
 }
-
-INSTANTIATE_TEST_SUITE_P(Starts, ThreadMadeBy, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "StartAside" : "Start"; });
 
 TEST_F(SpawnedChild, ManyStartsLeaveNoZombie)
 {
@@ -642,7 +646,7 @@ TEST_F(SpawnedChild, ManyStartsLeaveNoZombie)
             ASSERT_TRUE(starter.Start({"/bin/true"})) << i;
     }
 
-    EXPECT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+    EXPECT_TRUE(settled());
     std::vector<Child> zombies;
     for (const Child &child : childrenOfThisProcess()) {
         if (child.state == 'Z')
@@ -676,17 +680,11 @@ TEST_P(StartAside, MakesTheFirstStartThatWorks)
     EnvironmentGuard target("RECORDER_OUT", out);
     starter.StartAside(expand(row.argv), expand(row.workingDir), expand(row.fallbacks));
 
+    ASSERT_TRUE(settled());
     if (row.received.empty()) {
-        // Starts are made in the order they are handed over: once this one
-        // has run, the one before it has been made or has failed.
-        const std::string marker = root + "/marker";
-        starter.StartAside({"/bin/touch", marker});
-        ASSERT_TRUE(spinUntil([&] { return ::access(marker.c_str(), F_OK) == 0; }));
-        ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
         EXPECT_NE(::access(out.c_str(), F_OK), 0) << "something started";
         return;
     }
-    ASSERT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }));
     const std::optional<Record> record = readRecord(out);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->args, expand(row.received));
@@ -706,37 +704,6 @@ INSTANTIATE_TEST_SUITE_P(Aside, StartAside,
         AsideRow{"NothingInAFolderThatIsMissing", {Recorder}, "@/missing/", {}, {}, ""}),
     rowName<AsideRow>);
 
-TEST_F(SpawnedChild, AFloodOfStartsHandedAsideIsMadeWhole)
-{
-    // Far more than the starter lets wait at once.
-    const int count = 200;
-    for (int i = 0; i < count; ++i)
-        starter.StartAside({"/bin/touch", root + "/made-" + std::to_string(i)});
-    EXPECT_TRUE(spinUntil([&] {
-        for (int i = 0; i < count; ++i) {
-            if (::access((root + "/made-" + std::to_string(i)).c_str(), F_OK) != 0)
-                return false;
-        }
-        return true;
-    }));
-}
-
-TEST_F(SpawnedChild, StartsHandedOverAreMadeWhenTheStarterEnds)
-{
-    const std::string out = root + "/record";
-    {
-        EnvironmentGuard target("RECORDER_OUT", out);
-        SpawnStarter ending;
-        ending.StartAside({Recorder, "last"});
-    }
-    ASSERT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }));
-    const std::optional<Record> record = readRecord(out);
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->args, (Argv{Recorder, "last"}));
-    // Nothing is left to reap it: this process does.
-    ::waitpid(-1, nullptr, 0);
-}
-
 // The first of several choices ----------------------------------------------------
 
 // A choice that starts and ends at once with a failure, as a terminal does
@@ -752,24 +719,18 @@ struct FirstOfRow
     bool failed;
 };
 
-// Waits until every start handed to starter before has been made, and every
-// child has ended and been reaped and its choice decided: markers made in
-// root after them, twice over.
-void settle(SpawnStarter &starter, const std::string &root)
+// A start that throws (no memory, say) is a start that failed.
+int spawnOrThrow(const Argv &argv, const std::string &workingDir)
 {
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
-        const std::string marker = root + "/settled-" + std::to_string(round);
-        starter.StartAside({"/bin/touch", marker});
-        ASSERT_TRUE(spinUntil([&] { return ::access(marker.c_str(), F_OK) == 0; }));
-    }
-    ASSERT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+    if (argv.front() == "throws")
+        throw std::bad_alloc();
+    return SpawnStarter::Spawn(argv, workingDir);
 }
 
 class StartFirstOf : public SpawnedChild, public testing::WithParamInterface<FirstOfRow>
 {
 protected:
-    SpawnStarter patient{SpawnStarter::Spawn, std::chrono::hours(1)};
+    SpawnStarter patient{spawnOrThrow, std::chrono::hours(1)};
 };
 
 TEST_P(StartFirstOf, TakesTheNextWhenOneFailsAtOnce)
@@ -777,25 +738,20 @@ TEST_P(StartFirstOf, TakesTheNextWhenOneFailsAtOnce)
     const FirstOfRow &row = GetParam();
     const std::string out = root + "/record";
     EnvironmentGuard target("RECORDER_OUT", out);
-    std::atomic<int> failures{0};
+    int failures = 0;
     std::vector<Argv> choices;
     for (const Argv &choice : row.choices)
         choices.push_back(expand(choice));
     patient.StartFirstOf(choices, root, [&failures] { ++failures; });
 
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(failures, row.failed ? 1 : 0);
     if (!row.received.empty()) {
-        ASSERT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }));
         const std::optional<Record> record = readRecord(out);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->args, expand(row.received));
         EXPECT_EQ(record->cwd, realRoot);
-    }
-    if (row.failed) {
-        EXPECT_TRUE(spinUntil([&] { return failures > 0; }));
-    }
-    settle(patient, root);
-    EXPECT_EQ(failures, row.failed ? 1 : 0);
-    if (row.received.empty()) {
+    } else {
         EXPECT_NE(::access(out.c_str(), F_OK), 0) << "the recorder started";
     }
 }
@@ -805,9 +761,11 @@ INSTANTIATE_TEST_SUITE_P(FirstOf, StartFirstOf,
         FirstOfRow{"TheFirstThatStarts", {{"@/missing"}, {Recorder, "a"}, {"/bin/false"}}, {Recorder, "a"}, false},
         FirstOfRow{"TheNextWhenOneEndsWithStatusOne", {{"/bin/false"}, {Recorder, "b"}}, {Recorder, "b"}, false},
         FirstOfRow{"TheNextWhenOneIsKilled", {{"/bin/sh", "-c", "kill -9 $$"}, {Recorder, "c"}}, {Recorder, "c"}, false},
+        FirstOfRow{"TheNextWhenOneThrows", {{"throws"}, {Recorder, "f"}}, {Recorder, "f"}, false},
         FirstOfRow{"NotTheNextWhenOneEndsAtOnceWithoutAFailure", {{"/bin/true"}, {Recorder, "d"}}, {}, false},
         FirstOfRow{"NotTheNextWhenOneRunsOn", {{Recorder, "e"}, {"/bin/false"}}, {Recorder, "e"}, false},
-        FirstOfRow{"FailedWhenEveryChoiceFails", {{"@/missing"}, {"/bin/false"}, {"/bin/sh", "-c", "exit 3"}}, {}, true},
+        FirstOfRow{"FailedWhenEveryChoiceFails",
+                   {{"@/missing"}, {"/bin/false"}, {"throws"}, {"/bin/sh", "-c", "exit 3"}}, {}, true},
         FirstOfRow{"FailedWithoutChoices", {}, {}, true}),
     rowName<FirstOfRow>);
 
@@ -817,10 +775,10 @@ TEST_F(SpawnedChild, AChoiceThatFailsLaterHasWorked)
 {
     const std::string out = root + "/record";
     EnvironmentGuard target("RECORDER_OUT", out);
-    std::atomic<int> failures{0};
+    int failures = 0;
     SpawnStarter hasty(SpawnStarter::Spawn, std::chrono::milliseconds(0));
     hasty.StartFirstOf({{"/bin/false"}, {Recorder, "late"}}, root, [&failures] { ++failures; });
-    settle(hasty, root);
+    ASSERT_TRUE(settled());
     EXPECT_NE(::access(out.c_str(), F_OK), 0) << "the next choice started";
     EXPECT_EQ(failures, 0);
 }
@@ -836,112 +794,87 @@ TEST_F(SpawnedChild, ATerminalThatEndsAtOnceGivesWayToTheNext)
     EnvironmentGuard path("PATH", root + "/bin");
     const std::string out = root + "/record";
     EnvironmentGuard target("RECORDER_OUT", out);
-    const std::vector<Argv> terminals = TerminalsFor(
-        [](const std::string &program) { return !SpawnStarter::FindOnPath(program).empty(); }, "", folder, false);
+    const std::vector<Argv> terminals
+        = TerminalsFor([](const std::string &program) { return !FindOnPath(program).empty(); }, "", folder, false);
     ASSERT_EQ(terminals, (std::vector<Argv>{{"kitty", "--directory", folder}, {"xterm"}}));
 
-    std::atomic<bool> failed{false};
-    SpawnStarter patient(SpawnStarter::Spawn, std::chrono::hours(1));
+    // Each child, and whether those before it were reaped by the time it
+    // started.
+    std::vector<int> pids;
+    std::vector<bool> earlierGone;
+    SpawnStarter patient(
+        [&](const Argv &argv, const std::string &workingDir) {
+            bool allGone = true;
+            for (const int pid : pids)
+                allGone = allGone && gone(pid);
+            earlierGone.push_back(allGone);
+            pids.push_back(SpawnStarter::Spawn(argv, workingDir));
+            return pids.back();
+        },
+        std::chrono::hours(1));
+    bool failed = false;
     patient.StartFirstOf(terminals, folder, [&failed] { failed = true; });
-    ASSERT_TRUE(spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }));
+    ASSERT_TRUE(settled());
     const std::optional<Record> record = readRecord(out);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->args, (Argv{"xterm"}));
     EXPECT_EQ(record->cwd, realRoot + "/work");
-    EXPECT_TRUE(spinUntil([] { return childrenOfThisProcess().empty(); }));
+    EXPECT_EQ(earlierGone, (std::vector<bool>{true, true}));
+    EXPECT_EQ(pids.size(), 2u);
     EXPECT_FALSE(failed);
 }
 
-// Faults in the starter's own thread ---------------------------------------------
+// Without a process descriptor --------------------------------------------------
 
-// A start that throws, or a poll that fails, in the thread that makes the
-// starts: neither may end the program, nor leave the window blocked at the
-// start after the most the starter lets wait, nor leave a child unreaped.
-struct ThreadFaultRow
+// Where the kernel gives no process descriptor (here: no descriptor is left
+// to this process when the first choice starts), the child is still reaped,
+// and a chain still gives way. Run in a process of its own, which it ends:
+// 0 when the chain's next choice started and every child was reaped.
+[[noreturn]] void startWithoutDescriptors(const std::string &root)
 {
-    const char *name;
-    // The program of the starts handed over during the fault.
-    std::string program;
-    // During the fault, poll fails: no process may hold a descriptor.
-    bool noDescriptors;
-};
+    // A starter blocked for ever ends the process here.
+    ::alarm(30);
+    const std::string out = root + "/record";
+    ::setenv("RECORDER_OUT", out.c_str(), 1);
+    SpawnStarter patient(SpawnStarter::Spawn, std::chrono::hours(1));
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    rlimit none = limit;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_NOFILE, &none);
+    // Without descriptors the child cannot load its libraries either: it
+    // ends with a failure.
+    patient.StartFirstOf({{"/bin/true"}, {Recorder, "next"}}, root);
+    const bool started = patient.Start({"/bin/true"});
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (!started)
+        ::_exit(10);
+    if (!settled())
+        ::_exit(11);
+    const std::optional<Record> record = readRecord(out);
+    if (!record || record->args != Argv{Recorder, "next"})
+        ::_exit(12);
+    ::_exit(0);
+}
 
-class ThreadFault : public testing::TestWithParam<ThreadFaultRow>
-{
-protected:
-    // Whether the starter holds a process descriptor.
-    static bool watchesAChild()
-    {
-        bool found = false;
-        if (DIR *fds = ::opendir("/proc/self/fd")) {
-            while (const dirent *entry = ::readdir(fds)) {
-                char target[64] = {};
-                const std::string path = std::string("/proc/self/fd/") + entry->d_name;
-                if (::readlink(path.c_str(), target, sizeof target - 1) > 0
-                    && std::string_view(target) == "anon_inode:[pidfd]")
-                    found = true;
-            }
-            ::closedir(fds);
-        }
-        return found;
-    }
-
-    // Runs in a process of its own, and ends it: 0 when the starter still
-    // makes starts and reaps its children after the fault.
-    [[noreturn]] static void handOverDuringFault(const ThreadFaultRow &row, const std::string &root)
-    {
-        // A starter blocked for ever ends the process here.
-        ::alarm(30);
-        SpawnStarter starter([](const Argv &argv, const std::string &workingDir) {
-            if (argv.front() == "throws")
-                throw std::bad_alloc();
-            return SpawnStarter::Spawn(argv, workingDir);
-        });
-        // A child that runs through the fault, and must be reaped after it.
-        if (!starter.Start({"/bin/sleep", "0.5"}) || !spinUntil(watchesAChild))
-            ::_exit(10);
-
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        if (row.noDescriptors) {
-            rlimit none = limit;
-            none.rlim_cur = 0;
-            ::setrlimit(RLIMIT_NOFILE, &none);
-        }
-        // Twice as many as the starter lets wait at once.
-        for (int i = 0; i < 32; ++i)
-            starter.StartAside({row.program});
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-
-        const std::string out = root + "/after-the-fault";
-        ::setenv("RECORDER_OUT", out.c_str(), 1);
-        starter.StartAside({Recorder, "after"});
-        if (!spinUntil([&] { return ::access(out.c_str(), F_OK) == 0; }))
-            ::_exit(11);
-        if (!spinUntil([] { return childrenOfThisProcess().empty(); }))
-            ::_exit(12);
-        ::_exit(0);
-    }
-};
-
-TEST_P(ThreadFault, LeavesTheStarterServing)
+TEST(WithoutProcessDescriptor, EveryChildIsReapedAndAChainGivesWay)
 {
 #ifdef __SANITIZE_ADDRESS__
-    // The sanitizers' own checks open descriptors (a pipe to probe memory).
-    if (GetParam().noDescriptors)
-        GTEST_SKIP() << "a process without descriptors cannot run the sanitizers";
+    GTEST_SKIP() << "a process without descriptors cannot run the sanitizers";
 #endif
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string root = local(dir.path());
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(handOverDuringFault(GetParam(), root), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(startWithoutDescriptors(root), testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Aside, ThreadFault,
-    testing::Values(
-        ThreadFaultRow{"AStartThatThrows", "throws", false},
-        ThreadFaultRow{"APollThatFails", "/bin/true", true}),
-    rowName<ThreadFaultRow>);
-
 } // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // The starter reaps its children from the event loop.
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -65,6 +65,8 @@ constexpr double MemoryRatioTarget = 1.05;
 constexpr double JapaneseMemoryRatioTarget = 1.03;
 constexpr double ExeDropMsTarget = 0.5;
 constexpr double DropMsTarget = 0.2;
+// What one program start takes of the window's thread (bench_spawn).
+constexpr double StartMsTarget = 1.0;
 constexpr double FrameMs = 16.0;
 
 struct Options
@@ -841,10 +843,15 @@ int run(const Options &options)
     for (const BenchFigure &figure : readBenchmarks(options.benchJson)) {
         // Figures under a microsecond would read as zero at three decimals.
         const int decimals = figure.ms.max < 0.01 ? 6 : 3;
-        rows.push_back({"5", figure.file + ": " + figure.name + " (ms, " + std::to_string(figure.ms.count) + " runs)",
+        // The mean of the window thread's time per start is judged.
+        const bool perStart = figure.name.rfind("WindowThreadPerStart", 0) == 0;
+        rows.push_back({"5",
+                        (perStart ? "window thread per start, " : "") + figure.file + ": " + figure.name + " (ms, "
+                            + std::to_string(figure.ms.count) + " runs)",
                         fixed(figure.ms.median, decimals) + " (" + fixed(figure.ms.min, decimals) + "–"
                             + fixed(figure.ms.max, decimals) + ")",
-                        "", "", "", "", ""});
+                        "", "", "", perStart ? "≤ " + fixed(StartMsTarget, 1) + " ms" : "",
+                        perStart ? verdictText(figure.ms.median <= StartMsTarget) : ""});
         if (figure.medianMs.count > 0) {
             rows.push_back({"5", "… the median / the largest of its own samples (ms)",
                             fixed(figure.medianMs.median, 3) + " / " + fixed(figure.maxMs.median, 3), "", "", "", "",
