@@ -291,12 +291,12 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
         return true;
 
     if (notIni) {
-        // Read as INI, the file gave no more than defaults: it is kept aside
-        // before the new one takes its place.
+        // What is not INI cannot take a key line by line: the user's file is
+        // kept aside, whole, before a new one takes its place.
         const QString kept = path + QStringLiteral(".bad");
         QFile::remove(kept);
         if (!QFile::copy(path, kept)) {
-            tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
+            tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(kept));
             return false;
         }
         SayOnStderr(QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: %2 に残して置き換えます")
