@@ -8,6 +8,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QObject>
+#include <QTimer>
 #include <QVariant>
 
 #include <utility>
@@ -103,9 +104,26 @@ private:
         });
     }
 
-    void hear(ColorScheme scheme) { m_heard(scheme); }
+    // A flood of changes is told once an event-loop turn, the last one of
+    // the turn, so that the window keeps answering.
+    void hear(ColorScheme scheme)
+    {
+        m_last = scheme;
+        if (m_queued)
+            return;
+        m_queued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_queued = false;
+                m_heard(m_last);
+            },
+            Qt::QueuedConnection);
+    }
 
     std::function<void(ColorScheme)> m_heard;
+    ColorScheme m_last = ColorScheme::None;
+    bool m_queued = false;
 };
 
 DesktopColorScheme::DesktopColorScheme(std::function<void(ColorScheme)> heard)
@@ -121,6 +139,37 @@ void DesktopColorScheme::Follow()
         return;
     m_listener = std::make_unique<Listener>(m_heard);
     m_listener->Start();
+}
+
+SchemeHint::SchemeHint(ColorScheme kept, std::function<void(ColorScheme)> keep, int quietMs)
+    : m_kept(kept)
+    , m_heard(kept)
+    , m_keep(std::move(keep))
+    , m_quiet(std::make_unique<QTimer>())
+{
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(quietMs);
+    QObject::connect(m_quiet.get(), &QTimer::timeout, [this] { Flush(); });
+}
+
+SchemeHint::~SchemeHint()
+{
+    Flush();
+}
+
+void SchemeHint::Hear(ColorScheme scheme)
+{
+    m_heard = scheme;
+    m_quiet->start();
+}
+
+void SchemeHint::Flush()
+{
+    m_quiet->stop();
+    if (m_heard == m_kept)
+        return;
+    m_kept = m_heard;
+    m_keep(m_heard);
 }
 
 #include "desktopscheme.moc"

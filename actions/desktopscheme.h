@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QVariant;
 
 // The colour scheme that a value of the portal's color-scheme key means: an
@@ -16,7 +17,8 @@ ColorScheme ColorSchemeFromPortal(const QVariant &value);
 // the namespace org.freedesktop.appearance of the desktop portal's Settings
 // (org.freedesktop.portal.Settings) on the session bus. heard runs on this
 // thread with the scheme when the portal answers and whenever the
-// preference changes; without a session bus or a portal it never runs.
+// preference changes, at most once an event-loop turn with the last value
+// of the turn; without a session bus or a portal it never runs.
 class DesktopColorScheme
 {
 public:
@@ -34,4 +36,29 @@ public:
 private:
     std::function<void(ColorScheme)> m_heard;
     std::unique_ptr<Listener> m_listener;
+};
+
+// Keeps the scheme last heard for the next start once the desktop has been
+// quiet for a moment, so that a flood of changes costs one write, and only
+// when it differs from the one kept. What is still waiting is written when
+// the hint goes (at the window's close).
+class SchemeHint
+{
+public:
+    // kept is the scheme the file holds; keep writes one.
+    SchemeHint(ColorScheme kept, std::function<void(ColorScheme)> keep, int quietMs = 500);
+    ~SchemeHint();
+    SchemeHint(const SchemeHint &) = delete;
+    SchemeHint &operator=(const SchemeHint &) = delete;
+
+    // Needs an event loop for the quiet moment.
+    void Hear(ColorScheme scheme);
+    // Writes what is waiting now.
+    void Flush();
+
+private:
+    ColorScheme m_kept;
+    ColorScheme m_heard;
+    std::function<void(ColorScheme)> m_keep;
+    std::unique_ptr<QTimer> m_quiet;
 };

@@ -23,6 +23,13 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+UserError unusable(const std::string &path)
+{
+    return UserError(
+        QCoreApplication::translate("UserError", "%1 は名前に使えない文字を含むので、ログイン時に起動できません")
+            .arg(displayText(path)));
+}
+
 // A path the entry can hold: UTF-8 without control characters.
 void checkWritable(const std::string &path)
 {
@@ -33,9 +40,27 @@ void checkWritable(const std::string &path)
     for (const unsigned char c : path)
         control = control || c < 0x20 || c == 0x7f;
     if (utf8.hasError() || text.isEmpty() != path.empty() || control)
-        throw UserError(
-            QCoreApplication::translate("UserError", "%1 は名前に使えない文字を含むので、ログイン時に起動できません")
-                .arg(displayText(path)));
+        throw unusable(path);
+}
+
+// The readers of autostart entries read the same Exec only where it holds
+// none of these: openbox's autostart hands Exec to a shell as it is in the
+// file, dex takes a backslash in quotes as itself, and both keep "%%",
+// which GLib needs for a "%".
+void checkProgram(const std::string &program)
+{
+    checkWritable(program);
+    if (program.find_first_of("\"`$\\%") != std::string::npos)
+        throw unusable(program);
+}
+
+// Path is taken as it is in the file by openbox's autostart (blanks at
+// either end dropped) and by dex: no escape can be in it.
+void checkFolder(const std::string &folder)
+{
+    checkWritable(folder);
+    if (folder.find('\\') != std::string::npos || folder.ends_with(' '))
+        throw unusable(folder);
 }
 
 bool reserved(char c)
@@ -91,8 +116,11 @@ std::string ExecArgument(const std::string &argument)
 
 std::string AutostartEntry(const std::string &program, const TableFolder &table)
 {
-    checkWritable(program);
-    checkWritable(table.Dir);
+    checkProgram(program);
+    if (table.User)
+        checkWritable(table.Dir);
+    else
+        checkFolder(table.Dir);
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=pelmoru\n";

@@ -14,8 +14,10 @@ std::string AutostartPath(const std::string &tableDir);
 
 // The entry's text: program (an absolute path) with --user-table for the
 // user's own table, or in the table's folder (Path=) for a start folder's.
-// Throws UserError for a path the entry cannot hold: one that is not UTF-8
-// or holds a control character.
+// Throws UserError for a path that no entry starts the same under every
+// reader of autostart entries (GLib, openbox's autostart, dex): one that is
+// not UTF-8 or holds a control character; a program's path with '"', '`',
+// '$', '\' or '%'; a start folder with '\' or ending in a blank.
 std::string AutostartEntry(const std::string &program, const TableFolder &table);
 
 // One argument of an Exec line, quoted as desktop entries ask when it holds

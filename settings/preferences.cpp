@@ -1,15 +1,19 @@
 #include "settings/preferences.h"
 
 #include "settings/confighome.h"
+#include "settings/stderrline.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QSettings>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,6 +85,68 @@ void tell(QString *problem, const QString &text)
 {
     if (problem != nullptr)
         *problem = text;
+}
+
+// Whether every line is one an INI file holds: blank, a comment, a
+// [section] or a key=value.
+bool iniLines(const QList<QByteArray> &lines)
+{
+    for (const QByteArray &line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith(';') && !trimmed.startsWith('#') && !trimmed.contains('=')
+            && !(trimmed.startsWith('[') && trimmed.endsWith(']')))
+            return false;
+    }
+    return true;
+}
+
+// The section a line opens, or none.
+std::optional<QByteArray> sectionOf(const QByteArray &line)
+{
+    const QByteArray trimmed = line.trimmed();
+    if (trimmed.startsWith('[') && trimmed.endsWith(']'))
+        return trimmed.mid(1, trimmed.size() - 2);
+    return std::nullopt;
+}
+
+// Gives key ("section/name") value in lines: its own line where it is
+// there, else after the last line of its section, else in a new section at
+// the end. Returns whether anything changed.
+bool putKey(QList<QByteArray> &lines, const QString &key, const QString &value)
+{
+    const QByteArray section = key.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray name = key.section(QLatin1Char('/'), 1).toUtf8();
+    const QByteArray line = name + '=' + value.toUtf8();
+    bool inSection = false;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const auto opened = sectionOf(lines[i])) {
+            inSection = *opened == section;
+            if (inSection)
+                last = i;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype equals = lines[i].indexOf('=');
+        if (equals >= 0 && lines[i].left(equals).trimmed() == name) {
+            if (lines[i].mid(equals + 1).trimmed() == value.toUtf8())
+                return false;
+            lines[i] = lines[i].endsWith('\r') ? line + '\r' : line;
+            return true;
+        }
+        if (!lines[i].trimmed().isEmpty())
+            last = i;
+    }
+    if (last >= 0) {
+        lines.insert(last + 1, line);
+        return true;
+    }
+    if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+        lines.append(QByteArray());
+    lines.append('[' + section + ']');
+    lines.append(line);
+    return true;
 }
 
 } // namespace
@@ -193,18 +259,51 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
     const QString &path = m_path;
     // What could not be read or parsed would be lost: the file stays as the
     // user left it.
-    QSettings file(path, QSettings::IniFormat);
-    if (file.status() == QSettings::AccessError || malformed(file)) {
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() == QSettings::AccessError || malformed(settings)) {
         tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
         return false;
     }
-    // The file is read again as it is now, and only the keys written here
-    // replace what it holds.
-    file.sync();
+    // The file is read again as it is now, and only the lines of the keys
+    // written here change: the user's comments, blank lines and order stay.
+    QByteArray text;
+    QFile in(path);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) {
+            tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
+            return false;
+        }
+        text = in.readAll();
+        in.close();
+    }
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    const bool notIni = !iniLines(lines);
+    if (notIni)
+        lines.clear();
+    bool changed = notIni;
     for (const auto &[key, value] : values)
-        file.setValue(key, value);
-    file.sync();
-    if (file.status() == QSettings::AccessError) {
+        changed = putKey(lines, key, value) || changed;
+    if (!changed)
+        return true;
+
+    if (notIni) {
+        // What is not INI cannot take a key line by line: the user's file is
+        // kept aside, whole, before a new one takes its place.
+        const QString kept = path + QStringLiteral(".bad");
+        QFile::remove(kept);
+        if (!QFile::copy(path, kept)) {
+            tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(kept));
+            return false;
+        }
+        SayOnStderr(QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: %2 に残して置き換えます")
+                        .arg(path, kept));
+    }
+    QSaveFile out(path);
+    const bool written = QDir().mkpath(QFileInfo(path).absolutePath()) && out.open(QIODevice::WriteOnly)
+        && out.write(lines.join('\n') + '\n') >= 0 && out.commit();
+    if (!written) {
         tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
         return false;
     }

@@ -52,8 +52,12 @@ public:
     Preferences Load(QString *problem = nullptr);
 
     // Writes the preferences into the file, keeping whatever else it holds,
-    // and makes its folder when needed. A file that could not be read or
-    // parsed is left alone. Returns false, problem telling why, when they
+    // and makes its folder when needed. Only the lines of the keys whose
+    // value changed are written; the user's comments, other lines and order
+    // stay, and a file where nothing changes is not touched. A file that
+    // could not be read or parsed is left alone; one that reads as INI
+    // without being one is kept as <file>.bad, with a line on stderr, before
+    // a new one replaces it. Returns false, problem telling why, when they
     // could not be written.
     bool Save(const Preferences &preferences, QString *problem = nullptr);
 

@@ -39,6 +39,13 @@ UserError tooLarge()
     return UserError(QCoreApplication::translate("UserError", "文字列の大きさが ﾒﾓ の制限を越えました"));
 }
 
+// A file found too large is not one that an edit would make so.
+UserError fileTooLarge(const std::string &path)
+{
+    return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は 16 MiB を越えているので読めません")
+                         .arg(displayText(path)));
+}
+
 // An existing file without any write permission is the user's way of
 // protecting it, and is never replaced, not even by root.
 bool isReadOnlyFile(const std::string &path, const struct stat &st)
@@ -280,7 +287,12 @@ void SettingsLines::LoadFromFile(const std::string &path)
             break;
         size += std::size_t(got);
     }
-    adopt(std::move(bytes), size);
+    try {
+        adopt(std::move(bytes), size);
+    } catch (const UserError &) {
+        // Within the limit on disk, past it once its line breaks are CR LF.
+        throw fileTooLarge(path);
+    }
 }
 
 void SettingsLines::SaveToFile(const std::string &path) const

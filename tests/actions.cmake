@@ -70,5 +70,5 @@ target_link_libraries(test_desktopscheme PRIVATE pelmoru_actions Qt6::DBus GTest
 target_compile_definitions(test_desktopscheme PRIVATE FAKEPORTAL_PATH="$<TARGET_FILE:fakeportal>")
 add_dependencies(test_desktopscheme fakeportal)
 add_test(NAME desktopscheme.on_bus COMMAND ${pelmoru_test_bus} $<TARGET_FILE:test_desktopscheme> --gtest_filter=*OnBus*)
-add_test(NAME desktopscheme.values COMMAND test_desktopscheme --gtest_filter=*ValueMeans*)
+add_test(NAME desktopscheme.values COMMAND test_desktopscheme --gtest_filter=*ValueMeans*:*SchemeHint*)
 set_tests_properties(desktopscheme.on_bus desktopscheme.values PROPERTIES LABELS core)

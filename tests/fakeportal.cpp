@@ -5,8 +5,9 @@
 //              portal that has no such key
 //   read-only  the first version of the interface: Read, no ReadOne
 // Each line read on stdin is a new value: the portal then sends
-// SettingChanged. Prints "ready" once it owns the name, and "read" each time
-// it is asked.
+// SettingChanged. "flood N SCHEME" sends N changes at once, dark and light
+// by turns, the last one SCHEME, then prints "flooded". Prints "ready" once
+// it owns the name, and "read" each time it is asked.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -98,6 +99,16 @@ int main(int argc, char **argv)
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
+            return;
+        }
+        const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
+        if (words.size() == 3 && words[0] == QLatin1String("flood")) {
+            const int count = words[1].toInt();
+            const QString other = words[2] == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1");
+            for (int i = 0; i < count; ++i)
+                settings.Change((count - 1 - i) % 2 == 0 ? words[2] : other);
+            std::printf("flooded\n");
+            std::fflush(stdout);
             return;
         }
         settings.Change(QString::fromStdString(line));

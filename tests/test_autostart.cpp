@@ -100,15 +100,9 @@ void PrintTo(const PathRow &row, std::ostream *os)
 const std::vector<PathRow> &awkwardPaths()
 {
     static const std::vector<PathRow> rows = {
-        {"Plain", "/usr/bin/pelmoru"},
-        {"Blank", "/home/u/my tools/pelmoru"},
-        {"Quotes", "/home/u/\"it's\"/pelmoru"},
-        {"Backslash", "/home/u/a\\b/pelmoru"},
-        {"DollarAndBacktick", "/home/u/$HOME`id`/pelmoru"},
-        {"Percent", "/home/u/100%/%F/pelmoru"},
-        {"ShellCharacters", "/home/u/a;b&c|d<e>f(g)*?#~/pelmoru"},
-        {"Equals", "/home/u/a=b/pelmoru"},
-        {"TrailingBlank", "/home/u/tools /pelmoru "},
+        {"Plain", "/usr/bin/pelmoru"},          {"Blank", "/home/u/my tools/pelmoru"},
+        {"Apostrophe", "/home/u/it's/pelmoru"}, {"ShellCharacters", "/home/u/a;b&c|d<e>f(g)*?#~!/pelmoru"},
+        {"Equals", "/home/u/a=b/pelmoru"},      {"BlankEndsAFolder", "/home/u/tools /pelmoru"},
         {"Japanese", "/home/u/ツール/pelmoru"},
     };
     return rows;
@@ -215,18 +209,31 @@ class EntryRefused : public testing::TestWithParam<RefusedRow>
 TEST_P(EntryRefused, NamingThePath)
 {
     const RefusedRow &row = GetParam();
+    const std::string named = row.program == "/usr/bin/pelmoru" ? row.folder : row.program;
     try {
         AutostartEntry(row.program, TableFolder{row.folder, false});
         FAIL() << "an entry was made";
     } catch (const UserError &error) {
-        EXPECT_FALSE(error.text().isEmpty());
+        // The report that pelmoru gives for every path it cannot use, naming
+        // the path (shown as text up to its first odd byte).
+        const std::string text = error.text().toStdString();
+        EXPECT_TRUE(text.starts_with(named.substr(0, named.find_first_of("\n\t\xff")))) << text;
+        EXPECT_TRUE(text.ends_with(" は名前に使えない文字を含むので、ログイン時に起動できません")) << text;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(autostart, EntryRefused,
                          testing::Values(RefusedRow{"LineBreakInFolder", "/usr/bin/pelmoru", "/home/u/a\nb"},
                                          RefusedRow{"TabInProgram", "/opt/a\tb/pelmoru", "/home/u"},
-                                         RefusedRow{"NotUtf8Folder", "/usr/bin/pelmoru", "/home/u/\xff\xfe"}),
+                                         RefusedRow{"NotUtf8Folder", "/usr/bin/pelmoru", "/home/u/\xff\xfe"},
+                                         // Read otherwise by one reader or another.
+                                         RefusedRow{"CommandInProgram", "/opt/$(id)/pelmoru", "/home/u"},
+                                         RefusedRow{"QuoteInProgram", "/opt/\" & id & \"/pelmoru", "/home/u"},
+                                         RefusedRow{"BacktickInProgram", "/opt/`id`/pelmoru", "/home/u"},
+                                         RefusedRow{"BackslashInProgram", "/opt/a\\b/pelmoru", "/home/u"},
+                                         RefusedRow{"PercentInProgram", "/opt/100%/pelmoru", "/home/u"},
+                                         RefusedRow{"BackslashInFolder", "/usr/bin/pelmoru", "/home/u/a\\b"},
+                                         RefusedRow{"BlankEndsTheFolder", "/usr/bin/pelmoru", "/home/u/tools "}),
                          rowName<RefusedRow>);
 
 // The entry's file ------------------------------------------------------------------

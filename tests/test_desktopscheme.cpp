@@ -79,6 +79,20 @@ public:
 
     void say(const QByteArray &line) { m_process.write(line + '\n'); }
 
+    // Waits for the line from the portal, past the others, without running
+    // the event loop.
+    bool waitFor(const QByteArray &line)
+    {
+        for (;;) {
+            while (m_process.canReadLine()) {
+                if (m_process.readLine() == line + '\n')
+                    return true;
+            }
+            if (!m_process.waitForReadyRead(60000))
+                return false;
+        }
+    }
+
     ~PortalFixture()
     {
         m_process.kill();
@@ -138,6 +152,69 @@ TEST(OnBusPortal, ChangesAreFollowed)
     portal.say("2");
     ASSERT_TRUE(runUntil([&heard] { return heard.size() == 3; }));
     EXPECT_EQ(heard, (std::vector<ColorScheme>{ColorScheme::Light, ColorScheme::Dark, ColorScheme::Light}));
+}
+
+// Two thousand changes at once: what is heard is the last, once, not two
+// thousand palettes one after the other.
+TEST(OnBusPortal, FloodIsHeardOnceATurn)
+{
+    PortalFixture portal;
+    portal.startPortal({QStringLiteral("2")});
+    std::vector<ColorScheme> heard;
+    DesktopColorScheme desktop([&heard](ColorScheme scheme) { heard.push_back(scheme); });
+    desktop.Follow();
+    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 1; }));
+    portal.say("flood 2000 1");
+    ASSERT_TRUE(portal.waitFor("flooded"));
+    // The portal's answer comes after every change it sent: once it is here,
+    // all of them wait for the event loop.
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                       QStringLiteral("/org/freedesktop/portal/desktop"),
+                                       QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("ReadOne"))
+        << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme"));
+    ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+    ASSERT_TRUE(runUntil([&heard] { return heard.back() == ColorScheme::Dark; }));
+    EXPECT_LE(heard.size(), 3u);
+}
+
+// The hint for the next start ---------------------------------------------------
+
+TEST(SchemeHint, FloodIsKeptOnceAfterAQuietMoment)
+{
+    std::vector<ColorScheme> kept;
+    SchemeHint hint(
+        ColorScheme::Light, [&kept](ColorScheme scheme) { kept.push_back(scheme); }, 50);
+    for (int i = 0; i < 2000; ++i)
+        hint.Hear(i % 2 == 0 ? ColorScheme::Dark : ColorScheme::Light);
+    hint.Hear(ColorScheme::Dark);
+    EXPECT_TRUE(kept.empty());
+    ASSERT_TRUE(runUntil([&kept] { return !kept.empty(); }));
+    EXPECT_EQ(kept, std::vector<ColorScheme>{ColorScheme::Dark});
+}
+
+TEST(SchemeHint, TheSchemeAlreadyKeptIsNotWritten)
+{
+    std::vector<ColorScheme> kept;
+    {
+        SchemeHint hint(ColorScheme::Dark, [&kept](ColorScheme scheme) { kept.push_back(scheme); });
+        hint.Hear(ColorScheme::Dark);
+        hint.Hear(ColorScheme::Light);
+        hint.Hear(ColorScheme::Dark);
+        hint.Flush();
+    }
+    EXPECT_TRUE(kept.empty());
+}
+
+TEST(SchemeHint, WhatWaitsIsWrittenWhenItGoes)
+{
+    std::vector<ColorScheme> kept;
+    {
+        SchemeHint hint(
+            ColorScheme::None, [&kept](ColorScheme scheme) { kept.push_back(scheme); }, 60000);
+        hint.Hear(ColorScheme::Light);
+    }
+    EXPECT_EQ(kept, std::vector<ColorScheme>{ColorScheme::Light});
 }
 
 TEST(OnBusPortal, NoPortalIsNeverHeard)

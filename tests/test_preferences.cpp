@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 
@@ -132,11 +133,11 @@ TEST(preferences, SaveMakesTheFolderAndKeepsOtherKeys)
     PreferencesFixture fixture;
     QString problem;
     ASSERT_TRUE(PreferencesStore(fixture.path).Save(Preferences{true, ClipboardForm::ShellQuoted}, &problem));
-    EXPECT_EQ(fixture.read(), "[clipboard]\nform=shell\n\n[drop]\neveryName=true\n");
+    EXPECT_EQ(fixture.read(), "[drop]\neveryName=true\n\n[clipboard]\nform=shell\n");
 
     fixture.write("[drop]\neveryName=true\nlater=1\n");
     ASSERT_TRUE(PreferencesStore(fixture.path).Save(Preferences{false, ClipboardForm::PathOnly}, &problem));
-    EXPECT_EQ(fixture.read(), "[clipboard]\nform=path\n\n[drop]\neveryName=false\nlater=1\n");
+    EXPECT_EQ(fixture.read(), "[drop]\neveryName=false\nlater=1\n\n[clipboard]\nform=path\n");
 }
 
 // A change writes only what changed, into the file as another pelmoru left it.
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(preferences, SaveChange,
     testing::Values(
         ChangeRow{"FormKeepsAnotherWindowsEveryName", "[drop]\neveryName=true\n",
                   Preferences{false, ClipboardForm::PathAndCrLf}, Preferences{false, ClipboardForm::PathOnly},
-                  "[clipboard]\nform=path\n\n[drop]\neveryName=true\n"},
+                  "[drop]\neveryName=true\n\n[clipboard]\nform=path\n"},
         ChangeRow{"EveryNameKeepsAnotherWindowsForm", "[clipboard]\nform=shell\n",
                   Preferences{false, ClipboardForm::PathAndCrLf}, Preferences{true, ClipboardForm::PathAndCrLf},
                   "[clipboard]\nform=shell\n\n[drop]\neveryName=true\n"},
@@ -232,7 +233,7 @@ TEST(preferences, MalformedFileReadBeforeIsNeverReplaced)
     fixture.write("[drop]\neveryName=true\n");
     EXPECT_EQ(store.Load(&problem), (Preferences{true, ClipboardForm::PathAndCrLf}));
     EXPECT_TRUE(store.Save(Preferences{true, ClipboardForm::PathOnly}, &problem));
-    EXPECT_EQ(fixture.read(), "[clipboard]\nform=path\n\n[drop]\neveryName=true\n");
+    EXPECT_EQ(fixture.read(), "[drop]\neveryName=true\n\n[clipboard]\nform=path\n");
 }
 
 TEST(preferences, FolderThatCannotBeMadeIsTold)
@@ -299,6 +300,83 @@ TEST(preferences, ColorSchemeNeverReplacesAMalformedFile)
     EXPECT_FALSE(PreferencesStore(fixture.path).SaveColorScheme(ColorScheme::Dark, &problem));
     EXPECT_FALSE(problem.isEmpty());
     EXPECT_EQ(fixture.read(), "[drop\neveryName=true\n");
+}
+
+// What the user wrote in the file stays: a write changes the lines of its
+// keys and nothing else.
+struct KeptRow
+{
+    const char *name;
+    std::string before;
+    ColorScheme scheme;
+    std::string after;
+};
+
+void PrintTo(const KeptRow &row, std::ostream *os)
+{
+    *os << escaped(row.before);
+}
+
+class WhatTheUserWrote : public testing::TestWithParam<KeptRow>, public PreferencesFixture
+{
+};
+
+TEST_P(WhatTheUserWrote, StaysAroundTheKeyWritten)
+{
+    const KeptRow &row = GetParam();
+    write(row.before);
+    QString problem;
+    ASSERT_TRUE(PreferencesStore(path).SaveColorScheme(row.scheme, &problem)) << problem.toStdString();
+    EXPECT_EQ(read(), row.after);
+    EXPECT_EQ(PreferencesStore(path).LastColorScheme(), row.scheme);
+}
+
+INSTANTIATE_TEST_SUITE_P(preferences, WhatTheUserWrote,
+    testing::Values(
+        KeptRow{"ValueChangedOnItsLine", "; mine\n[appearance]\n# at night\ncolorScheme=dark\nx=1\n", ColorScheme::Light,
+                "; mine\n[appearance]\n# at night\ncolorScheme=light\nx=1\n"},
+        KeptRow{"KeyAddedToItsSection", "[appearance]\n; nothing yet\n\n[drop]\neveryName=true\n", ColorScheme::Dark,
+                "[appearance]\n; nothing yet\ncolorScheme=dark\n\n[drop]\neveryName=true\n"},
+        KeptRow{"SectionAddedAtTheEnd", "; my preferences\n[drop]\neveryName=true", ColorScheme::Dark,
+                "; my preferences\n[drop]\neveryName=true\n\n[appearance]\ncolorScheme=dark\n"},
+        KeptRow{"CrLfLineKeepsItsBreak", "[appearance]\r\ncolorScheme=light\r\n; note\r\n", ColorScheme::Dark,
+                "[appearance]\r\ncolorScheme=dark\r\n; note\r\n"}),
+    rowName<KeptRow>);
+
+// The portal answers with the scheme already kept at every start.
+TEST(preferences, SchemeAlreadyKeptWritesNothing)
+{
+    PreferencesFixture fixture;
+    const std::string file = "; written by hand\n[appearance]\ncolorScheme = dark\n";
+    fixture.write(file);
+    const auto inode = [](const QString &path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t before = inode(fixture.path);
+    ASSERT_TRUE(PreferencesStore(fixture.path).SaveColorScheme(ColorScheme::Dark));
+    EXPECT_EQ(fixture.read(), file);
+    // A file written anew would be another one.
+    EXPECT_EQ(inode(fixture.path), before);
+}
+
+// A file that reads as INI without being one gives only defaults; the next
+// write replaces it, and the user finds it beside the new one.
+TEST(preferences, FileThatIsNotIniIsKeptAsideAndTold)
+{
+    PreferencesFixture fixture;
+    const std::string notIni = "{\n  \"everyName\": true\n}\n";
+    fixture.write(notIni);
+    ASSERT_EQ(PreferencesStore(fixture.path).Load(), Defaults);
+    testing::internal::CaptureStderr();
+    QString problem;
+    const bool saved = PreferencesStore(fixture.path).SaveColorScheme(ColorScheme::Dark, &problem);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(saved) << problem.toStdString();
+    EXPECT_EQ(fixture.read(), "[appearance]\ncolorScheme=dark\n");
+    EXPECT_EQ(readBytes(QFile::encodeName(fixture.path).toStdString() + ".bad"), notIni);
+    EXPECT_NE(said.find(QFile::encodeName(fixture.path + QStringLiteral(".bad")).toStdString()), std::string::npos)
+        << said;
 }
 
 // Where the file is ---------------------------------------------------------------

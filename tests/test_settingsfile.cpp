@@ -48,6 +48,12 @@ std::string cannotOpen(const std::string &path)
     return "ﾌｧｲﾙ " + path + " は開けません";
 }
 
+// A file already past the limit, unlike an edit that would take it there.
+std::string tooLargeToLoad(const std::string &path)
+{
+    return "ﾌｧｲﾙ " + path + " は 16 MiB を越えているので読めません";
+}
+
 std::string cannotCreate(const std::string &path)
 {
     return "ﾌｧｲﾙ " + path + " を作成できません";
@@ -341,7 +347,7 @@ TEST_P(LoadSettingsFails, WithTheExactTextAndKeepsTheList)
     SettingsLines lines;
     lines.SetText("Memo2\r\n");
 
-    const std::string expected = row.tooLarge ? TooLarge : cannotOpen(path);
+    const std::string expected = row.tooLarge ? tooLargeToLoad(path) : cannotOpen(path);
     EXPECT_EQ(errorOf([&] { LoadSettings(lines, path); }), expected);
     EXPECT_EQ(lines.Text(), "Memo2\r\n");
     // Loading only what the window needs first fails the same way.

@@ -489,7 +489,12 @@ TEST_P(SizeLimitRefuses, AndKeepsThePreviousText)
     const auto &[row, source] = GetParam();
     const std::string raw = row.raw();
     SettingsLines lines = linesOf(Shipped);
-    EXPECT_EQ(errorOf([&] { fill(lines, raw, source); }), TooLarge);
+    const std::string error = errorOf([&] { fill(lines, raw, source); });
+    // A file found too large has words of its own, naming it.
+    if (source == Source::SetText)
+        EXPECT_EQ(error, TooLarge);
+    else
+        EXPECT_NE(error.find("/pelmoru.dat は 16 MiB を越えているので読めません"), std::string::npos) << error;
     EXPECT_EQ(lines.Text(), Shipped);
     EXPECT_EQ(lines.Count(), 4);
 }

@@ -354,6 +354,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>Wayland では、ウィンドウの位置と常に前面に表示するかどうかはコンポジタが決めます。QT_QPA_PLATFORM=xcb で XWayland を通して動かすと、どちらも pelmoru が決めます</source>
         <translation>on Wayland the compositor decides where the window goes and whether it stays on top; QT_QPA_PLATFORM=xcb runs pelmoru through XWayland, where it does both</translation>
     </message>
+    <message>
+        <source>%1 は INI ファイルではありません: %2 に残して置き換えます</source>
+        <translation>%1 is not an INI file: keeping it as %2 and writing a new one</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -700,6 +704,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>フォルダ %1 を作れません: %2</source>
         <translation>Cannot make the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙ %1 は 16 MiB を越えているので読めません</source>
+        <translation>The settings file %1 is larger than 16 MiB and cannot be read</translation>
     </message>
 </context>
 </TS>

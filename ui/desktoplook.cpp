@@ -41,12 +41,15 @@ QPalette PaletteFor(ColorScheme scheme)
 
 DesktopLook::DesktopLook(QString path)
     : m_file(std::move(path))
-    , m_desktop([this](ColorScheme scheme) { Hear(scheme); })
     , m_active(!QGuiApplication::desktopSettingsAware())
+    , m_scheme(m_active ? m_file.LastColorScheme() : ColorScheme::None)
+    // Only a hint for the next start's first paint: a file that cannot take
+    // it costs the next start a moment of the other palette, nothing more.
+    , m_hint(m_scheme, [this](ColorScheme scheme) { m_file.SaveColorScheme(scheme); })
+    , m_desktop([this](ColorScheme scheme) { Hear(scheme); })
 {
     if (!m_active)
         return;
-    m_scheme = m_file.LastColorScheme();
     // A light or no preference is the toolkit's own palette, left as it is.
     if (m_scheme == ColorScheme::Dark)
         apply(m_scheme);
@@ -70,13 +73,13 @@ bool DesktopLook::eventFilter(QObject *watched, QEvent *event)
 
 void DesktopLook::Hear(ColorScheme scheme)
 {
-    if (!m_active || scheme == m_scheme)
+    if (!m_active)
+        return;
+    m_hint.Hear(scheme);
+    if (scheme == m_scheme)
         return;
     apply(scheme);
     m_scheme = scheme;
-    // Only a hint for the next start's first paint: a file that cannot take
-    // it costs the next start a moment of the other palette, nothing more.
-    m_file.SaveColorScheme(scheme);
 }
 
 void DesktopLook::apply(ColorScheme scheme)

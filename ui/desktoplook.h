@@ -16,7 +16,8 @@ QPalette PaletteFor(ColorScheme scheme);
 // where pelmoru keeps its own look (no platform theme: with one, the theme
 // decides and this does nothing). The scheme last heard is kept in the
 // preferences file, and shown from the first paint of the next start; the
-// portal is asked only after the window's first paint.
+// portal is asked only after the window's first paint. A flood of changes
+// is kept once it is over.
 class DesktopLook : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,12 @@ public:
 
     ColorScheme Scheme() const { return m_scheme; }
 
-    // Makes scheme the application's, and keeps it when it is new.
+    // Makes scheme the application's, and keeps it, once the desktop has
+    // been quiet for a moment, when it is new.
     void Hear(ColorScheme scheme);
+
+    // Writes the scheme heard that is not kept yet (at the window's close).
+    void KeepNow() { m_hint.Flush(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,7 +46,8 @@ private:
     void apply(ColorScheme scheme);
 
     PreferencesStore m_file;
-    DesktopColorScheme m_desktop;
-    ColorScheme m_scheme = ColorScheme::None;
     bool m_active = false;
+    ColorScheme m_scheme = ColorScheme::None;
+    SchemeHint m_hint;
+    DesktopColorScheme m_desktop;
 };

@@ -48,6 +48,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <memory>
 #include <system_error>
 #include <optional>
 #include <utility>
@@ -56,6 +60,18 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
+
+// A dropped list at least this long leaves megabytes of heap behind it.
+constexpr qsizetype LargeDropBytes = 1024 * 1024;
+
+// Gives the heap that the names of a large drop took back to the system:
+// glibc keeps what was freed in the middle of its heap for later use.
+void returnFreedHeap()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 // Tab captions use the whole of their small tabs.
 class SnugTabStyle : public QProxyStyle
@@ -685,6 +701,9 @@ void TForm1::dropEvent(QDropEvent *event)
     const auto act = [this, uriList = *taken, page = ShowingPage(), panelOpen = PanelOpen()] {
         if (!m_closed)
             RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
+        // Once this call, and the list it holds, are gone.
+        if (uriList.size() >= LargeDropBytes)
+            QMetaObject::invokeMethod(qApp, returnFreedHeap, Qt::QueuedConnection);
     };
     QMetaObject::invokeMethod(this, act, Qt::QueuedConnection);
 }

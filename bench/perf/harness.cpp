@@ -10,7 +10,9 @@
 //      (XdndDrop -> XdndFinished), which bounds the time the window's thread
 //      is blocked, and that thread's CPU time per drop;
 //   4. CPU ticks and context switches of an idle window over some seconds;
-//   5. the Google Benchmark results given with --bench-json.
+//   5. the Google Benchmark results given with --bench-json;
+//   6. at scale: VmRSS after 10 EXE drops of 100,000 names each, every name
+//      acting (what the heap keeps of lists that large).
 //
 // The peers are a bare Qt window of the same size (one QWidget holding a
 // QTabWidget) and a bare Xlib window that maps and waits. Runs are
@@ -87,9 +89,12 @@ struct Options
     int execDrops = 300;
     int largeExecDrops = 100;
     int refusedDrops = 200;
+    int scaleDrops = 10;
+    int scaleNames = 100000;
     bool startup = true;
     bool memory = true;
     bool drops = true;
+    bool scale = true;
 };
 
 [[noreturn]] void usage()
@@ -100,7 +105,7 @@ struct Options
                  "         [--rounds N] [--associations N]\n"
                  "         [--idle-seconds S] [--idle-rounds N] [--clip-drops N] [--exec-drops N]\n"
                  "         [--large-exec-drops N] [--refused-drops N] [--bench-json FILE]...\n"
-                 "         [--only startup|memory|drops]...\n";
+                 "         [--scale-drops N] [--scale-names N] [--only startup|memory|drops|scale]...\n";
     std::exit(2);
 }
 
@@ -158,9 +163,13 @@ Options parseOptions(int argc, char **argv)
             options.largeExecDrops = number();
         else if (arg == "--refused-drops")
             options.refusedDrops = number();
+        else if (arg == "--scale-drops")
+            options.scaleDrops = number();
+        else if (arg == "--scale-names")
+            options.scaleNames = number();
         else if (arg == "--only") {
             if (!only)
-                options.startup = options.memory = options.drops = false;
+                options.startup = options.memory = options.drops = options.scale = false;
             only = true;
             if (value == "startup")
                 options.startup = true;
@@ -168,6 +177,8 @@ Options parseOptions(int argc, char **argv)
                 options.memory = true;
             else if (value == "drops")
                 options.drops = true;
+            else if (value == "scale")
+                options.scale = true;
             else
                 usage();
         } else {
@@ -262,6 +273,8 @@ struct Setup
     std::string log;
     std::string dropsSmall; // folders whose pelmoru.dat associates .prf with the recorder
     std::string dropsLarge;
+    std::string dropsEvery;  // the small table, in a folder of its own
+    std::string configEvery; // XDG_CONFIG_HOME whose pelmoru.conf has every name act
 };
 
 std::string smallLabel(const Build &build)
@@ -607,6 +620,54 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     return result;
 }
 
+// EXE drops of lists of names, every name acting: each drop starts the
+// recorder on all of them (one start, split where the arguments would not
+// fit); VmRSS once shown, and 1 s after the last drop.
+struct ScaleResult
+{
+    double rssShownMiB = 0;
+    double rssAfterMiB = 0;
+};
+
+ScaleResult measureScale(Display *display, const Setup &setup, const Build &build, const Options &options)
+{
+    MapWatcher watcher(display);
+    ScaleResult result;
+    ::setenv("RECORDER_STAMPS", "1", 1);
+    ::setenv("XDG_CONFIG_HOME", setup.configEvery.c_str(), 1);
+    const MapWatcher::Started started
+        = watcher.start({build.name, build.path, build.args, setup.dropsEvery}, setup.log);
+    ::unsetenv("XDG_CONFIG_HOME");
+    try {
+        sleepMs(1000);
+        XdndClient dropper(started.client);
+        int rootX = 0;
+        int rootY = 0;
+        dropper.rootPosition(60, 50, rootX, rootY);
+        result.rssShownMiB = rssMiB(started.pid);
+        const std::string name = setup.dropsEvery + "/every.prf";
+        std::string list;
+        for (int i = 0; i < options.scaleNames; ++i)
+            list += fileUri(name);
+        StampSocket stamps(setup.dropsEvery + "/stamps.sock");
+        for (int i = 0; i < options.scaleDrops; ++i) {
+            const XdndClient::Drop drop = dropper.drop(list, rootX, rootY, XdndClient::Refused::Drop, 60000);
+            if (!drop.accepted() || !drop.finishedAccepted())
+                throw std::runtime_error("pelmoru refused a drop of " + std::to_string(options.scaleNames) + " names");
+            stamps.waitFor(name, 60000);
+        }
+        sleepMs(1000);
+        result.rssAfterMiB = rssMiB(started.pid);
+    } catch (...) {
+        killProgram(started.pid);
+        throw;
+    }
+    killProgram(started.pid);
+    sleepMs(300);
+    progress(build.name + ": drops at scale done");
+    return result;
+}
+
 // --- the report ----------------------------------------------------------------
 
 std::string commandOutput(const char *command)
@@ -652,8 +713,14 @@ Setup prepare(const Options &options)
     const std::string work = options.workDir;
     setup.dropsSmall = work + "/drops-small";
     setup.dropsLarge = work + "/drops-large";
-    for (const std::string &dir : {setup.dropsSmall, setup.dropsLarge})
+    setup.dropsEvery = work + "/drops-every";
+    setup.configEvery = work + "/config-every";
+    for (const std::string &dir :
+         {setup.dropsSmall, setup.dropsLarge, setup.dropsEvery, setup.configEvery + "/pelmoru"})
         makeDirectories(dir);
+    writeFile(setup.dropsEvery + "/pelmoru.dat", settingsText(0, {{"prf", options.recorder}}));
+    writeFile(setup.dropsEvery + "/every.prf", "");
+    writeFile(setup.configEvery + "/pelmoru/pelmoru.conf", "[drop]\neveryName=true\n");
     // pelmoru.dat as a first run writes it, and one with a large table.
     const std::string smallText = settingsText(0, {});
     const std::string largeText = settingsText(options.associations, {});
@@ -837,6 +904,16 @@ int run(const Options &options)
                             fixed(medianOf(drops.execSmall.fetches), 0) + " / " + fixed(medianOf(drops.clip.fetches), 0)
                                 + " / " + fixed(medianOf(drops.refused.fetches), 0),
                             "", "", "", "", ""});
+        }
+    }
+
+    if (options.scale) {
+        for (const Build &build : options.builds) {
+            const ScaleResult scale = measureScale(display, setup, build, options);
+            rows.push_back({"6",
+                            "VmRSS (MiB) once shown → after " + std::to_string(options.scaleDrops) + " drops of "
+                                + thousands(options.scaleNames) + " names, EXE, every name acting" + buildText(build),
+                            fixed(scale.rssShownMiB, 1) + " → " + fixed(scale.rssAfterMiB, 1), "", "", "", "", ""});
         }
     }
 

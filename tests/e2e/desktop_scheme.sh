@@ -2,7 +2,9 @@
 # The desktop's light or dark preference, said by a stand-in portal on a
 # private session bus: a dark preference darkens the window, a change back
 # to light follows, and the next start shows the scheme last heard from its
-# first paint (kept in pelmoru.conf), before the portal is asked. Where the
+# first paint (kept in pelmoru.conf), before the portal is asked. Two
+# thousand changes at once leave the window answering, on the last one, and
+# pelmoru.conf keeps the user's own lines. Where the
 # user chose a platform theme, pelmoru never asks.
 # Called as: desktop_scheme.sh PELMORU DRAGSOURCE FAKEPORTAL
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
@@ -32,6 +34,8 @@ window_is() {
     esac
 }
 conf_says() { grep -qx "colorScheme=$1" "$conf" 2>/dev/null; }
+mkdir -p "${conf%/*}"
+printf '; written by hand\n' >"$conf"
 
 # The portal says dark; its later values come through a pipe.
 mkfifo "$E2E_TMP/portal-in"
@@ -51,8 +55,10 @@ check "the scheme heard is kept in pelmoru.conf" wait_until 10 conf_says dark
 echo 2 >&4
 check "the desktop turns light: so does the window" wait_until 10 window_is light
 check "and pelmoru.conf keeps light" wait_until 10 conf_says light
-echo 1 >&4
-check "dark again" wait_until 10 window_is dark
+echo "flood 2000 1" >&4
+check "two thousand changes at once: the window ends dark" wait_until 10 window_is dark
+check "and pelmoru.conf keeps dark" wait_until 10 conf_says dark
+check "the user's own line in pelmoru.conf stays" grep -qx '; written by hand' "$conf"
 close_pelmoru
 check_exit "pelmoru closes"
 

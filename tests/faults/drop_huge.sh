@@ -2,7 +2,9 @@
 # A drop of a list of a few hundred megabytes (200 MB): pelmoru refuses it whole
 # (one line on stderr says so), acts on nothing, and its memory grows by
 # little more than the toolkit's own copy of the bytes received; the next
-# ordinary drop acts as ever. The peak is read from VmHWM, not timed.
+# ordinary drop acts as ever. The peak is read from VmHWM, not timed. Then
+# ten drops of 100,000 names each, every name acting: the heap they took goes
+# back to the system (VmRSS), rather than staying with pelmoru for good.
 . "${BASH_SOURCE[0]%/*}/faults-lib.sh"
 faults_init drop_huge "$@"
 faults_start_x
@@ -10,6 +12,8 @@ faults_start_x
 faults_drop_folders
 memo=$files/memo.txt
 : >"$memo"
+mkdir -p "$XDG_CONFIG_HOME/pelmoru"
+printf '[drop]\neveryName=true\n' >"$XDG_CONFIG_HOME/pelmoru/pelmoru.conf"
 faults_start "$work"
 
 # About 200 MB of names of files that exist, the first one local.
@@ -49,6 +53,28 @@ clear_records
 drop_paths "$memo"
 check "the next ordinary drop is taken" grep -q 'status accept' <<<"$XDND_REPORT"
 check "and starts the program" wait_record 1
+
+# 100,000 names, 5 MB: each drop starts the program on all of them.
+yes "file://$memo" | head -n 100000 | sed 's/$/\r/' >"$E2E_TMP/large-list"
+rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$PELMORU_PID/status"; }
+rss_before=$(rss_kb)
+for ((drop = 0; drop < 10; drop++)); do
+    clear_records
+    xdnd_drop --uri-list "$E2E_TMP/large-list"
+    wait_until 30 e2e_records_at_least 1 || fail "drop $drop of 100,000 names starts the program"
+done
+e2e_log "      VmRSS ${rss_before} kB before ten drops of 100,000 names"
+# Held names and the toolkit's caches stay; the lists' heap does not (before,
+# VmRSS stayed about 65 MiB higher). The sanitizers' allocator keeps freed
+# memory on purpose.
+rss_back() { [ $(($(rss_kb) - rss_before)) -le $((30 * 1024)) ]; }
+if [ "${FAULTS_SANITIZED:-0}" = 1 ]; then
+    pass "(sanitized build: VmRSS after large drops not judged)"
+else
+    check "after ten drops of 100,000 names VmRSS is back within 30 MiB" wait_until 10 rss_back
+fi
+e2e_log "      VmRSS $(rss_kb) kB after them"
+clear_records
 
 faults_signal TERM
 faults_check_ends 60 "SIGTERM ends pelmoru"

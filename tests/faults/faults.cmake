@@ -68,3 +68,15 @@ set_tests_properties(faults_hold_target_crash PROPERTIES
   SKIP_RETURN_CODE 77
   TIMEOUT 150
   ENVIRONMENT "FAULTS_SANITIZED=${pelmoru_faults_sanitized};DROPTARGET=$<TARGET_FILE:e2e_droptarget>")
+
+# The start at login entry under the real readers of autostart entries:
+# GLib, openbox's autostart and dex, for hostile folder names.
+add_executable(faults_autostart_readers ${pelmoru_faults_dir}/autostart_readers.cpp)
+target_link_libraries(faults_autostart_readers PRIVATE pelmoru_settings GTest::gtest)
+target_include_directories(faults_autostart_readers PRIVATE ${PROJECT_SOURCE_DIR})
+add_test(NAME faults_autostart_readers
+  COMMAND faults_autostart_readers $<TARGET_FILE:pelmoru_recorder>)
+set_tests_properties(faults_autostart_readers PROPERTIES
+  LABELS faults
+  SKIP_RETURN_CODE 77
+  TIMEOUT 120)

@@ -87,7 +87,8 @@ run_case data-end-not-last "" 300,200 normal
 # Line 0 is not "nomal" (so: on top), line 1 is no integer.
 run_case empty "'' は整数ではありません." 322,177 above
 run_case 16-mib "" 300,200 normal
-run_case 16-mib-and-1-byte "文字列の大きさが ﾒﾓ の制限を越えました." 322,177 normal
+# Already past the limit: words of its own, not those of an edit refused.
+run_case 16-mib-and-1-byte "ﾌｧｲﾙ $work/pelmoru.dat は 16 MiB を越えているので読めません." 322,177 normal
 run_case lines-of-1-mib "" 300,200 normal
 
 e2e_finish
