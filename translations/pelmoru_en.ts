@@ -720,5 +720,9 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>フォルダ %1 を作れません: %2</source>
         <translation>Cannot make the folder %1: %2</translation>
     </message>
+    <message>
+        <source>%1 を登録しませんでした: プログラム %2 が見つかりません</source>
+        <translation>%1 was not registered: the program %2 was not found</translation>
+    </message>
 </context>
 </TS>
