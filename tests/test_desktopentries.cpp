@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -284,6 +286,20 @@ TEST_F(InstalledApplicationsTest, EarlierFolderTakesPrecedenceAndListIsSorted)
         namesOf(applications),
         (std::vector<std::string>{"My Editor editor.desktop", "Paint kde-paint.desktop", "Viewer viewer.desktop"}));
     EXPECT_EQ(applications.front().path, mine);
+}
+
+// A FIFO named like an entry is passed over without waiting for a writer, and
+// a reading told to stop reads no further file.
+TEST_F(InstalledApplicationsTest, NeitherAFifoNorAStoppedReadingWaits)
+{
+    write(QStringLiteral("system/applications/viewer.desktop"), "Viewer");
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("local/applications"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("local/applications/held.desktop"))).constData(),
+                       0600),
+              0);
+    EXPECT_EQ(namesOf(InstalledApplications(QString())), (std::vector<std::string>{"Viewer viewer.desktop"}));
+    const std::atomic<bool> stop{true};
+    EXPECT_TRUE(InstalledApplications(QString(), &stop).empty());
 }
 
 TEST_F(InstalledApplicationsTest, HundredsOfEntriesAreAllRead)
