@@ -1,44 +1,67 @@
 #include "actions/desktopentries.h"
 
 #include "actions/programlookup.h"
+#include "settings/regularfile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
-#include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// A value with its escapes (\s \n \t \r \\) resolved, on one line.
-QString unescaped(QStringView value)
+constexpr char MainGroup[] = "Desktop Entry";
+
+struct GFreer
 {
-    QString text;
-    text.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        QChar c = value[i];
-        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
-            const QChar next = value[++i];
-            c = next == QLatin1Char('\\') ? next : next == QLatin1Char('s') ? QLatin1Char(' ') : next;
-            if (next == QLatin1Char('n') || next == QLatin1Char('t') || next == QLatin1Char('r'))
-                c = QLatin1Char(' ');
-        }
-        // A name is shown on one line, whatever it holds.
+    void operator()(gchar *text) const { g_free(text); }
+    void operator()(gchar **list) const { g_strfreev(list); }
+    void operator()(GKeyFile *file) const { g_key_file_free(file); }
+};
+using GText = std::unique_ptr<gchar, GFreer>;
+using GTextList = std::unique_ptr<gchar *, GFreer>;
+
+// A value as it is shown: on one line, whatever it holds.
+QString oneLine(const gchar *value)
+{
+    QString text = QString::fromUtf8(value);
+    for (QChar &c : text) {
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char(' ');
-        text += c;
     }
     return text.trimmed();
 }
 
-bool isTrue(const QString &value)
+std::string stringOf(GKeyFile *file, const char *key)
 {
-    return value == QLatin1String("true");
+    const GText value(g_key_file_get_string(file, MainGroup, key, nullptr));
+    return value ? std::string(value.get()) : std::string();
+}
+
+QString localeStringOf(GKeyFile *file, const char *key, const QByteArray &locale)
+{
+    const GText value(locale.isEmpty()
+                          ? g_key_file_get_string(file, MainGroup, key, nullptr)
+                          : g_key_file_get_locale_string(file, MainGroup, key, locale.constData(), nullptr));
+    return value ? oneLine(value.get()) : QString();
+}
+
+bool isTrue(GKeyFile *file, const char *key)
+{
+    return g_key_file_get_boolean(file, MainGroup, key, nullptr) != FALSE;
+}
+
+bool isFound(const std::string &program)
+{
+    return GText(g_find_program_in_path(program.c_str())) != nullptr;
 }
 
 // The icon as it may be looked up while the list paints: a picture file
@@ -57,78 +80,82 @@ QString shownIcon(const QString &icon)
 
 } // namespace
 
+int ReadDesktopEntryFile(const std::string &path, const QString &language, DesktopEntry &entry)
+{
+    std::string bytes;
+    if (const int error = ReadRegularFile(path, std::size_t(MostDesktopEntryBytes) + 1, bytes); error != 0)
+        return error;
+    if (bytes.size() > std::size_t(MostDesktopEntryBytes))
+        return EFBIG;
+    // Every translation is kept: the language asked for need not be the
+    // process's own.
+    const std::unique_ptr<GKeyFile, GFreer> file(g_key_file_new());
+    if (!g_key_file_load_from_data(file.get(), bytes.data(), bytes.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+        return ENOEXEC;
+    const GText start(g_key_file_get_start_group(file.get()));
+    if (!start || std::string_view(start.get()) != MainGroup)
+        return ENOEXEC;
+
+    const QByteArray locale = language.toUtf8();
+    entry.type = stringOf(file.get(), "Type");
+    entry.exec = stringOf(file.get(), "Exec");
+    entry.tryExec = stringOf(file.get(), "TryExec");
+    entry.hidden = isTrue(file.get(), "Hidden");
+    entry.noDisplay = isTrue(file.get(), "NoDisplay");
+    entry.dbusActivatable = isTrue(file.get(), "DBusActivatable");
+    entry.name = localeStringOf(file.get(), "Name", locale);
+    entry.genericName = localeStringOf(file.get(), "GenericName", locale);
+    entry.icon = localeStringOf(file.get(), "Icon", QByteArray());
+    entry.keywords.clear();
+    const GTextList keywords(locale.isEmpty()
+                                 ? g_key_file_get_string_list(file.get(), MainGroup, "Keywords", nullptr, nullptr)
+                                 : g_key_file_get_locale_string_list(file.get(), MainGroup, "Keywords",
+                                                                     locale.constData(), nullptr, nullptr));
+    for (gchar **keyword = keywords.get(); keyword != nullptr && *keyword != nullptr; ++keyword)
+        entry.keywords << oneLine(*keyword);
+    return 0;
+}
+
+int EntryProgramError(const DesktopEntry &entry, std::string *missing)
+{
+    const auto notFound = [missing](const std::string &program) {
+        if (missing != nullptr)
+            *missing = program;
+        return ENOENT;
+    };
+    if (!entry.tryExec.empty() && !isFound(entry.tryExec))
+        return notFound(entry.tryExec);
+    if (entry.exec.empty())
+        return 0;
+    gchar **argv = nullptr;
+    if (!g_shell_parse_argv(entry.exec.c_str(), nullptr, &argv, nullptr))
+        return ENOEXEC;
+    const GTextList words(argv);
+    const std::string program = words.get()[0];
+    return isFound(program) ? 0 : notFound(program);
+}
+
+bool StartsOncePerName(const DesktopEntry &entry)
+{
+    const std::string &exec = entry.exec;
+    for (std::size_t at = exec.find('%'); at != std::string::npos && at + 1 < exec.size(); at = exec.find('%', at)) {
+        const char code = exec[at + 1];
+        if (code == 'F' || code == 'U' || code == 'D' || code == 'N')
+            return false;
+        at += 2;
+    }
+    return true;
+}
+
 std::optional<InstalledApplication> ReadDesktopEntry(const QString &path, const QString &language)
 {
-    // Only a regular file is read: a FIFO named like an entry would never
-    // end its read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    DesktopEntry entry;
+    if (ReadDesktopEntryFile(QFile::encodeName(path).toStdString(), language, entry) != 0)
         return std::nullopt;
-    struct stat st = {};
-    QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MostDesktopEntryBytes
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (entry.type != "Application" || entry.hidden || entry.noDisplay || entry.name.isEmpty()
+        || EntryProgramError(entry) != 0)
         return std::nullopt;
-    }
-    const QByteArray bytes = file.read(MostDesktopEntryBytes + 1);
-    if (bytes.size() > MostDesktopEntryBytes)
-        return std::nullopt;
-
-    // The locale's keys, most particular first: Name[ja_JP], Name[ja].
-    const QString country = language.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-    const QString lang = country.section(QLatin1Char('_'), 0, 0);
-    const QString countryKey = QStringLiteral("Name[%1]").arg(country);
-    const QString langKey = QStringLiteral("Name[%1]").arg(lang);
-
-    QString type, name, countryName, langName, icon, tryExec;
-    bool noDisplay = false, hidden = false;
-    bool inGroup = false, seenGroup = false;
-    for (const QByteArray &rawLine : bytes.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            // The first group is the entry's; whatever follows belongs to others.
-            if (seenGroup)
-                break;
-            if (line != QLatin1String("[Desktop Entry]"))
-                return std::nullopt;
-            inGroup = seenGroup = true;
-            continue;
-        }
-        if (!inGroup)
-            return std::nullopt;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QStringView value = QStringView(line).mid(equals + 1).trimmed();
-        if (key == QLatin1String("Type"))
-            type = value.toString();
-        else if (key == QLatin1String("Name"))
-            name = unescaped(value);
-        else if (!country.isEmpty() && key == countryKey)
-            countryName = unescaped(value);
-        else if (!lang.isEmpty() && key == langKey)
-            langName = unescaped(value);
-        else if (key == QLatin1String("Icon"))
-            icon = unescaped(value);
-        else if (key == QLatin1String("TryExec"))
-            tryExec = unescaped(value);
-        else if (key == QLatin1String("NoDisplay"))
-            noDisplay = isTrue(value.toString());
-        else if (key == QLatin1String("Hidden"))
-            hidden = isTrue(value.toString());
-    }
-    if (type != QLatin1String("Application") || hidden || noDisplay)
-        return std::nullopt;
-    const QString shown = !countryName.isEmpty() ? countryName : !langName.isEmpty() ? langName : name;
-    if (shown.isEmpty())
-        return std::nullopt;
-    if (!tryExec.isEmpty() && FindOnPath(QFile::encodeName(tryExec).toStdString()).empty())
-        return std::nullopt;
-    return InstalledApplication{shown, shownIcon(icon), path, QString()};
+    return InstalledApplication{entry.name, shownIcon(entry.icon), path, QString(), entry.genericName, entry.keywords};
 }
 
 QStringList ApplicationFolders()
@@ -148,17 +175,20 @@ QStringList ApplicationFolders()
     return folders;
 }
 
-std::vector<InstalledApplication> InstalledApplications(const QString &language)
+std::vector<InstalledApplication> InstalledApplications(const QString &language, const std::atomic<bool> *stop)
 {
     std::vector<InstalledApplication> applications;
     QSet<QString> seen;
     int read = 0;
+    const QDeadlineTimer deadline{std::chrono::seconds(MostListingSeconds)};
+    const auto goOn
+        = [&] { return read < MostDesktopEntries && !deadline.hasExpired() && (stop == nullptr || !stop->load()); };
     for (const QString &folder : ApplicationFolders()) {
         const QDir base(folder);
         // Links to folders are not followed: a loop of them would never end.
         QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable,
                         QDirIterator::Subdirectories);
-        while (it.hasNext() && read < MostDesktopEntries) {
+        while (goOn() && it.hasNext()) {
             const QString path = it.next();
             QString id = base.relativeFilePath(path);
             id.replace(QLatin1Char('/'), QLatin1Char('-'));

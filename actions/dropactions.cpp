@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -187,9 +188,10 @@ DropAnswer DropActions::startProgram(const std::string &program, const std::vect
         return failed(program, error);
     const int error = startError(StandIns::DesktopLauncher);
     const DropAnswer answer = error == 0 ? done() : failed(StandIns::DesktopLauncher, error);
-    // The launcher tool ends at once with a failure when the entry's program
-    // (TryExec, Exec) is missing: said late, as a failure of the entry.
-    m_starter.StartFirstOf({LauncherCommand(program, names)}, std::string(), lateFailure(program, ECHILD, false));
+    // What GIO checks of the entry was checked above; the tool may still end
+    // at once with a failure (no terminal for Terminal=true, a program that
+    // does not run): said late, as the entry's Exec refused.
+    m_starter.StartFirstOf({LauncherCommand(program, names)}, std::string(), lateFailure(program, ENOEXEC, false));
     return answer;
 }
 
@@ -308,6 +310,15 @@ DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &na
         }
         if (made >= MostStarts) {
             left += int(start.names.size());
+            continue;
+        }
+        if (IsLauncherName(start.program) && NamesPerStart(start.program) == 1) {
+            // GIO starts such an entry's program once a name: a start each.
+            const int taken = std::min(MostStarts - made, int(start.names.size()));
+            made += taken;
+            left += int(start.names.size()) - taken;
+            answer.add(startProgram(start.program,
+                                    std::vector<std::string>(start.names.begin(), start.names.begin() + taken)));
             continue;
         }
         // A program opens all of its names: one start, however many times

@@ -1,5 +1,6 @@
 #include "settings/settingslines.h"
 
+#include "settings/regularfile.h"
 #include "settings/usererror.h"
 
 #include <QFile>
@@ -256,37 +257,16 @@ std::string SettingsLines::Text() const
 
 void SettingsLines::LoadFromFile(const std::string &path)
 {
-    // Opened without waiting: a FIFO would otherwise hold the start until
-    // something else opens it for writing.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat st = {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw CannotOpenError(path);
     // The text ends at the first NUL, and the normalised text is never
     // shorter than the bytes before it: reading one byte past the limit is
     // enough to tell a file that is too large.
-    const std::size_t most = MaxTextBytes + 1;
-    std::size_t capacity = std::min<std::size_t>(std::size_t(std::max<off_t>(st.st_size, 0)) + 1, most);
-    auto bytes = std::make_unique<char[]>(capacity);
-    std::size_t size = 0;
-    while (size < most) {
-        if (size == capacity) {
-            // The file grew: make room.
-            const std::size_t larger = std::min(capacity * 2, most);
-            auto grown = std::make_unique<char[]>(larger);
-            std::copy(bytes.get(), bytes.get() + size, grown.get());
-            bytes = std::move(grown);
-            capacity = larger;
-        }
-        const ssize_t got = ::read(fd.get(), bytes.get() + size, capacity - size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw CannotOpenError(path);
-        if (got == 0)
-            break;
-        size += std::size_t(got);
-    }
+    std::string read;
+    if (ReadRegularFile(path, MaxTextBytes + 1, read) != 0)
+        throw CannotOpenError(path);
+    auto bytes = std::make_unique<char[]>(read.size());
+    std::copy(read.begin(), read.end(), bytes.get());
+    const std::size_t size = read.size();
+    read = std::string();
     try {
         adopt(std::move(bytes), size);
     } catch (const UserError &) {

@@ -1,3 +1,4 @@
+#include "tests/testbytes.h"
 #include "tests/testrows.h"
 #include "actions/desktopentries.h"
 
@@ -6,7 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -22,6 +27,110 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// ReadDesktopEntryFile: the one reader of every entry --------------------------
+
+struct KeysRow
+{
+    const char *name;
+    std::string text;
+    int error;
+    std::string type;
+    bool hidden;
+    std::string exec;
+    bool dbusActivatable;
+};
+
+void PrintTo(const KeysRow &row, std::ostream *os)
+{
+    *os << escaped(row.text);
+}
+
+class EntryKeys : public testing::TestWithParam<KeysRow>
+{
+};
+
+TEST_P(EntryKeys, OfTheMainGroupOnly)
+{
+    const KeysRow &row = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("e.desktop"));
+    ASSERT_TRUE(writeFile(path, QByteArray::fromStdString(row.text)));
+    ::DesktopEntry keys;
+    EXPECT_EQ(ReadDesktopEntryFile(QFile::encodeName(path).toStdString(), QString(), keys), row.error);
+    EXPECT_EQ(keys.type, row.type);
+    EXPECT_EQ(keys.hidden, row.hidden);
+    EXPECT_EQ(keys.exec, row.exec);
+    EXPECT_EQ(keys.dbusActivatable, row.dbusActivatable);
+}
+
+INSTANTIATE_TEST_SUITE_P(desktopentries, EntryKeys,
+    testing::Values(
+        KeysRow{"AnApplication", "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n", 0, "Application",
+                false, "edit %F", false},
+        KeysRow{"BlanksAroundTheSignAndCrLf", "# made by hand\r\n[Desktop Entry]\r\nType = Application\r\nExec = e\r\n",
+                0, "Application", false, "e", false},
+        KeysRow{"HiddenMeansDeleted", "[Desktop Entry]\nType=Application\nExec=e\nHidden=true\n", 0, "Application",
+                true, "e", false},
+        KeysRow{"EscapesAreResolved", "[Desktop Entry]\nType=Application\nExec=e \\\\s\\s%%f\n", 0, "Application",
+                false, "e \\s %%f", false},
+        KeysRow{"KeysOfAnotherGroupAreNotRead",
+                "[Desktop Entry]\nType=Application\nDBusActivatable=true\n[Desktop Action new]\nExec=e --new\n", 0,
+                "Application", false, "", true},
+        // GIO reads no entry whose first group is another.
+        KeysRow{"AnotherGroupFirst", "[Desktop Action new]\nExec=e --new\n[Desktop Entry]\nType=Application\nExec=e\n",
+                ENOEXEC, "", false, "", false},
+        KeysRow{"KeysBeforeTheGroup", "Type=Application\nExec=e\n[Desktop Entry]\nName=x\n", ENOEXEC, "", false, "",
+                false},
+        KeysRow{"LocalisedKeysAreOtherKeys", "[Desktop Entry]\nType[de]=Application\nExec[ja]=e\n", 0, "", false, "",
+                false},
+        KeysRow{"NotAnEntryAtAll", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), ENOEXEC, "", false, "", false},
+        KeysRow{"TooLarge", "[Desktop Entry]\nType=Application\n" + std::string(MostDesktopEntryBytes, '#'), EFBIG, "",
+                false, "", false}),
+    rowName<KeysRow>);
+
+// What GIO checks of an entry's programs, and how many names one start takes.
+struct ProgramRow
+{
+    const char *name;
+    std::string exec;
+    std::string tryExec;
+    int error;
+    std::string missing;
+    bool oncePerName;
+};
+
+class EntryPrograms : public testing::TestWithParam<ProgramRow>
+{
+};
+
+TEST_P(EntryPrograms, AsGioChecksThem)
+{
+    const ProgramRow &row = GetParam();
+    ::DesktopEntry entry;
+    entry.exec = row.exec;
+    entry.tryExec = row.tryExec;
+    std::string missing;
+    EXPECT_EQ(EntryProgramError(entry, &missing), row.error);
+    EXPECT_EQ(missing, row.missing);
+    EXPECT_EQ(StartsOncePerName(entry), row.oncePerName);
+}
+
+INSTANTIATE_TEST_SUITE_P(desktopentries, EntryPrograms,
+    testing::Values(
+        ProgramRow{"OnPath", "sh -c 'exit 0' %F", "", 0, "", false},
+        ProgramRow{"AbsolutePath", "/bin/sh %U", "/bin/sh", 0, "", false},
+        ProgramRow{"ExecProgramMissing", "no-such-program-here %f", "", ENOENT, "no-such-program-here", true},
+        ProgramRow{"AbsoluteExecMissing", "/nonexistent/editor", "", ENOENT, "/nonexistent/editor", true},
+        ProgramRow{"TryExecMissing", "sh %f", "no-such-program-here", ENOENT, "no-such-program-here", true},
+        // A TryExec with a "/" is that file, as GIO checks it.
+        ProgramRow{"AbsoluteTryExecFound", "sh %u", "/bin/sh", 0, "", true},
+        ProgramRow{"AbsoluteTryExecMissing", "sh", "/nonexistent/caja", ENOENT, "/nonexistent/caja", true},
+        ProgramRow{"UnbalancedQuote", "sh -c 'exit 0 %F", "", ENOEXEC, "", false},
+        ProgramRow{"NoExecIsNoProgram", "", "", 0, "", true},
+        ProgramRow{"APercentSignIsNoFieldCode", "sh -c 'echo 100%%F' %f", "", 0, "", true},
+        ProgramRow{"AListAfterOneName", "sh %f %F", "", 0, "", false}),
+    rowName<ProgramRow>);
 
 struct EntryRow
 {
@@ -54,7 +163,7 @@ TEST_P(DesktopEntry, OfferedWithItsName)
 }
 
 const QByteArray Editor = "[Desktop Entry]\nType=Application\nName=Text Editor\nName[ja]=テキストエディタ\n"
-                          "Name[de]=Texteditor\nExec=editor %F\nIcon=accessories-text-editor\n";
+                          "Name[de]=Texteditor\nExec=sh %F\nIcon=accessories-text-editor\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DesktopEntry,
@@ -80,11 +189,18 @@ INSTANTIATE_TEST_SUITE_P(
         EntryRow{"no_name", "[Desktop Entry]\nType=Application\nExec=x\n", "", nullptr},
         EntryRow{"try_exec_missing", Editor + "TryExec=/nonexistent/editor\n", "", nullptr},
         EntryRow{"try_exec_found", Editor + "TryExec=sh\n", "", "Text Editor"},
+        // A TryExec with a "/" is that file (Debian's own entries have such).
+        EntryRow{"try_exec_an_absolute_path", Editor + "TryExec=/bin/sh\n", "", "Text Editor"},
+        EntryRow{"exec_program_missing", "[Desktop Entry]\nType=Application\nName=Gone\nExec=no-such-program-here\n",
+                 "", nullptr},
+        EntryRow{"exec_with_an_unbalanced_quote", "[Desktop Entry]\nType=Application\nName=Q\nExec=sh -c 'x %f\n", "",
+                 nullptr},
         EntryRow{"another_group_first", "[Other]\nType=Application\nName=X\n", "", nullptr},
         EntryRow{"keys_before_any_group", "Type=Application\nName=X\n[Desktop Entry]\nType=Application\nName=Y\n", "",
                  nullptr},
         EntryRow{"binary_bytes", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0[Desktop Entry\xff\xfe\n=\n", 29), "", nullptr},
-        EntryRow{"invalid_utf8_in_the_name", "[Desktop Entry]\nType=Application\nName=Caf\xe9\n", "", "Caf\uFFFD"},
+        // GLib's reader takes no name that is not UTF-8.
+        EntryRow{"invalid_utf8_in_the_name", "[Desktop Entry]\nType=Application\nName=Caf\xe9\n", "", nullptr},
         EntryRow{"empty_file", "", "", nullptr},
         EntryRow{"too_large", Editor + QByteArray(MostDesktopEntryBytes, '#'), "", nullptr}),
     rowName<EntryRow>);
@@ -138,7 +254,7 @@ protected:
     QString write(const QString &relative, const QByteArray &name, const QByteArray &extra = QByteArray())
     {
         const QString path = m_dir.filePath(relative);
-        EXPECT_TRUE(writeFile(path, "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=x\n" + extra));
+        EXPECT_TRUE(writeFile(path, "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=sh\n" + extra));
         return path;
     }
 
@@ -170,6 +286,20 @@ TEST_F(InstalledApplicationsTest, EarlierFolderTakesPrecedenceAndListIsSorted)
         namesOf(applications),
         (std::vector<std::string>{"My Editor editor.desktop", "Paint kde-paint.desktop", "Viewer viewer.desktop"}));
     EXPECT_EQ(applications.front().path, mine);
+}
+
+// A FIFO named like an entry is passed over without waiting for a writer, and
+// a reading told to stop reads no further file.
+TEST_F(InstalledApplicationsTest, NeitherAFifoNorAStoppedReadingWaits)
+{
+    write(QStringLiteral("system/applications/viewer.desktop"), "Viewer");
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("local/applications"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("local/applications/held.desktop"))).constData(),
+                       0600),
+              0);
+    EXPECT_EQ(namesOf(InstalledApplications(QString())), (std::vector<std::string>{"Viewer viewer.desktop"}));
+    const std::atomic<bool> stop{true};
+    EXPECT_TRUE(InstalledApplications(QString(), &stop).empty());
 }
 
 TEST_F(InstalledApplicationsTest, HundredsOfEntriesAreAllRead)

@@ -197,7 +197,17 @@ TEST_P(LauncherDrop, StartsThroughTheDesktopsTool)
     }
 }
 
-const std::string Application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n";
+const std::string Application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=sh %F\n";
+const std::string OneNameApplication = "[Desktop Entry]\nType=Application\nName=Edit\nExec=sh %f\n";
+
+// count names in /d/, with the launcher's arguments before them when it is given.
+Argv numberedNames(int count, const Argv &before = {})
+{
+    Argv names = before;
+    for (int i = 0; i < count; ++i)
+        names.push_back("/d/" + std::to_string(i) + ".txt");
+    return names;
+}
 
 INSTANTIATE_TEST_SUITE_P(dropactions, LauncherDrop,
     testing::Values(
@@ -212,7 +222,23 @@ INSTANTIATE_TEST_SUITE_P(dropactions, LauncherDrop,
                     {"/doc/memo.txt"}, {}, DropAnswer::Failed, ENOEXEC},
         LauncherRow{"ADeletedEntryIsNotStarted", Application + "Hidden=true\n", false, {"/doc/memo.txt"}, {},
                     DropAnswer::Failed, ENOEXEC},
-        LauncherRow{"AMissingEntryIsNotStarted", "", false, {"/doc/memo.txt"}, {}, DropAnswer::Failed, ENOENT}),
+        LauncherRow{"AMissingEntryIsNotStarted", "", false, {"/doc/memo.txt"}, {}, DropAnswer::Failed, ENOENT},
+        // What GIO would refuse is told at once, with its reason.
+        LauncherRow{"AMissingProgramIsNotStarted", Application + "TryExec=/nonexistent/program\n", false,
+                    {"/doc/memo.txt"}, {}, DropAnswer::Failed, ENOENT},
+        LauncherRow{"AnUnbalancedQuoteIsNotStarted", "[Desktop Entry]\nType=Application\nExec=sh -c 'x %f\n", false,
+                    {"/doc/memo.txt"}, {}, DropAnswer::Failed, ENOEXEC},
+        // GIO starts an entry taking one name once a name: each counts as one
+        // of the drop's starts.
+        LauncherRow{"OneNameAStartForPercentSmallF", OneNameApplication, true, numberedNames(10),
+                    {{numberedNames(DropActions::MostStarts, {"gio", "launch", "@/program.desktop"}), ""}},
+                    DropAnswer::Partial, 0},
+        LauncherRow{"OneNameAStartWithoutAFieldCode", "[Desktop Entry]\nType=Application\nExec=sh\n", true,
+                    numberedNames(9),
+                    {{numberedNames(DropActions::MostStarts, {"gio", "launch", "@/program.desktop"}), ""}},
+                    DropAnswer::Partial, 0},
+        LauncherRow{"EveryNameInOneStartForPercentBigF", Application, true, numberedNames(300),
+                    {{numberedNames(300, {"gio", "launch", "@/program.desktop"}), ""}}, DropAnswer::Done, 0}),
     rowName<LauncherRow>);
 
 // RunExplorer and the clipboard viewer ---------------------------------------

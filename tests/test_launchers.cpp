@@ -3,6 +3,7 @@
 #include "tests/testrows.h"
 #include "actions/dropactions.h"
 #include "actions/launchers.h"
+#include "actions/programlookup.h"
 #include "actions/spawnstarter.h"
 #include "settings/associations.h"
 #include "settings/settings.h"
@@ -39,53 +40,6 @@ using Argv = std::vector<std::string>;
 
 // The program that writes down how it was started (tests/tools/recorder.cpp).
 constexpr char Recorder[] = RECORDER_PATH;
-
-// ReadDesktopEntryKeys ------------------------------------------------------------
-
-struct KeysRow
-{
-    const char *name;
-    std::string text;
-    DesktopEntryKeys keys;
-};
-
-void PrintTo(const KeysRow &row, std::ostream *os)
-{
-    *os << escaped(row.text);
-}
-
-class EntryKeys : public testing::TestWithParam<KeysRow>
-{
-};
-
-TEST_P(EntryKeys, OfTheMainGroupOnly)
-{
-    const DesktopEntryKeys keys = ReadDesktopEntryKeys(GetParam().text);
-    EXPECT_EQ(keys.type, GetParam().keys.type);
-    EXPECT_EQ(keys.hidden, GetParam().keys.hidden);
-    EXPECT_EQ(keys.hasExec, GetParam().keys.hasExec);
-    EXPECT_EQ(keys.dbusActivatable, GetParam().keys.dbusActivatable);
-}
-
-INSTANTIATE_TEST_SUITE_P(launchers, EntryKeys,
-    testing::Values(
-        KeysRow{"AnApplication", "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n",
-                {"Application", false, true, false}},
-        KeysRow{"BlanksAroundTheSignAndCrLf", "# made by hand\r\n[Desktop Entry]\r\nType = Application\r\nExec = e\r\n",
-                {"Application", false, true, false}},
-        KeysRow{"HiddenMeansDeleted", "[Desktop Entry]\nType=Application\nExec=e\nHidden=true\n",
-                {"Application", true, true, false}},
-        KeysRow{"ALink", "[Desktop Entry]\nType=Link\nURL=https://example.org/\n", {"Link", false, false, false}},
-        KeysRow{"KeysOfAnotherGroupAreNotRead",
-                "[Desktop Entry]\nType=Application\nDBusActivatable=true\n[Desktop Action new]\nExec=e --new\n",
-                {"Application", false, false, true}},
-        KeysRow{"KeysBeforeTheGroupAreNotRead", "Type=Application\nExec=e\n[Desktop Entry]\nName=x\n",
-                {"", false, false, false}},
-        KeysRow{"LocalisedKeysAreOtherKeys", "[Desktop Entry]\nType[de]=Application\nExec[ja]=e\n",
-                {"", false, false, false}},
-        KeysRow{"AnEmptyExecIsNone", "[Desktop Entry]\nType=Application\nExec=\n", {"Application", false, false, false}},
-        KeysRow{"NotAnEntryAtAll", "\x7f" "ELF\x02\x01\x01\0\0\0", {"", false, false, false}}),
-    rowName<KeysRow>);
 
 // LauncherCommand -----------------------------------------------------------------
 
@@ -229,7 +183,17 @@ INSTANTIATE_TEST_SUITE_P(launchers, ProgramToRegister,
         FileRow{"AnEntryWithoutExec", "[Desktop Entry]\nType=Application\nName=E\n", 0644, "@/e.desktop", false},
         FileRow{"AnEntryStartedOverDBus", "[Desktop Entry]\nType=Application\nDBusActivatable=true\n", 0644,
                 "@/org.example.E.desktop", true},
-        FileRow{"AMissingEntry", "", 0, "@/missing.desktop", false}),
+        FileRow{"AMissingEntry", "", 0, "@/missing.desktop", false},
+        // What GIO checks before it starts an entry.
+        FileRow{"AnEntryWhoseProgramIsMissing", "[Desktop Entry]\nType=Application\nExec=no-such-program-here %f\n",
+                0644, "@/gone.desktop", false},
+        FileRow{"AnEntryWhoseTryExecIsMissing", AnApplication + "TryExec=/nonexistent/program\n", 0644,
+                "@/try.desktop", false},
+        FileRow{"AnEntryWhoseTryExecIsFound", AnApplication + "TryExec=/bin/true\n", 0644, "@/try.desktop", true},
+        FileRow{"AnEntryWithAnUnbalancedQuote", "[Desktop Entry]\nType=Application\nExec=/bin/true 'x %f\n", 0644,
+                "@/quote.desktop", false},
+        FileRow{"AnEntryWhoseFirstGroupIsAnother", "[Desktop Action new]\nExec=/bin/true\n" + AnApplication, 0644,
+                "@/other.desktop", false}),
     rowName<FileRow>);
 
 TEST(launchers, LauncherErrorSaysWhy)
@@ -240,6 +204,10 @@ TEST(launchers, LauncherErrorSaysWhy)
     EXPECT_EQ(LauncherError(files.root + "/missing.desktop"), ENOENT);
     EXPECT_EQ(LauncherError(files.folder("d.desktop")), EACCES);
     EXPECT_EQ(LauncherError(files.write("u.desktop", AnApplication, 0)), geteuid() == 0 ? 0 : EACCES);
+    std::string missing;
+    EXPECT_EQ(LauncherError(files.write("m.desktop", AnApplication + "TryExec=no-such-program-here\n"), &missing),
+              ENOENT);
+    EXPECT_EQ(missing, "no-such-program-here");
 }
 
 // The desktop's launcher tool, for real -----------------------------------------------
@@ -375,13 +343,20 @@ TEST(launchers, AnEntryWhoseTryExecIsMissingIsRefusedByTheTool)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
 }
 
-// A drop whose entry the tool refuses: the drop's own answer cannot know it,
-// the window is told once the tool has ended with its failure.
+// A drop whose entry the tool refuses after what GIO checks of an entry (here
+// no terminal for Terminal=true): the drop's own answer cannot know it, the
+// window is told once the tool has ended with its failure, as the entry's
+// Exec refused rather than as a lost child.
 TEST(launchers, AnEntryTheToolRefusesIsToldLate)
 {
     Files files;
+    files.folder("bin");
+    const std::string gio = FindOnPath("gio");
+    ASSERT_FALSE(gio.empty());
+    ASSERT_EQ(::symlink(gio.c_str(), (files.root + "/bin/gio").c_str()), 0);
+    const EnvironmentGuard noTerminal("PATH", files.root + "/bin");
     const std::string launcher = files.write("t.desktop",
-                                             "[Desktop Entry]\nType=Application\nName=T\nTryExec=/nonexistent/program\n"
+                                             "[Desktop Entry]\nType=Application\nName=T\nTerminal=true\n"
                                              "Exec=/bin/true %f\n");
     std::optional<DropAnswer> told;
     Settings settings(files.root + "/pelmoru.dat");
@@ -398,7 +373,23 @@ TEST(launchers, AnEntryTheToolRefusesIsToldLate)
     const DropAnswer answer = *told;
     EXPECT_EQ(answer.kind, DropAnswer::Failed);
     EXPECT_EQ(answer.what, launcher);
+    EXPECT_EQ(answer.error, ENOEXEC);
     EXPECT_FALSE(answer.folder);
+}
+
+// Without the launcher tool no entry can start: none is registered, and the
+// box names the tool.
+TEST(launchers, NoLauncherIsRegisteredWithoutTheTool)
+{
+    Files files;
+    const std::string launcher = files.write("edit.desktop", AnApplication);
+    const EnvironmentGuard noTool("PATH", files.folder("bin"));
+    try {
+        CheckProgramToRegister(launcher);
+        ADD_FAILURE() << "registered";
+    } catch (const UserError &error) {
+        EXPECT_NE(error.text().indexOf(QStringLiteral(" gio ")), -1) << error.what();
+    }
 }
 
 } // namespace

@@ -18,8 +18,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +69,9 @@ private slots:
     void offersShownApplicationsByName();
     void typingNarrowsTheList_data();
     void typingNarrowsTheList();
+    void narrowingMakesTheFirstMatchCurrent();
+    void rowsOfOneNameTellTheirFiles();
+    void closingNeverWaitsForTheRead();
     void choosingRecordsTheEntrysPath_data();
     void choosingRecordsTheEntrysPath();
     void otherProgramOpensWhereProgramsLive();
@@ -72,6 +83,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_editor;
     QString m_hostile;
+    QString m_pad;
     QStringList m_reports;
 };
 
@@ -94,11 +106,16 @@ void TestApplicationChooser::init()
     qputenv("XDG_DATA_DIRS", m_dir->filePath(QStringLiteral("share")).toUtf8());
     m_editor = entry(QStringLiteral("org.example.Editor.desktop"),
                      "[Desktop Entry]\nType=Application\nName=Text Editor\nName[ja]=テキストエディタ\n"
-                     "Exec=editor %F\nIcon=accessories-text-editor\n");
+                     "Exec=sh %F\nIcon=accessories-text-editor\n");
     m_hostile = entry(QStringLiteral("hostile.desktop"),
-                      "[Desktop Entry]\nType=Application\nName=" + Hostile.toUtf8() + "\nExec=x\n");
+                      "[Desktop Entry]\nType=Application\nName=" + Hostile.toUtf8() + "\nExec=sh\n");
     entry(QStringLiteral("settings-helper.desktop"),
-          "[Desktop Entry]\nType=Application\nName=Settings Helper\nExec=x\nNoDisplay=true\n");
+          "[Desktop Entry]\nType=Application\nName=Settings Helper\nExec=sh\nNoDisplay=true\n");
+    m_pad = entry(QStringLiteral("org.example.Pad.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Mousepad\nGenericName=Simple Writer\n"
+                  "Keywords=notes;jotter;\nExec=sh %U\n");
+    entry(QStringLiteral("org.example.Pad.Settings.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Text Editor Settings\nExec=sh\n");
     // A broken file among them is passed over.
     entry(QStringLiteral("broken.desktop"), QByteArray("\0\xff[Desktop Entry\n\n=", 19));
     m_reports.clear();
@@ -118,8 +135,10 @@ void TestApplicationChooser::offersShownApplicationsByName_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("english") << QString() << QStringList{Hostile, QStringLiteral("Text Editor")};
-    QTest::newRow("japanese") << QStringLiteral("ja_JP") << QStringList{Hostile, QStringLiteral("テキストエディタ")};
+    const QStringList others{QStringLiteral("Mousepad"), QStringLiteral("Text Editor Settings")};
+    QTest::newRow("english") << QString() << QStringList{Hostile, others[0], QStringLiteral("Text Editor"), others[1]};
+    QTest::newRow("japanese") << QStringLiteral("ja_JP")
+                              << QStringList{Hostile, others[0], others[1], QStringLiteral("テキストエディタ")};
 }
 
 void TestApplicationChooser::offersShownApplicationsByName()
@@ -145,11 +164,16 @@ void TestApplicationChooser::typingNarrowsTheList_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("part of a name, any case") << QStringLiteral("EDIT") << QStringList{QStringLiteral("Text Editor")};
-    QTest::newRow("the entry's id") << QStringLiteral("org.example") << QStringList{QStringLiteral("Text Editor")};
+    const QString editor = QStringLiteral("Text Editor");
+    const QString settings = QStringLiteral("Text Editor Settings");
+    const QString pad = QStringLiteral("Mousepad");
+    QTest::newRow("part of a name, any case") << QStringLiteral("EDIT") << QStringList{editor, settings};
+    QTest::newRow("the entry's id") << QStringLiteral("org.example.E") << QStringList{editor};
+    QTest::newRow("the generic name") << QStringLiteral("writer") << QStringList{pad};
+    QTest::newRow("a keyword") << QStringLiteral("jotter") << QStringList{pad};
     QTest::newRow("markup typed is text") << QStringLiteral("<b>") << QStringList{Hostile};
     QTest::newRow("a hidden entry stays hidden") << QStringLiteral("helper") << QStringList();
-    QTest::newRow("nothing typed") << QString() << QStringList{Hostile, QStringLiteral("Text Editor")};
+    QTest::newRow("nothing typed") << QString() << QStringList{Hostile, pad, editor, settings};
 }
 
 void TestApplicationChooser::typingNarrowsTheList()
@@ -163,6 +187,103 @@ void TestApplicationChooser::typingNarrowsTheList()
     QTest::keyClicks(chooser.Filter, typed);
     QCOMPARE(rowsOf(chooser), rows);
     QCOMPARE(chooser.ChooseButton->isEnabled(), !rows.isEmpty());
+}
+
+// After every change of the filter its first match is the row Enter chooses,
+// never a row current from before that no longer matches.
+void TestApplicationChooser::narrowingMakesTheFirstMatchCurrent()
+{
+    ApplicationChooser chooser(QStringLiteral("txt"), QString());
+    chooser.show();
+    QTRY_VERIFY(chooser.Listed());
+
+    QTest::keyClicks(chooser.Filter, QStringLiteral("text"));
+    QTest::keyClick(chooser.Filter, Qt::Key_Down);
+    QCOMPARE(chooser.List->currentIndex().data().toString(), QStringLiteral("Text Editor Settings"));
+    chooser.Filter->selectAll();
+    QTest::keyClicks(chooser.Filter, QStringLiteral("pad"));
+    QCOMPARE(chooser.List->currentIndex().data().toString(), QStringLiteral("Mousepad"));
+    chooser.Filter->selectAll();
+    QTest::keyClicks(chooser.Filter, QStringLiteral("e"));
+    QCOMPARE(chooser.List->currentIndex().row(), 0);
+    QTest::keyClicks(chooser.Filter, QStringLiteral("ttings"));
+    QCOMPARE(chooser.List->currentIndex().data().toString(), QStringLiteral("Text Editor Settings"));
+    chooser.Filter->selectAll();
+    QTest::keyClicks(chooser.Filter, QStringLiteral("mouse"));
+    QTest::keyClick(chooser.Filter, Qt::Key_Return);
+    QCOMPARE(chooser.Program(), m_pad);
+}
+
+void TestApplicationChooser::rowsOfOneNameTellTheirFiles()
+{
+    entry(QStringLiteral("other-editor.desktop"), "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=sh\n");
+    ApplicationChooser chooser(QStringLiteral("txt"), QString());
+    chooser.show();
+    QTRY_VERIFY(chooser.Listed());
+    QTest::keyClicks(chooser.Filter, QStringLiteral("editor"));
+    const QStringList rows = rowsOf(chooser);
+    QCOMPARE(rows.size(), 3);
+    QVERIFY(rows.contains(QStringLiteral("Text Editor (org.example.Editor.desktop)")));
+    QVERIFY(rows.contains(QStringLiteral("Text Editor (other-editor.desktop)")));
+    QVERIFY(rows.contains(QStringLiteral("Text Editor Settings")));
+}
+
+// A folder on a file system that stops answering: the reading is held in
+// the open() of a FIFO until the test writes to it. Closing the chooser
+// waits for none of it; the reading is told to stop and ends on its own.
+void TestApplicationChooser::closingNeverWaitsForTheRead()
+{
+    const QByteArray fifo = QFile::encodeName(m_dir->filePath(QStringLiteral("held")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    const auto unblock = [fifo] {
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    };
+    std::atomic<bool> closed{false};
+    std::promise<void> released;
+    // Should the closing wait after all, the test still ends, and fails.
+    std::thread watchdog([&released, unblock] {
+        if (released.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::timeout)
+            unblock();
+    });
+    struct Read
+    {
+        bool closedFirst = false;
+        bool stopped = false;
+        std::size_t listed = 0;
+        QThread *thread = nullptr;
+    };
+    std::promise<Read> ended;
+    auto *chooser = new ApplicationChooser(QStringLiteral("txt"), [&](const std::atomic<bool> &stop) {
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_CLOEXEC);
+        if (reader >= 0)
+            ::close(reader);
+        Read read{closed.load(), stop.load(), 0, QThread::currentThread()};
+        std::vector<InstalledApplication> applications = InstalledApplications(QString(), &stop);
+        read.listed = applications.size();
+        ended.set_value(read);
+        return applications;
+    });
+    chooser->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chooser));
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    QVERIFY(!chooser->isVisible());
+    delete chooser;
+    closed = true;
+    unblock();
+    released.set_value();
+    watchdog.join();
+
+    std::future<Read> done = ended.get_future();
+    QCOMPARE(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const Read read = done.get();
+    QVERIFY(read.closedFirst);
+    QVERIFY(read.stopped);
+    // Told to stop, the reading reads no file.
+    QCOMPARE(read.listed, std::size_t(0));
+    QSignalSpy gone(read.thread, &QObject::destroyed);
+    QTRY_COMPARE(gone.count(), 1);
 }
 
 void TestApplicationChooser::choosingRecordsTheEntrysPath_data()
@@ -183,7 +304,7 @@ void TestApplicationChooser::choosingRecordsTheEntrysPath()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     onChooser([](ApplicationChooser &chooser) {
-        QTest::keyClicks(chooser.Filter, QStringLiteral("edit"));
+        QTest::keyClicks(chooser.Filter, QStringLiteral("example.edit"));
         QTest::keyClick(chooser.Filter, Qt::Key_Return);
     });
     if (change) {

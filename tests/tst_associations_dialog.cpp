@@ -421,7 +421,7 @@ void TestAssociationsDialog::whatCannotStartIsRefusedWithABox_data()
     QTest::addColumn<bool>("refused");
 
     const QByteArray link = "[Desktop Entry]\nType=Link\nURL=https://example.org/\n";
-    const QByteArray application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n";
+    const QByteArray application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=sh %F\n";
     QTest::newRow("a document added") << QStringLiteral("add") << QStringLiteral("notes.md") << QByteArray("x") << true;
     QTest::newRow("a document dropped below the rows")
         << QStringLiteral("drop below") << QStringLiteral("photo.jpeg") << QByteArray("x") << true;

@@ -390,7 +390,7 @@ void TestWindow::whatCannotStartIsRefusedWithABox_data()
     QTest::addColumn<bool>("executable");
     QTest::addColumn<bool>("refused");
 
-    const QByteArray application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=edit %F\n";
+    const QByteArray application = "[Desktop Entry]\nType=Application\nName=Edit\nExec=sh %F\n";
     QTest::newRow("a document") << QStringLiteral("notes.md") << QByteArray("# notes\n") << false << true;
     QTest::newRow("a link entry") << QStringLiteral("site.desktop")
                                   << QByteArray("[Desktop Entry]\nType=Link\nURL=https://example.org/\n") << true

@@ -709,5 +709,9 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>ﾌｧｲﾙ %1 は 16 MiB を越えているので読めません</source>
         <translation>The settings file %1 is larger than 16 MiB and cannot be read</translation>
     </message>
+    <message>
+        <source>%1 を登録しませんでした: プログラム %2 が見つかりません</source>
+        <translation>%1 was not registered: the program %2 was not found</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -26,8 +27,8 @@
 
 namespace {
 
-// The role the filter reads: the name and the entry's id, so that typing a
-// program's own name finds an entry named for what it does.
+// The role the filter reads: the name, the generic name, the keywords and
+// the entry's id, so that typing what a program does or its own name finds it.
 constexpr int FilterRole = Qt::UserRole + 1;
 constexpr int PathRole = Qt::UserRole + 2;
 constexpr int IconSide = 24;
@@ -45,6 +46,15 @@ public:
         beginResetModel();
         m_applications = std::move(applications);
         m_icons.assign(m_applications.size(), std::nullopt);
+        // Two rows of one name show what tells them apart: their files.
+        QHash<QString, int> named;
+        for (const InstalledApplication &application : m_applications)
+            ++named[application.name];
+        m_shown.clear();
+        for (const InstalledApplication &application : m_applications)
+            m_shown << (named.value(application.name) > 1
+                            ? QStringLiteral("%1 (%2)").arg(application.name, application.id)
+                            : application.name);
         endResetModel();
     }
 
@@ -58,7 +68,7 @@ public:
         const InstalledApplication &application = m_applications[row];
         switch (role) {
         case Qt::DisplayRole:
-            return application.name;
+            return m_shown.value(index.row());
         case Qt::ToolTipRole:
             return PlainTip(application.path);
         case Qt::DecorationRole:
@@ -66,7 +76,9 @@ public:
                 m_icons[row] = iconOf(application.icon);
             return *m_icons[row];
         case FilterRole:
-            return application.name + QLatin1Char('\n') + application.id;
+            return QStringList{application.name, application.genericName, application.keywords.join(QLatin1Char('\n')),
+                               application.id}
+                .join(QLatin1Char('\n'));
         case PathRole:
             return application.path;
         default:
@@ -109,10 +121,17 @@ private:
     }
 
     std::vector<InstalledApplication> m_applications;
+    QStringList m_shown;
     mutable std::vector<std::optional<QPixmap>> m_icons;
 };
 
 ApplicationChooser::ApplicationChooser(const QString &caption, const QString &language, QWidget *parent)
+    : ApplicationChooser(
+        caption, [language](const std::atomic<bool> &stop) { return InstalledApplications(language, &stop); }, parent)
+{
+}
+
+ApplicationChooser::ApplicationChooser(const QString &caption, Reader reader, QWidget *parent)
     : QDialog(parent)
     , m_caption(caption)
 {
@@ -180,8 +199,9 @@ ApplicationChooser::ApplicationChooser(const QString &caption, const QString &la
 
     connect(Filter, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_filtered->setFilterFixedString(text);
-        if (!List->currentIndex().isValid() && m_filtered->rowCount() > 0)
-            List->setCurrentIndex(m_filtered->index(0, 0));
+        // The first match is the current row after every change: a row
+        // left current from before may no longer match.
+        List->setCurrentIndex(m_filtered->index(0, 0));
         updateButtons();
     });
     // Up and Down in the filter move through the list, so that typing and
@@ -196,20 +216,21 @@ ApplicationChooser::ApplicationChooser(const QString &caption, const QString &la
     Filter->setFocus();
 
     // Reading hundreds of small files, some on a slow disk, waits for none of
-    // them here: the list fills when they are read. The result goes through
-    // a shared slot, so a dialog closed first is never touched.
+    // them here: the list fills when they are read. The result comes back
+    // through a shared slot and a queued call, so a dialog closed first is
+    // never touched, and the thread ends on its own: a folder that stops
+    // answering never holds the window.
     auto result = std::make_shared<std::vector<InstalledApplication>>();
-    m_reader = QThread::create([result, language] { *result = InstalledApplications(language); });
-    connect(m_reader, &QThread::finished, this, [this, result] { takeApplications(std::move(*result)); });
-    m_reader->start(QThread::LowPriority);
+    QThread *thread = QThread::create([result, stop = m_stop, reader = std::move(reader)] { *result = reader(*stop); });
+    connect(thread, &QThread::finished, this, [this, result] { takeApplications(std::move(*result)); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }
 
 ApplicationChooser::~ApplicationChooser()
 {
-    // The read is bounded (MostDesktopEntries files, each at most
-    // MostDesktopEntryBytes); a dialog closed early waits for its end.
-    m_reader->wait();
-    delete m_reader;
+    // The reading stops between two files, and what it read is dropped.
+    m_stop->store(true);
 }
 
 bool ApplicationChooser::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ApplicationModel;
@@ -13,12 +15,12 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QSortFilterProxyModel;
-class QThread;
 
 // Offers the installed applications for an association, with their names
-// and icons, narrowed to those whose name holds what the user types, and
-// "Other program..." for any file. The entries are read on a thread of their
-// own, so the dialog shows at once however many there are.
+// and icons, narrowed to those whose name, generic name, keywords or file
+// holds what the user types, and "Other program..." for any file. The
+// entries are read on a thread of their own, so the dialog shows at once
+// however many there are, and closes at once however long they take.
 class ApplicationChooser : public QDialog
 {
     Q_OBJECT
@@ -27,6 +29,10 @@ public:
     // language chooses the entries' names: a locale name ("ja_JP"), or empty
     // for the plain Name.
     ApplicationChooser(const QString &caption, const QString &language, QWidget *parent = nullptr);
+    // Reads the applications to offer, on the thread of the reading; stop is
+    // set once the chooser is gone, and what it returns then is dropped.
+    using Reader = std::function<std::vector<InstalledApplication>(const std::atomic<bool> &stop)>;
+    ApplicationChooser(const QString &caption, Reader reader, QWidget *parent = nullptr);
     ~ApplicationChooser() override;
 
     // The program chosen: the path of an application's desktop entry or of
@@ -65,7 +71,7 @@ private:
     ApplicationModel *m_model = nullptr;
     QSortFilterProxyModel *m_filtered = nullptr;
     QLabel *m_status = nullptr;
-    QThread *m_reader = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
     QString m_program;
     bool m_listed = false;
 };
