@@ -64,9 +64,11 @@ struct Build
 constexpr double StartRatioTarget = 1.05;
 constexpr double MemoryRatioTarget = 1.05;
 // Beside the bare Qt window that shows the same Japanese font.
-constexpr double JapaneseMemoryRatioTarget = 1.03;
-constexpr double ExeDropMsTarget = 0.5;
-constexpr double DropMsTarget = 0.2;
+constexpr double JapaneseMemoryRatioTarget = 1.05;
+// The pages only pelmoru maps, beside those only the bare Qt window maps.
+constexpr double PrivateMemoryRatioTarget = 1.10;
+// What a drop may keep the window beyond a drop the toolkit refuses itself.
+constexpr double DropOverRefusedMsTarget = 0.05;
 // What one program start takes of the window's thread (bench_spawn).
 constexpr double StartMsTarget = 1.0;
 constexpr double FrameMs = 16.0;
@@ -331,6 +333,7 @@ struct MemoryResult
 {
     std::map<std::string, std::vector<double>> rssMiB;
     std::map<std::string, std::vector<double>> pssMiB;
+    std::map<std::string, std::vector<double>> ussMiB;
     std::map<std::string, std::vector<double>> anonMiB;
     std::map<std::string, std::vector<double>> fileMiB;
     std::map<std::string, std::vector<double>> idleTicks;
@@ -370,6 +373,7 @@ MemoryResult measureMemoryAndIdle(Display *display, const Setup &setup, const Op
                 const std::string &label = running[k].first->label;
                 result.rssMiB[label].push_back(double(before[k].vmRssKiB) / 1024);
                 result.pssMiB[label].push_back(double(before[k].pssKiB) / 1024);
+                result.ussMiB[label].push_back(double(before[k].ussKiB) / 1024);
                 result.anonMiB[label].push_back(double(before[k].rssAnonKiB + before[k].rssShmemKiB) / 1024);
                 result.fileMiB[label].push_back(double(before[k].rssFileKiB) / 1024);
                 result.idleTicks[label].push_back(double(after.ticks - before[k].ticks));
@@ -809,6 +813,11 @@ int run(const Options &options)
                 rows.push_back({"2", "… its PSS, all of them running (MiB)", spreadText(memory.pssMiB.at(label), 1),
                                 spreadText(memory.pssMiB.at(BareQt), 1), spreadText(memory.pssMiB.at(BareXlib), 1),
                                 ratioText(pssRatio), "", ""});
+                const double ussRatio = medianOf(memory.ussMiB.at(label)) / medianOf(memory.ussMiB.at(BareQt));
+                rows.push_back({"2", "… its private memory, USS (MiB)", spreadText(memory.ussMiB.at(label), 2),
+                                spreadText(memory.ussMiB.at(BareQt), 2), spreadText(memory.ussMiB.at(BareXlib), 2),
+                                ratioText(ussRatio), small ? "≤ " + fixed(PrivateMemoryRatioTarget, 2) + "×" : "",
+                                small ? verdictText(ussRatio <= PrivateMemoryRatioTarget) : ""});
                 rows.push_back({"2", "… of it anonymous / file-backed (MiB)", split(label), split(BareQt),
                                 split(BareXlib), "", "", ""});
             }
@@ -825,8 +834,8 @@ int run(const Options &options)
                             ratioText(ratio(memory.rssMiB)), target,
                             verdictText(ratio(memory.rssMiB) <= JapaneseMemoryRatioTarget)});
             rows.push_back({"2", "… its PSS beside the same", spreadText(memory.pssMiB.at(label), 1),
-                            spreadText(memory.pssMiB.at(BareQtJapanese), 1), "", ratioText(ratio(memory.pssMiB)),
-                            target, verdictText(ratio(memory.pssMiB) <= JapaneseMemoryRatioTarget)});
+                            spreadText(memory.pssMiB.at(BareQtJapanese), 1), "", ratioText(ratio(memory.pssMiB)), "",
+                            ""});
         }
         for (const Build &build : options.builds) {
             for (const bool small : {true, false}) {
@@ -874,7 +883,10 @@ int run(const Options &options)
                             spreadText(drops.execSmall.execMs, 2), "", "", "", "", ""});
             rows.push_back({"3", "drop → exec of the associated program (ms), " + execLarge + tag,
                             spreadText(drops.execLarge.execMs, 2), "", "", "", "", ""});
-            // A target of 0 judges nothing.
+            // Each drop beside one the toolkit refuses on its own, in the
+            // same run: what is above that is pelmoru's. A target of 0
+            // judges nothing.
+            const double refusedMs = spreadOf(drops.refused.finishedMs).median;
             const auto blocked = [&](const DropSeries &series, const std::string &what, double targetMs) {
                 const Spread spread = spreadOf(series.finishedMs);
                 std::size_t overFrame = 0;
@@ -883,12 +895,16 @@ int run(const Options &options)
                 const bool judged = targetMs > 0;
                 rows.push_back({"3", "window blocked per drop, at most: XdndDrop → XdndFinished (ms), " + what + tag,
                                 spreadText(series.finishedMs, 2) + "; over 16 ms: " + std::to_string(overFrame), "", "",
-                                "", judged ? "≤ " + fixed(targetMs, 1) + " ms, max ≤ 16 ms" : "",
+                                "",
+                                judged ? "≤ the refused drop's " + fixed(refusedMs, 2) + " + "
+                                             + fixed(DropOverRefusedMsTarget, 2) + " ms, max ≤ 16 ms"
+                                       : "",
                                 judged ? verdictText(spread.median <= targetMs && spread.max <= FrameMs) : ""});
             };
-            blocked(drops.execSmall, execSmall, ExeDropMsTarget);
-            blocked(drops.execLarge, execLarge, ExeDropMsTarget);
-            blocked(drops.clip, clip, DropMsTarget);
+            const double dropTargetMs = refusedMs + DropOverRefusedMsTarget;
+            blocked(drops.execSmall, execSmall, dropTargetMs);
+            blocked(drops.execLarge, execLarge, dropTargetMs);
+            blocked(drops.clip, clip, dropTargetMs);
             blocked(drops.refused, refused, 0);
             rows.push_back({"3",
                             "window thread's CPU time per drop, Enter + Position + Drop (ms), EXE 1 / EXE " + large

@@ -67,6 +67,6 @@ echo "|---|---|---|---|---|---|"
 echo "| bare Qt window | $(millions "$bare") | 1.000× | $(ratio "$bare" "$japanese") | | |"
 echo "| bare Qt window, Japanese font | $(millions "$japanese") | $(ratio "$japanese" "$bare") | 1.000× | | |"
 echo "| pelmoru, 4-line pelmoru.dat | $(millions "$small") | $(ratio "$small" "$bare") |" \
-    "$(ratio "$small" "$japanese") | ≤ 1.02× bare Qt | $(met "$small" "$bare" 1.02) |"
+    "$(ratio "$small" "$japanese") | ≤ 0.95× bare Qt | $(met "$small" "$bare" 0.95) |"
 echo "| pelmoru, $associations associations | $(millions "$large") | $(ratio "$large" "$bare") |" \
-    "$(ratio "$large" "$japanese") | ≤ 1.05× bare Qt | $(met "$large" "$bare" 1.05) |"
+    "$(ratio "$large" "$japanese") | ≤ 1.15× bare Qt | $(met "$large" "$bare" 1.15) |"

@@ -130,7 +130,9 @@ bool sampleProcess(pid_t pid, ProcessSample &sample)
     sample.rssFileKiB = long(statusValue(status, "RssFile"));
     sample.rssShmemKiB = long(statusValue(status, "RssShmem"));
     sample.threads = int(statusValue(status, "Threads"));
-    sample.pssKiB = long(statusValue(readSmallFile(base + "/smaps_rollup"), "Pss"));
+    const std::string rollup = readSmallFile(base + "/smaps_rollup");
+    sample.pssKiB = long(statusValue(rollup, "Pss"));
+    sample.ussKiB = long(statusValue(rollup, "Private_Clean") + statusValue(rollup, "Private_Dirty"));
 
     // Fields 14 and 15 of stat, counted after the command name, which may
     // hold blanks and parentheses of its own.

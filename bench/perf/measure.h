@@ -51,6 +51,7 @@ struct ProcessSample
     long rssFileKiB = 0;
     long rssShmemKiB = 0;
     long pssKiB = 0;               // the process's share of its pages (smaps_rollup)
+    long ussKiB = 0;               // the pages only it maps: Private_Clean + Private_Dirty
     long long ticks = 0;           // utime + stime of all threads
     long long contextSwitches = 0; // voluntary + involuntary, all threads
     long long cpuNs = 0;           // time on a CPU, all threads (schedstat)
