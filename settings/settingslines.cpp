@@ -6,7 +6,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -143,12 +142,6 @@ void keepOwnerAndMode(int fd, const struct stat &old)
 
 } // namespace
 
-std::uint64_t SettingsLines::nextRevision()
-{
-    static std::atomic<std::uint64_t> revisions{0};
-    return ++revisions;
-}
-
 SettingsLines::SettingsLines(const SettingsLines &other)
 {
     *this = other;
@@ -175,7 +168,6 @@ SettingsLines &SettingsLines::operator=(SettingsLines &&other) noexcept
         m_owned = std::move(other.m_owned);
         m_pieces = std::move(other.m_pieces);
         m_textBytes = other.m_textBytes;
-        changed();
         other.clear();
     }
     return *this;
@@ -187,7 +179,6 @@ void SettingsLines::clear()
     m_owned.clear();
     m_pieces.assign(1, std::string_view());
     m_textBytes = 0;
-    changed();
 }
 
 void SettingsLines::SetText(std::string_view raw)
@@ -232,7 +223,6 @@ void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
     m_owned.clear();
     m_pieces = std::move(pieces);
     m_textBytes = textBytes;
-    changed();
 }
 
 std::string_view SettingsLines::own(std::string_view s)
@@ -352,7 +342,6 @@ void SettingsLines::Put(int i, std::string_view s)
     const std::size_t bytes = m_textBytes - piece.size() + s.size();
     piece = own(s);
     m_textBytes = bytes;
-    changed();
 }
 
 void SettingsLines::Insert(int i, std::string_view s)
@@ -378,7 +367,6 @@ void SettingsLines::Insert(int i, std::initializer_list<std::string_view> lines)
         owned.push_back(own(s));
     m_pieces.insert(m_pieces.begin() + i, owned.begin(), owned.end());
     m_textBytes += added;
-    changed();
 }
 
 void SettingsLines::Delete(const std::vector<int> &places)
@@ -392,11 +380,8 @@ void SettingsLines::Delete(const std::vector<int> &places)
             continue;
         m_pieces[kept++] = m_pieces[i];
     }
-    if (kept == m_pieces.size())
-        return;
     m_pieces.resize(kept);
     // The empty text is one empty piece.
     if (m_pieces.empty())
         m_pieces.emplace_back();
-    changed();
 }

@@ -720,5 +720,9 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>フォルダ %1 を作れません: %2</source>
         <translation>Cannot make the folder %1: %2</translation>
     </message>
+    <message>
+        <source>「DATA END」は表の終わりを示す行なので、拡張子として登録できません</source>
+        <translation>&quot;DATA END&quot; is the line that ends the table, so it cannot be registered as an extension</translation>
+    </message>
 </context>
 </TS>

@@ -411,14 +411,6 @@ void TForm1::changeEvent(QEvent *event)
         m_placer->StateChanged();
 }
 
-// What start-up leaves until the window has painted: the rest of a large
-// table, and the associations worked out from it.
-void TForm1::finishStartUp()
-{
-    Settings.Complete();
-    Actions.PrepareAssociations();
-}
-
 namespace {
 
 // The dialogs' makers, or nullptr once the failure to read them in has been
@@ -592,11 +584,6 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
 bool TForm1::saveForClose(QString &error)
 {
     try {
-        Settings.Complete();
-    } catch (const UserError &failure) {
-        error = failure.text();
-    }
-    try {
         const QPoint place = m_placer->PlaceToSave();
         Settings.Save(place.y(), place.x());
     } catch (const UserError &failure) {
@@ -706,12 +693,6 @@ void TForm1::dropEvent(QDropEvent *event)
 void TForm1::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (!m_startUpFinished) {
-        // Once the window shows, the rest of start-up can run.
-        m_startUpFinished = true;
-        QMetaObject::invokeMethod(
-            this, [this] { RunHandler([this] { finishStartUp(); }); }, Qt::QueuedConnection);
-    }
     m_margin->paint();
 }
 
