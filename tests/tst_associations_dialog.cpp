@@ -89,6 +89,7 @@ private slots:
     void addTakesAnyExtension_data();
     void addTakesAnyExtension();
     void aPeriodAloneAddsNothing();
+    void aKeyReadAsTheMarkerIsRefusedWithABox();
     void whatCannotStartIsRefusedWithABox_data();
     void whatCannotStartIsRefusedWithABox();
     void programWithLineBreakIsReportedAndChangesNothing();
@@ -416,6 +417,22 @@ void TestAssociationsDialog::aPeriodAloneAddsNothing()
     QCOMPARE(dialog.Extension->text(), QStringLiteral("."));
     QVERIFY(!dialog.AddButton->isEnabled());
     QVERIFY(dialog.Matches->text().isEmpty());
+}
+
+void TestAssociationsDialog::aKeyReadAsTheMarkerIsRefusedWithABox()
+{
+    const QString tool = program(QStringLiteral("tool"));
+    const QByteArray before = Head + record("TXT", "/usr/bin/vi", "txt") + Marker;
+    SettingsLines lines = linesOf(before);
+    AssociationsDialog dialog(lines);
+    dialog.ChooseProgram = [&](const QString &) { return tool; };
+    QTest::keyClicks(dialog.Extension, QStringLiteral("Data End"));
+    QCOMPARE(dialog.Extension->text(), QStringLiteral("data end"));
+    dialog.AddButton->click();
+    QCOMPARE(m_reports,
+             QStringList{QStringLiteral("「DATA END」は表の終わりを示す行なので、拡張子として登録できません.")});
+    QCOMPARE(textOf(lines), before);
+    QCOMPARE(dialog.Extension->text(), QStringLiteral("data end"));
 }
 
 void TestAssociationsDialog::whatCannotStartIsRefusedWithABox_data()
