@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -21,11 +22,6 @@ namespace {
 QString fileName(const std::string &path)
 {
     return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-}
-
-UserError cannotOpen(const std::string &path)
-{
-    return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は開けません").arg(displayText(path)));
 }
 
 UserError cannotCreate(const std::string &path)
@@ -194,28 +190,31 @@ void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
     std::string_view raw(bytes.get(), size);
     raw = raw.substr(0, raw.find('\0'));
 
-    std::size_t breaks = 0;
-    for (char c : raw)
-        breaks += c == '\r' || c == '\n';
+    const char *const begin = raw.data();
+    const char *const end = begin + raw.size();
     std::vector<std::string_view> pieces;
-    pieces.reserve(breaks + 1);
+    pieces.reserve(std::size_t(std::count(begin, end, '\n')) + 1);
 
     // Every CR LF, lone CR and lone LF is one break, and counts as two bytes
-    // of the text.
+    // of the text. A line ends at the next LF, or before at a CR.
     std::size_t textBytes = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        pieces.push_back(raw.substr(start, i - start));
-        textBytes += i - start + 2;
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    const char *start = begin;
+    const char *lf = nullptr; // the next LF from start on, or end
+    while (start != end) {
+        if (lf == nullptr || lf < start) {
+            lf = static_cast<const char *>(std::memchr(start, '\n', std::size_t(end - start)));
+            lf = lf != nullptr ? lf : end;
+        }
+        const char *cr = static_cast<const char *>(std::memchr(start, '\r', std::size_t(lf - start)));
+        const char *brk = cr != nullptr ? cr : lf;
+        if (brk == end)
+            break;
+        pieces.emplace_back(start, std::size_t(brk - start));
+        textBytes += std::size_t(brk - start) + 2;
+        start = brk + (brk == cr && lf != end && brk + 1 == lf ? 2 : 1);
     }
-    pieces.push_back(raw.substr(start));
-    textBytes += raw.size() - start;
+    pieces.emplace_back(start, std::size_t(end - start));
+    textBytes += std::size_t(end - start);
     if (textBytes > MaxTextBytes)
         throw tooLarge();
 
@@ -249,7 +248,7 @@ void SettingsLines::LoadFromFile(const std::string &path)
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st = {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw cannotOpen(path);
+        throw CannotOpenError(path);
     // The text ends at the first NUL, and the normalised text is never
     // shorter than the bytes before it: reading one byte past the limit is
     // enough to tell a file that is too large.
@@ -270,7 +269,7 @@ void SettingsLines::LoadFromFile(const std::string &path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw cannotOpen(path);
+            throw CannotOpenError(path);
         if (got == 0)
             break;
         size += std::size_t(got);
