@@ -155,15 +155,15 @@ std::string DropActions::ProgramFor(const std::string &name)
 {
     const SettingsLines &lines = m_settings.Lines();
     const std::string last3 = ExtensionOf(name);
-    std::string program = m_programs.Find(lines, last3);
+    std::string program = FindProgram(lines, last3);
     if (!program.empty())
         return program;
     // Only when the last three characters find nothing: the name's own
-    // extension, of any length.
+    // extension, of any length, among the records' keys.
     const std::string extension = RealExtensionOf(name);
     if (extension.empty() || extension == last3)
         return program;
-    return m_programs.Find(lines, extension);
+    return FindRecordedProgram(lines, extension);
 }
 
 DropAnswer DropActions::RunAssociatedProgram(const std::string &DroppedName)
@@ -264,11 +264,6 @@ DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
     const DropAnswer answer = error == 0 || terminals.empty() ? done() : failed(terminals.front().front(), error);
     m_starter.StartFirstOf(terminals, folder, lateFailure(folder, ECHILD, true));
     return answer;
-}
-
-void DropActions::PrepareAssociations()
-{
-    m_programs.Find(m_settings.Lines(), std::string_view());
 }
 
 DropAnswer DropActions::CopyNameToClipboard(const std::string &DroppedName)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "actions/droppage.h"
-#include "settings/associations.h"
 #include "settings/preferences.h"
 
 #include <functional>
@@ -54,8 +53,8 @@ public:
     DropAnswer ActOnNames(const std::vector<std::string> &names, DropPage page);
 
     // The program recorded for a name: the one of its last three characters,
-    // or, when they have none, the one of its own extension (RealExtensionOf);
-    // empty when neither has one.
+    // or, when they have none, the one of its own extension (RealExtensionOf)
+    // among the records' keys; empty when neither has one.
     std::string ProgramFor(const std::string &name);
 
     // Opens DroppedName with the program recorded for it (ProgramFor); a
@@ -74,10 +73,6 @@ public:
     DropAnswer OpenDosPrompt(const std::string &DroppedName);
     // Puts DroppedName on the clipboard, in the chosen form.
     DropAnswer CopyNameToClipboard(const std::string &DroppedName);
-
-    // Works out the associations of the table now, so that the next drop
-    // only looks its extension up.
-    void PrepareAssociations();
 
     // The preferences drops follow: whether every name acts, and the
     // clipboard's form.
@@ -117,7 +112,6 @@ private:
     ProcessStarter &m_starter;
     ClipboardSink &m_clipboard;
     std::string m_startDir;
-    ProgramIndex m_programs;
     Preferences m_preferences;
     // Shared with the starts still watched, which may end after this.
     std::shared_ptr<std::function<void(const DropAnswer &)>> m_lateAnswer

@@ -78,30 +78,17 @@ void BM_FindProgramHit(benchmark::State &state)
 }
 BENCHMARK(BM_FindProgramHit)->Unit(benchmark::kMillisecond);
 
-// What a drop pays once the table's index is worked out.
-void BM_ProgramIndexHit(benchmark::State &state)
+// What a name whose last three characters find nothing pays on top: the
+// walk again, for its own extension.
+void BM_FindRecordedProgramMiss(benchmark::State &state)
 {
     const SettingsLines &lines = largeTable();
-    const std::string ext = AssociationKey(Associations - 1);
-    ProgramIndex index;
     for (auto _ : state)
-        benchmark::DoNotOptimize(index.Find(lines, ext));
-    if (index.Find(lines, ext) != AssociationProgram(Associations - 1))
-        state.SkipWithError("the newest record was not found");
+        benchmark::DoNotOptimize(FindRecordedProgram(lines, "markdown"));
+    if (!FindRecordedProgram(lines, "markdown").empty())
+        state.SkipWithError("the missing extension was found");
 }
-BENCHMARK(BM_ProgramIndexHit)->Unit(benchmark::kMicrosecond);
-
-// What the first drop after a change of the table pays.
-void BM_ProgramIndexBuild(benchmark::State &state)
-{
-    const SettingsLines &lines = largeTable();
-    const std::string ext = AssociationKey(Associations - 1);
-    for (auto _ : state) {
-        ProgramIndex index;
-        benchmark::DoNotOptimize(index.Find(lines, ext));
-    }
-}
-BENCHMARK(BM_ProgramIndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindRecordedProgramMiss)->Unit(benchmark::kMillisecond);
 
 // What the association list pays to open on a large table.
 void BM_ListAssociations(benchmark::State &state)

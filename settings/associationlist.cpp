@@ -98,6 +98,13 @@ std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines)
     return entries;
 }
 
+bool AddAssociation(SettingsLines &lines, const QString &typedExtension, std::string_view program)
+{
+    const TableRange range = tableRange(lines);
+    const bool marked = range.end >= range.first && range.end < lines.Count();
+    return RecordAssociationAbove(lines, marked ? range.end : lines.Count() - 1, typedExtension, program);
+}
+
 bool RemoveAssociation(SettingsLines &lines, std::string_view extension)
 {
     std::vector<int> doomed;
@@ -139,6 +146,6 @@ bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::st
     lines.Put(newest + 1, program);
     lines.Put(newest + 3, program);
     if (!wins)
-        RecordAssociation(lines, QString::fromStdString(key), program);
+        AddAssociation(lines, QString::fromStdString(key), program);
     return true;
 }

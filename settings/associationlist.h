@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +28,18 @@ struct AssociationEntry
 // One entry for every key that has a record, sorted by key.
 std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines);
 
+// Records the key as RecordAssociation does, but above the table's marker,
+// where the look-up reaches it, also when lines follow the marker; above the
+// last line when there is no marker below the first lines. Returns and
+// throws as RecordAssociationAbove does.
+bool AddAssociation(SettingsLines &lines, const QString &typedExtension, std::string_view program);
+
 // Removes every record of the key, so that no older one takes its place.
 // Returns whether there was one.
 bool RemoveAssociation(SettingsLines &lines, std::string_view extension);
 
 // Gives the key's newest record the program, in place; when a line below it
-// would still win, records the key anew as RecordAssociation does. Returns
+// would still win, records the key anew as AddAssociation does. Returns
 // false, changing nothing, when the key has no record or the program is
 // empty. Throws UserError for a program whose name cannot stand on one line.
 bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::string_view program);

@@ -9,46 +9,10 @@ std::string FindProgram(const SettingsLines &lines, std::string_view ext)
     return place < 0 ? std::string() : std::string(lines.Get(place));
 }
 
-namespace {
-
-constexpr std::size_t ShortKey = 3;
-
-std::uint32_t packed(std::string_view key)
+std::string FindRecordedProgram(const SettingsLines &lines, std::string_view ext)
 {
-    std::uint32_t value = std::uint32_t(key.size()) << 24;
-    for (std::size_t i = 0; i < key.size(); ++i)
-        value |= std::uint32_t(static_cast<unsigned char>(key[i])) << (8 * (2 - i));
-    return value;
-}
-
-} // namespace
-
-void ProgramIndex::build(const SettingsLines &lines)
-{
-    m_lastKey.clear();
-    m_lastLongKey.clear();
-    ForEachKeyLine(lines, [this](int i, std::string_view s) {
-        if (s.size() <= ShortKey)
-            m_lastKey[packed(s)] = i;
-        else if (s.size() <= MostKeyBytes && s.find('/') == std::string_view::npos)
-            m_lastLongKey[std::string(s)] = i;
-    });
-    m_lines = &lines;
-    m_revision = lines.Revision();
-}
-
-std::string ProgramIndex::Find(const SettingsLines &lines, std::string_view ext)
-{
-    if (ext.size() > MostKeyBytes || ext.find('/') != std::string_view::npos)
-        return FindProgram(lines, ext);
-    if (m_lines != &lines || m_revision != lines.Revision())
-        build(lines);
-    if (ext.size() > ShortKey) {
-        const auto found = m_lastLongKey.find(std::string(ext));
-        return found == m_lastLongKey.end() ? std::string() : std::string(lines.Get(found->second + 1));
-    }
-    const auto found = m_lastKey.find(packed(ext));
-    return found == m_lastKey.end() ? std::string() : std::string(lines.Get(found->second + 1));
+    const int place = ProgramPlace(lines, ext, FirstRecordLine);
+    return place < 0 ? std::string() : std::string(lines.Get(place));
 }
 
 std::array<std::string, 4> AssociationRecord(const QString &typedExtension, std::string_view program)
@@ -66,17 +30,26 @@ std::size_t RecordBytes(const std::array<std::string, 4> &record)
     return bytes;
 }
 
-bool RecordAssociation(SettingsLines &lines, const QString &typedExtension, std::string_view program)
+bool RecordAssociationAbove(SettingsLines &lines, int above, const QString &typedExtension, std::string_view program)
 {
     if (typedExtension.isEmpty() || program.empty())
         return false;
     RefuseLineBreaks(program);
-    const int n = lines.Count();
-    if (n == 0)
+    // The record's first line would end the table: every record after it
+    // would be out of reach.
+    const std::array<std::string, 4> record = AssociationRecord(typedExtension, program);
+    if (record[0] == DataEnd)
+        throw UserError(QCoreApplication::translate(
+            "UserError", "「DATA END」は表の終わりを示す行なので、拡張子として登録できません"));
+    if (above < 0 || above >= lines.Count())
         return false;
     // All four lines or none: a record that would take the table past what
     // loads again is refused whole.
-    const std::array<std::string, 4> record = AssociationRecord(typedExtension, program);
-    lines.Insert(n - 1, {record[0], record[1], record[2], record[3]});
+    lines.Insert(above, {record[0], record[1], record[2], record[3]});
     return true;
+}
+
+bool RecordAssociation(SettingsLines &lines, const QString &typedExtension, std::string_view program)
+{
+    return RecordAssociationAbove(lines, lines.Count() - 1, typedExtension, program);
 }

@@ -18,35 +18,8 @@ Settings::Settings(std::string path)
 void Settings::Load()
 {
     m_readable = false;
-    m_whole = LoadSettingsHead(m_lines, m_path, &m_headFrom);
+    LoadSettings(m_lines, m_path);
     m_readable = true;
-}
-
-void Settings::Complete()
-{
-    if (m_whole)
-        return;
-    m_whole = true;
-    try {
-        // A file replaced or changed since its head was read would mix two
-        // tables, and a vanished one would look like a first run.
-        if (IdentityOf(m_path) != m_headFrom)
-            throw CannotOpenError(m_path);
-        ::SettingsLines whole;
-        whole.LoadFromFile(m_path);
-        if (IdentityOf(m_path) != m_headFrom)
-            throw CannotOpenError(m_path);
-        m_lines = std::move(whole);
-    } catch (const UserError &) {
-        m_readable = false;
-        throw;
-    }
-}
-
-SettingsLines &Settings::Lines()
-{
-    Complete();
-    return m_lines;
 }
 
 bool Settings::OnTop() const
@@ -56,7 +29,7 @@ bool Settings::OnTop() const
 
 void Settings::SetOnTop(bool onTop)
 {
-    Lines().Put(OnTopLine, onTop ? OnTopWord : NormalWord);
+    m_lines.Put(OnTopLine, onTop ? OnTopWord : NormalWord);
 }
 
 int Settings::Top() const
@@ -71,7 +44,6 @@ int Settings::Left() const
 
 bool Settings::Save(int top, int left)
 {
-    Complete();
     if (!m_readable)
         return false;
     const std::string topLine = std::to_string(top);

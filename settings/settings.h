@@ -6,12 +6,8 @@
 #include <string>
 
 // The settings of one start folder for the run: the path of pelmoru.dat, its
-// lines, and their life from the first read to the save at close.
-//
-// A large file is read in two steps: its first three lines before the window
-// shows, the rest once it is up. Whoever asks for the table gets it whole,
-// read from the very file the first lines came from; a file that cannot be
-// read, or that changed in between, is reported once and never saved over.
+// lines, and their life from the read before the window shows to the save at
+// close. A file that cannot be read is reported once and never saved over.
 class Settings
 {
 public:
@@ -28,18 +24,12 @@ public:
 
     const std::string &Path() const { return m_path; }
 
-    // Reads what the window needs before it shows (the whole file when it
-    // is small). Throws UserError when the file exists but cannot be read;
-    // the settings are then never saved.
+    // Reads the whole file (LoadSettings). Throws UserError when the file
+    // exists but cannot be read; the settings are then never saved.
     void Load();
 
-    // Reads the rest of a large table, when only its head is loaded. Throws
-    // UserError once when the file cannot be read, or is no longer the file
-    // the head came from; the table then stays the head and is never saved.
-    void Complete();
-
     // The whole table, for reading and for edits.
-    SettingsLines &Lines();
+    SettingsLines &Lines() { return m_lines; }
 
     bool OnTop() const;
     void SetOnTop(bool onTop);
@@ -60,7 +50,5 @@ public:
 private:
     std::string m_path;
     ::SettingsLines m_lines;
-    FileIdentity m_headFrom;
     bool m_readable = false;
-    bool m_whole = true;
 };

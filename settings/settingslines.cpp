@@ -7,10 +7,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -146,12 +146,6 @@ void keepOwnerAndMode(int fd, const struct stat &old)
 
 } // namespace
 
-std::uint64_t SettingsLines::nextRevision()
-{
-    static std::atomic<std::uint64_t> revisions{0};
-    return ++revisions;
-}
-
 SettingsLines::SettingsLines(const SettingsLines &other)
 {
     *this = other;
@@ -178,7 +172,6 @@ SettingsLines &SettingsLines::operator=(SettingsLines &&other) noexcept
         m_owned = std::move(other.m_owned);
         m_pieces = std::move(other.m_pieces);
         m_textBytes = other.m_textBytes;
-        changed();
         other.clear();
     }
     return *this;
@@ -190,7 +183,6 @@ void SettingsLines::clear()
     m_owned.clear();
     m_pieces.assign(1, std::string_view());
     m_textBytes = 0;
-    changed();
 }
 
 void SettingsLines::SetText(std::string_view raw)
@@ -206,28 +198,31 @@ void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
     std::string_view raw(bytes.get(), size);
     raw = raw.substr(0, raw.find('\0'));
 
-    std::size_t breaks = 0;
-    for (char c : raw)
-        breaks += c == '\r' || c == '\n';
+    const char *const begin = raw.data();
+    const char *const end = begin + raw.size();
     std::vector<std::string_view> pieces;
-    pieces.reserve(breaks + 1);
+    pieces.reserve(std::size_t(std::count(begin, end, '\n')) + 1);
 
     // Every CR LF, lone CR and lone LF is one break, and counts as two bytes
-    // of the text.
+    // of the text. A line ends at the next LF, or before at a CR.
     std::size_t textBytes = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        pieces.push_back(raw.substr(start, i - start));
-        textBytes += i - start + 2;
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    const char *start = begin;
+    const char *lf = nullptr; // the next LF from start on, or end
+    while (start != end) {
+        if (lf == nullptr || lf < start) {
+            lf = static_cast<const char *>(std::memchr(start, '\n', std::size_t(end - start)));
+            lf = lf != nullptr ? lf : end;
+        }
+        const char *cr = static_cast<const char *>(std::memchr(start, '\r', std::size_t(lf - start)));
+        const char *brk = cr != nullptr ? cr : lf;
+        if (brk == end)
+            break;
+        pieces.emplace_back(start, std::size_t(brk - start));
+        textBytes += std::size_t(brk - start) + 2;
+        start = brk + (brk == cr && lf != end && brk + 1 == lf ? 2 : 1);
     }
-    pieces.push_back(raw.substr(start));
-    textBytes += raw.size() - start;
+    pieces.emplace_back(start, std::size_t(end - start));
+    textBytes += std::size_t(end - start);
     if (textBytes > MaxTextBytes)
         throw tooLarge();
 
@@ -235,7 +230,6 @@ void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
     m_owned.clear();
     m_pieces = std::move(pieces);
     m_textBytes = textBytes;
-    changed();
 }
 
 std::string_view SettingsLines::own(std::string_view s)
@@ -339,7 +333,6 @@ void SettingsLines::Put(int i, std::string_view s)
     const std::size_t bytes = m_textBytes - piece.size() + s.size();
     piece = own(s);
     m_textBytes = bytes;
-    changed();
 }
 
 void SettingsLines::Insert(int i, std::string_view s)
@@ -365,7 +358,6 @@ void SettingsLines::Insert(int i, std::initializer_list<std::string_view> lines)
         owned.push_back(own(s));
     m_pieces.insert(m_pieces.begin() + i, owned.begin(), owned.end());
     m_textBytes += added;
-    changed();
 }
 
 void SettingsLines::Delete(const std::vector<int> &places)
@@ -379,11 +371,8 @@ void SettingsLines::Delete(const std::vector<int> &places)
             continue;
         m_pieces[kept++] = m_pieces[i];
     }
-    if (kept == m_pieces.size())
-        return;
     m_pieces.resize(kept);
     // The empty text is one empty piece.
     if (m_pieces.empty())
         m_pieces.emplace_back();
-    changed();
 }

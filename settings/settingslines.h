@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -62,18 +61,12 @@ public:
     // in one pass; places outside the list are passed over.
     void Delete(const std::vector<int> &places);
 
-    // Changes with every change of the list, and is never the same for two
-    // lists: what is worked out from a list holds while this stays the same.
-    std::uint64_t Revision() const { return m_revision; }
-
 private:
     // Takes the bytes of a text as the whole list, or throws and changes
     // nothing when the text is too large.
     void adopt(std::unique_ptr<char[]> bytes, std::size_t size);
     std::string_view own(std::string_view s);
     void clear();
-    void changed() { m_revision = nextRevision(); }
-    static std::uint64_t nextRevision();
 
     // The pieces are views: into the bytes the text was loaded from (line
     // breaks are never part of a piece, so they need no rewriting), or into
@@ -85,5 +78,4 @@ private:
     std::vector<std::string_view> m_pieces{std::string_view()};
     // The size of Text(), kept up to date by every change.
     std::size_t m_textBytes = 0;
-    std::uint64_t m_revision = nextRevision();
 };

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -187,7 +187,12 @@ INSTANTIATE_TEST_SUITE_P(associationlist, ChangeAssociationGives,
         Change{"a_hand_written_pair_below_makes_a_new_record",
                Head + record("TXT", Editor, "txt") + "txt\r\n/opt/hand\r\n" + Marker, "txt", "/usr/bin/nano",
                Head + record("TXT", "/usr/bin/nano", "txt") + "txt\r\n/opt/hand\r\n" + record("TXT", "/usr/bin/nano", "txt")
-                   + Marker}),
+                   + Marker},
+        Change{"the_new_record_goes_above_the_marker_when_lines_follow_it",
+               Head + record("TXT", Editor, "txt") + "txt\r\n/opt/hand\r\n" + Marker + "after\r\n", "txt",
+               "/usr/bin/nano",
+               Head + record("TXT", "/usr/bin/nano", "txt") + "txt\r\n/opt/hand\r\n" + record("TXT", "/usr/bin/nano", "txt")
+                   + Marker + "after\r\n"}),
     rowName<Change>);
 
 TEST(associationlist, ChangeOfAKeyWithoutARecordOrToNoProgramChangesNothing)
@@ -220,13 +225,103 @@ TEST(associationlist, ChangeToAProgramWithALineBreakIsRefused)
 TEST(associationlist, AnAddedAssociationIsListed)
 {
     SettingsLines lines = linesOf(Head + record("PDF", Viewer, "pdf") + Marker);
-    ASSERT_TRUE(RecordAssociation(lines, QStringLiteral("txt"), "/usr/bin/vi"));
-    ASSERT_TRUE(RecordAssociation(lines, QStringLiteral("txt"), Editor));
+    ASSERT_TRUE(AddAssociation(lines, QStringLiteral("txt"), "/usr/bin/vi"));
+    ASSERT_TRUE(AddAssociation(lines, QStringLiteral("txt"), Editor));
     EXPECT_EQ(ListAssociations(lines), (Entries{{"pdf", Viewer}, {"txt", Editor}}));
     EXPECT_EQ(lines.Text(),
               Head + record("PDF", Viewer, "pdf") + record("TXT", "/usr/bin/vi", "txt") + record("TXT", Editor, "txt")
                   + Marker);
 }
+
+// Where the list adds: above the marker, where a drop finds the record, also
+// in a table written by hand with lines after the marker.
+struct Addition
+{
+    const char *name;
+    std::string text;
+    std::string expected;
+};
+
+class AddAssociationPuts : public ::testing::TestWithParam<Addition>
+{
+};
+
+TEST_P(AddAssociationPuts, TheRecordWhereADropFindsIt)
+{
+    const Addition &row = GetParam();
+    SettingsLines lines = linesOf(row.text);
+    ASSERT_TRUE(AddAssociation(lines, QStringLiteral("txt"), Editor));
+    EXPECT_EQ(escaped(lines.Text()), escaped(row.expected));
+    EXPECT_EQ(FindProgram(lines, "txt"), Editor);
+    EXPECT_EQ(FindProgram(lines, "TXT"), Editor);
+    const Entries listed = ListAssociations(lines);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), AssociationEntry{"txt", Editor}), listed.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(associationlist, AddAssociationPuts,
+    ::testing::Values(
+        Addition{"a_fresh_table", Head + Marker, Head + record("TXT", Editor, "txt") + Marker},
+        Addition{"a_marker_without_a_final_break", Head + "DATA END", Head + record("TXT", Editor, "txt") + "DATA END"},
+        Addition{"blank_lines_after_the_marker", Head + Marker + "\r\n\r\n",
+                 Head + record("TXT", Editor, "txt") + Marker + "\r\n\r\n"},
+        Addition{"lines_and_records_after_the_marker",
+                 Head + record("PDF", Viewer, "pdf") + Marker + "after\r\n" + record("TXT", "/usr/bin/vi", "txt"),
+                 Head + record("PDF", Viewer, "pdf") + record("TXT", Editor, "txt") + Marker + "after\r\n"
+                     + record("TXT", "/usr/bin/vi", "txt")},
+        Addition{"without_a_marker_above_the_last_line", Head + "TXT\r\n/usr/bin/vi\r\n",
+                 Head + "TXT\r\n" + record("TXT", Editor, "txt") + "/usr/bin/vi\r\n"}),
+    rowName<Addition>);
+
+// A key whose upper-case line reads as the marker would end the table above
+// every record added after it: such a key is refused, and nothing else is.
+struct MarkerKey
+{
+    const char *name;
+    QString typed;
+    bool refused;
+};
+
+class AddAssociationOfAKey : public ::testing::TestWithParam<MarkerKey>
+{
+};
+
+TEST_P(AddAssociationOfAKey, IsRefusedWhenItReadsAsTheMarker)
+{
+    const MarkerKey &row = GetParam();
+    const std::string before = Head + record("PDF", Viewer, "pdf") + Marker;
+    SettingsLines lines = linesOf(before);
+    std::string error = "(no error)";
+    try {
+        AddAssociation(lines, row.typed, Editor);
+    } catch (const UserError &e) {
+        error = e.text().toStdString();
+    }
+    if (row.refused) {
+        EXPECT_EQ(error, "「DATA END」は表の終わりを示す行なので、拡張子として登録できません");
+        EXPECT_EQ(lines.Text(), before);
+    } else {
+        EXPECT_EQ(error, "(no error)");
+    }
+    // What is added afterwards is listed and found.
+    ASSERT_TRUE(AddAssociation(lines, QStringLiteral("txt"), "/usr/bin/vi"));
+    EXPECT_EQ(FindProgram(lines, "txt"), "/usr/bin/vi");
+    Entries expected{{"pdf", Viewer}, {"txt", "/usr/bin/vi"}};
+    if (!row.refused)
+        expected.push_back({row.typed.toStdString(), Editor});
+    std::sort(expected.begin(), expected.end(),
+              [](const AssociationEntry &a, const AssociationEntry &b) { return a.extension < b.extension; });
+    EXPECT_EQ(ListAssociations(lines), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(associationlist, AddAssociationOfAKey,
+    ::testing::Values(MarkerKey{"the_marker_in_lower_case", QStringLiteral("data end"), true},
+                      MarkerKey{"the_marker_itself", QStringLiteral("DATA END"), true},
+                      MarkerKey{"mixed_case", QStringLiteral("Data End"), true},
+                      MarkerKey{"a_blank_after_it", QStringLiteral("data end "), false},
+                      MarkerKey{"a_blank_before_it", QStringLiteral(" data end"), false},
+                      MarkerKey{"two_blanks_inside", QStringLiteral("data  end"), false},
+                      MarkerKey{"without_the_blank", QStringLiteral("dataend"), false}),
+    rowName<MarkerKey>);
 
 // --- At the size limit -------------------------------------------------------------
 
@@ -258,7 +353,6 @@ TEST_P(RefusedForItsSize, ChangesNothing)
 {
     const Refusal &row = GetParam();
     SettingsLines lines = linesOf(row.text);
-    const std::uint64_t revision = lines.Revision();
     try {
         row.edit(lines);
         ADD_FAILURE() << "not refused";
@@ -266,7 +360,6 @@ TEST_P(RefusedForItsSize, ChangesNothing)
         EXPECT_EQ(error.text().toStdString(), TooLarge);
     }
     EXPECT_TRUE(lines.Text() == row.text) << "the table changed";
-    EXPECT_EQ(lines.Revision(), revision);
 }
 
 INSTANTIATE_TEST_SUITE_P(associationlist, RefusedForItsSize,
@@ -280,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(associationlist, RefusedForItsSize,
                 nearLimit(record("TXT", Editor, "txt") + "txt\r\n/opt/hand\r\n", 20),
                 [](SettingsLines &l) { ChangeAssociation(l, "txt", "/usr/bin/mousepaX"); }},
         Refusal{"an_addition_in_the_list", nearLimit(record("TXT", Editor, "txt"), 150),
-                [](SettingsLines &l) { RecordAssociation(l, QStringLiteral("abc"), Longer); }},
+                [](SettingsLines &l) { AddAssociation(l, QStringLiteral("abc"), Longer); }},
         Refusal{"a_registration_from_the_panel_in_upper_case", nearLimit(record("TXT", Editor, "txt"), 150),
                 [](SettingsLines &l) { RecordAssociation(l, QStringLiteral("ABC"), Longer); }}),
     rowName<Refusal>);

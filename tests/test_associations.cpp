@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
 
@@ -41,9 +40,6 @@ TEST_P(FindProgramScan, GivesTheProgram)
     const Lookup &row = GetParam();
     const SettingsLines lines = linesOf(row.text);
     EXPECT_EQ(FindProgram(lines, row.ext), row.program);
-    ProgramIndex index;
-    EXPECT_EQ(index.Find(lines, row.ext), row.program) << "through the index";
-    EXPECT_EQ(index.Find(lines, row.ext), row.program) << "through the index, again";
 }
 
 const std::string OneRecord = Head + record("TXT", Editor, "txt") + Marker;
@@ -87,55 +83,32 @@ INSTANTIATE_TEST_SUITE_P(associations, FindProgramScan,
                Head + "/usr/bin/viewer\r\n/usr/bin/other\r\n" + Marker, "/usr/bin/viewer", "/usr/bin/other"}),
     rowName<Lookup>);
 
-// --- ProgramIndex: the list changes after a look-up ------------------------------
+// --- FindRecordedProgram: a name's own extension -------------------------------
 
-struct Change
-{
-    const char *name;
-    std::function<void(SettingsLines &)> change;
-    std::string ext;
-    std::string program;
-};
-
-class ProgramIndexFollows : public ::testing::TestWithParam<Change>
+class FindRecordedProgramScan : public ::testing::TestWithParam<Lookup>
 {
 };
 
-TEST_P(ProgramIndexFollows, EveryChangeOfTheList)
+TEST_P(FindRecordedProgramScan, GivesTheProgramOfARecordOnly)
 {
-    const Change &row = GetParam();
-    SettingsLines lines = linesOf(OneRecord);
-    ProgramIndex index;
-    ASSERT_EQ(index.Find(lines, "txt"), Editor);
-    row.change(lines);
-    EXPECT_EQ(index.Find(lines, row.ext), row.program);
-    EXPECT_EQ(FindProgram(lines, row.ext), row.program);
+    const Lookup &row = GetParam();
+    EXPECT_EQ(FindRecordedProgram(linesOf(row.text), row.ext), row.program);
 }
 
-INSTANTIATE_TEST_SUITE_P(associations, ProgramIndexFollows,
+INSTANTIATE_TEST_SUITE_P(associations, FindRecordedProgramScan,
     ::testing::Values(
-        Change{"a_newer_registration", [](SettingsLines &l) { RecordAssociation(l, "txt", "/usr/bin/vi"); }, "txt",
-               "/usr/bin/vi"},
-        Change{"a_registration_of_another_extension",
-               [](SettingsLines &l) { RecordAssociation(l, "md", "/usr/bin/retext"); }, "md", "/usr/bin/retext"},
-        Change{"a_key_line_put_over", [](SettingsLines &l) { l.Put(5, "doc"); }, "txt", ""},
-        Change{"a_program_line_put_over", [](SettingsLines &l) { l.Put(6, "/usr/bin/nano"); }, "txt",
-               "/usr/bin/nano"},
-        Change{"a_line_inserted_above_the_keys", [](SettingsLines &l) { l.Insert(0, "txt"); }, "txt", Editor},
-        Change{"a_marker_inserted_above_the_keys", [](SettingsLines &l) { l.Insert(3, "DATA END"); }, "txt", ""},
-        Change{"the_whole_text_replaced", [](SettingsLines &l) { l.SetText(Head + record("TXT", "/bin/ed", "txt")); },
-               "txt", "/bin/ed"},
-        Change{"a_copy_of_another_list",
-               [](SettingsLines &l) {
-                   const SettingsLines other = linesOf(Head + record("PNG", "/usr/bin/gimp", "png") + Marker);
-                   l = other;
-               },
-               "png",
-               "/usr/bin/gimp"},
-        Change{"another_list_moved_in",
-               [](SettingsLines &l) { l = linesOf(Head + record("PDF", "/usr/bin/evince", "pdf") + Marker); },
-               "pdf", "/usr/bin/evince"}),
-    rowName<Change>);
+        Lookup{"the_on_top_flag_is_no_key", Head + Marker, "nomal", ""},
+        Lookup{"the_top_is_no_key", Head + Marker, "177", ""},
+        Lookup{"the_left_is_no_key", "ontop\r\n177\r\nmarkdown\r\n/usr/bin/x\r\n" + Marker, "markdown", ""},
+        Lookup{"a_record", Head + record("JPEG", "/usr/bin/viewer", "jpeg") + Marker, "jpeg", "/usr/bin/viewer"},
+        Lookup{"a_pair_written_by_hand", Head + "markdown\r\n/usr/bin/retext\r\n" + Marker, "markdown",
+               "/usr/bin/retext"},
+        Lookup{"the_newest_record_wins",
+               Head + record("JPEG", "/usr/bin/old", "jpeg") + record("JPEG", "/usr/bin/viewer", "jpeg") + Marker,
+               "JPEG", "/usr/bin/viewer"},
+        Lookup{"a_record_after_the_marker_is_unreachable", Head + Marker + record("JPEG", Editor, "jpeg"), "jpeg",
+               ""}),
+    rowName<Lookup>);
 
 // --- RecordAssociation: what is recorded ---------------------------------------
 

@@ -130,7 +130,13 @@ INSTANTIATE_TEST_SUITE_P(dropactions, AssociatedProgramGets,
         AssociatedRow{"AHiddenNameIsNoExtension",
                       {{"profile", Editor}}, "/home/u/.profile", {"xdg-open", "/home/u/.profile"}},
         AssociatedRow{"MixedCaseLongExtensionMatchesNoKey",
-                      {{"jpeg", "/usr/bin/viewer"}}, "/pic/photo.Jpeg", {"xdg-open", "/pic/photo.Jpeg"}}),
+                      {{"jpeg", "/usr/bin/viewer"}}, "/pic/photo.Jpeg", {"xdg-open", "/pic/photo.Jpeg"}},
+        // The name's own extension is looked up among the records only; the
+        // last three characters still walk every line from the first.
+        AssociatedRow{"AnOwnExtensionNeverFindsTheOnTopFlag", {}, "/doc/notes.nomal", {"xdg-open", "/doc/notes.nomal"}},
+        AssociatedRow{"AnOwnExtensionFindsARecordBelowTheFirstLines",
+                      {{"nomal", Editor}}, "/doc/notes.nomal", {Editor, "/doc/notes.nomal"}},
+        AssociatedRow{"TheLastThreeCharactersStillReachTheTopLine", {}, "/doc/report.177", {"322", "/doc/report.177"}}),
     rowName<AssociatedRow>);
 
 // A desktop entry as the program ---------------------------------------------------

@@ -8,17 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// A table too large to be read before the window shows: its head, then
-// thousands of records, then the end marker.
+// A large table: its head, then thousands of pairs, then the end marker.
 std::string largeTable(const std::string &head)
 {
     std::string table = head;
@@ -51,19 +48,21 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(SettingsLife, TheHeadIsEnoughToPlaceTheWindow)
+TEST_F(SettingsLife, ALargeTableIsReadWholeByLoad)
 {
-    writeBytes(path(), largeTable(Head));
+    const std::string table = largeTable(Head);
+    writeBytes(path(), table);
     Settings settings(path());
     settings.Load();
     EXPECT_TRUE(settings.OnTop());
     EXPECT_EQ(settings.Top(), 40);
     EXPECT_EQ(settings.Left(), 60);
     EXPECT_TRUE(settings.Readable());
+    EXPECT_TRUE(settings.Lines().Text() == table);
 }
 
-// Whatever touches the table first, before the rest was read, the file saved
-// afterwards is the whole table with that change.
+// Whatever touches the table, the file saved afterwards is the whole table
+// with that change.
 struct FirstUseRow
 {
     std::string name;
@@ -102,54 +101,6 @@ INSTANTIATE_TEST_SUITE_P(settings, SettingsFirstUse,
                     [](Settings &s) { EXPECT_EQ(FindProgram(s.Lines(), "999"), "/usr/bin/program-999"); },
                     [](const std::string &table) { return table; }}),
     rowName<FirstUseRow>);
-
-// A file that changes between the two reads is reported and never saved
-// over: neither a vanished one, which would look like a first run, nor a
-// replaced one, whose head would be mixed with another table.
-struct ChangeRow
-{
-    std::string name;
-    std::function<void(const std::string &path)> change;
-};
-
-class SettingsChangedBetweenReads : public SettingsLife, public ::testing::WithParamInterface<ChangeRow>
-{
-};
-
-TEST_P(SettingsChangedBetweenReads, IsReportedAndNeverSavedOver)
-{
-    writeBytes(path(), largeTable(Head));
-    Settings settings(path());
-    settings.Load();
-    GetParam().change(path());
-    const std::string after = readBytes(path());
-    struct stat before = {};
-    const bool existed = ::stat(path().c_str(), &before) == 0;
-
-    EXPECT_EQ(errorOf([&] { settings.Complete(); }), cannotOpen());
-    EXPECT_FALSE(settings.Readable());
-    // Reported once; the table stays what was read, and is never written.
-    EXPECT_EQ(errorOf([&] { settings.SetOnTop(false); }), "(no error)");
-    EXPECT_FALSE(settings.Save(1, 2));
-    struct stat now = {};
-    EXPECT_EQ(::stat(path().c_str(), &now) == 0, existed);
-    if (existed) {
-        EXPECT_EQ(now.st_ino, before.st_ino);
-        EXPECT_EQ(readBytes(path()), after);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(settings, SettingsChangedBetweenReads,
-    ::testing::Values(
-        ChangeRow{"Removed", [](const std::string &p) { ASSERT_EQ(std::remove(p.c_str()), 0); }},
-        ChangeRow{"ReplacedByAnotherTable",
-                  [](const std::string &p) {
-                      writeBytes(p + ".new", largeTable("nomal\r\n1\r\n2\r\n"));
-                      ASSERT_EQ(std::rename((p + ".new").c_str(), p.c_str()), 0);
-                  }},
-        ChangeRow{"RewrittenInPlace", [](const std::string &p) { writeBytes(p, largeTable("nomal\r\n1\r\n2\r\n")); }},
-        ChangeRow{"TruncatedToItsHead", [](const std::string &p) { ASSERT_EQ(::truncate(p.c_str(), 15), 0); }}),
-    rowName<ChangeRow>);
 
 TEST_F(SettingsLife, AFileThatCannotBeReadIsNeverSaved)
 {

@@ -237,11 +237,6 @@ TEST_F(settingsfile, AMissingFileIsAFirstRunWithTheShippedLayout)
     EXPECT_EQ(StrToInt(lines.Get(2)), 322);
     EXPECT_EQ(lines.Get(lines.Count() - 1), "DATA END");
     EXPECT_TRUE(snapshot(folder()).empty()) << "loading wrote a file";
-
-    SettingsLines head;
-    EXPECT_TRUE(LoadSettingsHead(head, settingsPath()));
-    EXPECT_EQ(head.Text(), Shipped);
-    EXPECT_TRUE(snapshot(folder()).empty()) << "loading wrote a file";
 }
 
 TEST_F(settingsfile, AnExistingEmptyFileIsReadAsItIsNotAsAFirstRun)
@@ -261,72 +256,6 @@ TEST_F(settingsfile, AnExistingFileIsLoadedWhole)
     LoadSettings(lines, settingsPath());
     EXPECT_EQ(lines.Text(), "ontop\r\n-4\r\n 100\r\nDATA END\r\nafter the marker");
 }
-
-// A table past the size that is always loaded whole: head, then records
-// with the given line break, then the end marker.
-std::string largeTable(const std::string &head, const std::string &lineBreak)
-{
-    std::string text = head;
-    for (int i = 0; text.size() <= std::size_t(SettingsHeadLimit); ++i) {
-        const std::string ext = std::to_string(1000 + i).substr(1);
-        text += ext + lineBreak + "/usr/bin/program-" + ext + lineBreak;
-    }
-    return text + "DATA END" + lineBreak;
-}
-
-struct HeadRow
-{
-    const char *name;
-    std::string bytes;
-    bool loadedWhole;
-};
-
-class LoadSettingsHeadGives : public TempFolder, public ::testing::WithParamInterface<HeadRow>
-{
-};
-
-TEST_P(LoadSettingsHeadGives, TheFirstLinesOfTheWholeFileAndLoadSettingsTheRest)
-{
-    const HeadRow &row = GetParam();
-    writeBytes(settingsPath(), row.bytes);
-    SettingsLines whole;
-    LoadSettings(whole, settingsPath());
-
-    SettingsLines lines;
-    lines.SetText("Memo2\r\n");
-    EXPECT_EQ(LoadSettingsHead(lines, settingsPath()), row.loadedWhole);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(lines.Get(i), whole.Get(i)) << "line " << i;
-    if (row.loadedWhole)
-        EXPECT_EQ(lines.Text(), whole.Text());
-    else
-        EXPECT_EQ(lines.Count(), 3);
-
-    LoadSettings(lines, settingsPath());
-    EXPECT_EQ(lines.Text(), whole.Text());
-    EXPECT_EQ(readBytes(settingsPath()), row.bytes) << "loading changed the file";
-}
-
-INSTANTIATE_TEST_SUITE_P(settingsfile, LoadSettingsHeadGives,
-    ::testing::Values(
-        HeadRow{"a_small_file_whole", "ontop\r\n40\r\n60\r\nTXT\r\n/usr/bin/vi\r\nDATA END\r\n", true},
-        HeadRow{"a_file_at_the_limit_whole",
-                [] {
-                    std::string text = largeTable("nomal\r\n1\r\n2\r\n", "\r\n");
-                    text.resize(std::size_t(SettingsHeadLimit));
-                    return text;
-                }(),
-                true},
-        HeadRow{"a_large_table_by_its_head", largeTable("ontop\r\n-40\r\n 60\r\n", "\r\n"), false},
-        HeadRow{"lines_broken_by_lf", largeTable("ontop\n40\n60\n", "\n"), false},
-        HeadRow{"lines_broken_by_lone_cr", largeTable("ontop\r40\r60\r", "\r"), false},
-        HeadRow{"the_third_break_split_at_4_kib",
-                largeTable("ontop\r\n40\r\n" + std::string(4096 - 12, '6') + "\r\n", "\r\n"), false},
-        HeadRow{"a_first_line_longer_than_4_kib", largeTable(std::string(5000, 'o') + "\r\n40\r\n60\r\n", "\r\n"),
-                true},
-        HeadRow{"a_nul_in_the_head", largeTable("ontop\r\n4\0" "0\r\n60\r\n"s, "\r\n"), true},
-        HeadRow{"a_nul_after_the_head", largeTable("ontop\r\n40\r\n60\r\nTXT\r\n\0"s, "\r\n"), false}),
-    rowName<HeadRow>);
 
 struct LoadFault
 {
@@ -349,9 +278,6 @@ TEST_P(LoadSettingsFails, WithTheExactTextAndKeepsTheList)
 
     const std::string expected = row.tooLarge ? tooLargeToLoad(path) : cannotOpen(path);
     EXPECT_EQ(errorOf([&] { LoadSettings(lines, path); }), expected);
-    EXPECT_EQ(lines.Text(), "Memo2\r\n");
-    // Loading only what the window needs first fails the same way.
-    EXPECT_EQ(errorOf([&] { LoadSettingsHead(lines, path); }), expected);
     EXPECT_EQ(lines.Text(), "Memo2\r\n");
 }
 

@@ -235,10 +235,8 @@ TEST_P(GrowthPastTheLimit, IsRefusedAndTheListKept)
     const std::string before = textOf(row.size);
     SettingsLines lines = linesOf(before);
     const int count = lines.Count();
-    const std::uint64_t revision = lines.Revision();
     EXPECT_EQ(errorOf([&] { grow(lines, row); }), TooLarge);
     EXPECT_EQ(lines.Count(), count);
-    EXPECT_EQ(lines.Revision(), revision);
     EXPECT_TRUE(lines.Text() == before);
 }
 
@@ -281,7 +279,6 @@ TEST_P(MovedFrom, IsTheEmptyList)
     EXPECT_EQ(to.Text(), Shipped);
     EXPECT_EQ(to.Count(), 4);
     EXPECT_EQ(to.Get(3), "DATA END");
-    EXPECT_NE(to.Revision(), from.Revision());
 
     // NOLINTBEGIN(bugprone-use-after-move): what a moved-from list holds is the point.
     EXPECT_EQ(from.Count(), 0);
@@ -309,10 +306,8 @@ TEST_P(LineDelete, RemovesTheLinesAndTheirBreaks)
 {
     const Removal &row = GetParam();
     SettingsLines lines = linesOf(row.text);
-    const std::uint64_t before = lines.Revision();
     lines.Delete(row.places);
     EXPECT_EQ(lines.Text(), row.expected);
-    EXPECT_EQ(lines.Revision() != before, row.expected != row.text) << "the revision follows the change";
     expectConsistent(lines);
 }
 

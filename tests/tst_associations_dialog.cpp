@@ -89,6 +89,7 @@ private slots:
     void addTakesAnyExtension_data();
     void addTakesAnyExtension();
     void aPeriodAloneAddsNothing();
+    void aKeyReadAsTheMarkerIsRefusedWithABox();
     void whatCannotStartIsRefusedWithABox_data();
     void whatCannotStartIsRefusedWithABox();
     void programWithLineBreakIsReportedAndChangesNothing();
@@ -321,26 +322,31 @@ void TestAssociationsDialog::changeByChoosingAProgram()
 void TestAssociationsDialog::addWritesWhatThePanelWrites_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("a fresh table") << Head + Marker;
-    QTest::newRow("a key already recorded") << Head + record("TXT", "/usr/bin/vi", "txt") + Marker;
-    QTest::newRow("lines after the marker") << Head + Marker + "\r\nafter\r\n";
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("a fresh table") << Head + Marker << QByteArray();
+    QTest::newRow("a key already recorded") << Head + record("TXT", "/usr/bin/vi", "txt") + Marker << QByteArray();
+    // Where the panel's record would be out of reach, the list's goes above
+    // the marker.
+    QTest::newRow("lines after the marker") << Head + Marker << QByteArray("\r\nafter\r\n");
 }
 
 void TestAssociationsDialog::addWritesWhatThePanelWrites()
 {
     QFETCH(QByteArray, text);
+    QFETCH(QByteArray, after);
     const QString edit = program(QStringLiteral("My Editor/edit"));
 
     SettingsLines panel = linesOf(text);
     QVERIFY(RecordAssociation(panel, QStringLiteral("txt"), bytes(edit).toStdString()));
 
-    SettingsLines lines = linesOf(text);
+    SettingsLines lines = linesOf(text + after);
     AssociationsDialog dialog(lines);
     dialog.ChooseProgram = [&](const QString &) { return edit; };
     QTest::keyClicks(dialog.Extension, QStringLiteral("txt"));
     dialog.AddButton->click();
-    QCOMPARE(textOf(lines), textOf(panel));
+    QCOMPARE(textOf(lines), textOf(panel) + after);
     QVERIFY(dialog.Extension->text().isEmpty());
+    QCOMPARE(dialog.SelectedExtension(), std::string("txt"));
 }
 
 void TestAssociationsDialog::addTakesAnyExtension_data()
@@ -411,6 +417,22 @@ void TestAssociationsDialog::aPeriodAloneAddsNothing()
     QCOMPARE(dialog.Extension->text(), QStringLiteral("."));
     QVERIFY(!dialog.AddButton->isEnabled());
     QVERIFY(dialog.Matches->text().isEmpty());
+}
+
+void TestAssociationsDialog::aKeyReadAsTheMarkerIsRefusedWithABox()
+{
+    const QString tool = program(QStringLiteral("tool"));
+    const QByteArray before = Head + record("TXT", "/usr/bin/vi", "txt") + Marker;
+    SettingsLines lines = linesOf(before);
+    AssociationsDialog dialog(lines);
+    dialog.ChooseProgram = [&](const QString &) { return tool; };
+    QTest::keyClicks(dialog.Extension, QStringLiteral("Data End"));
+    QCOMPARE(dialog.Extension->text(), QStringLiteral("data end"));
+    dialog.AddButton->click();
+    QCOMPARE(m_reports,
+             QStringList{QStringLiteral("「DATA END」は表の終わりを示す行なので、拡張子として登録できません.")});
+    QCOMPARE(textOf(lines), before);
+    QCOMPARE(dialog.Extension->text(), QStringLiteral("data end"));
 }
 
 void TestAssociationsDialog::whatCannotStartIsRefusedWithABox_data()

@@ -32,8 +32,8 @@
 
 namespace {
 
-// A table too large to be read before the window shows: its head, three
-// thousand records, then .prf associated with /opt/viewer.
+// A large table: its head, three thousand pairs, then .prf associated with
+// /opt/viewer.
 QByteArray largeTable(const QByteArray &head)
 {
     QByteArray table = head;
@@ -70,10 +70,8 @@ private slots:
     void startUp_data();
     void startUp();
     void unreadableFileIsReportedAndNeverOverwritten();
-    void largeTableIsWholeBeforeItIsUsed_data();
-    void largeTableIsWholeBeforeItIsUsed();
-    void largeTableChangedBeforeTheRestIsReadIsNeverOverwritten_data();
-    void largeTableChangedBeforeTheRestIsReadIsNeverOverwritten();
+    void largeTableIsWholeBeforeTheWindowShows_data();
+    void largeTableIsWholeBeforeTheWindowShows();
 
     void onTopMenuSwitchesStyleAndCheckMarks();
 
@@ -199,7 +197,7 @@ void TestWindow::unreadableFileIsReportedAndNeverOverwritten()
     QCOMPARE(m_reports.size(), 1);
 }
 
-void TestWindow::largeTableIsWholeBeforeItIsUsed_data()
+void TestWindow::largeTableIsWholeBeforeTheWindowShows_data()
 {
     QTest::addColumn<QString>("use");
     QTest::addColumn<QByteArray>("saved");
@@ -208,28 +206,27 @@ void TestWindow::largeTableIsWholeBeforeItIsUsed_data()
     QByteArray registered = table;
     // The program must start: the shell every system has.
     registered.insert(table.size() - tail.size(), "ZZZ\r\n/bin/sh\r\nzzz\r\n/bin/sh\r\n");
-    QTest::newRow("left alone until the window has painted") << "painted" << table;
-    QTest::newRow("a drop before the rest is read") << "drop" << table;
-    QTest::newRow("a registration before the rest is read") << "register" << registered;
-    QTest::newRow("the on-top switch before the rest is read") << "on top" << QByteArray("nomal" + table.mid(5));
-    QTest::newRow("a close before the rest is read") << "close" << table;
+    QTest::newRow("left alone") << "alone" << table;
+    QTest::newRow("a drop") << "drop" << table;
+    QTest::newRow("a registration") << "register" << registered;
+    QTest::newRow("the on-top switch") << "on top" << QByteArray("nomal" + table.mid(5));
+    QTest::newRow("a close") << "close" << table;
 }
 
-void TestWindow::largeTableIsWholeBeforeItIsUsed()
+void TestWindow::largeTableIsWholeBeforeTheWindowShows()
 {
     QFETCH(QString, use);
     QFETCH(QByteArray, saved);
     writeFile(settingsPath(), largeTable("ontop\r\n40\r\n60\r\n"));
     TForm1 *form = makeForm();
-    // The head is applied before the window shows.
+    // The whole table is read, and its head applied, before the window shows.
     QCOMPARE(form->pos(), QPoint(60, 40));
     QVERIFY(form->K3->isChecked());
+    QCOMPARE(form->Settings.Lines().Count(), 6008);
+    QCOMPARE(form->Settings.Lines().Get(6007), std::string_view("DATA END"));
 
     const QString file = m_dir->filePath(QStringLiteral("a.prf"));
-    if (use == QLatin1String("painted")) {
-        QTRY_COMPARE(form->Settings.Lines().Count(), 6008);
-        QCOMPARE(form->Settings.Lines().Get(6007), std::string_view("DATA END"));
-    } else if (use == QLatin1String("drop")) {
+    if (use == QLatin1String("drop")) {
         drop({file});
         QCOMPARE(m_starter->starts.size(), std::size_t(1));
         QCOMPARE(m_starter->starts[0].argv, (std::vector<std::string>{"/opt/viewer", file.toStdString()}));
@@ -243,44 +240,6 @@ void TestWindow::largeTableIsWholeBeforeItIsUsed()
     QVERIFY(form->close());
     QCOMPARE(m_reports, QStringList());
     QCOMPARE(readFile(settingsPath()), saved);
-}
-
-void TestWindow::largeTableChangedBeforeTheRestIsReadIsNeverOverwritten_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::newRow("grown past the limit in place") << QStringLiteral("grown");
-    QTest::newRow("removed") << QStringLiteral("removed");
-    QTest::newRow("replaced by another table") << QStringLiteral("replaced");
-    QTest::newRow("rewritten in place") << QStringLiteral("rewritten");
-}
-
-void TestWindow::largeTableChangedBeforeTheRestIsReadIsNeverOverwritten()
-{
-    QFETCH(QString, change);
-    writeFile(settingsPath(), largeTable("ontop\r\n40\r\n60\r\n"));
-    TForm1 *form = makeForm();
-    QCOMPARE(form->pos(), QPoint(60, 40));
-
-    // Another program changes the file before the rest of it is read.
-    QByteArray after;
-    if (change == QLatin1String("grown")) {
-        after = QByteArray(16 * 1024 * 1024 + 1, 'x');
-        writeFile(settingsPath(), after);
-    } else if (change == QLatin1String("removed")) {
-        QVERIFY(QFile::remove(settingsPath()));
-    } else {
-        after = largeTable("nomal\r\n1\r\n2\r\n");
-        const QString other = m_dir->filePath(QStringLiteral("other"));
-        writeFile(change == QLatin1String("replaced") ? other : settingsPath(), after);
-        if (change == QLatin1String("replaced"))
-            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(settingsPath()).constData()) == 0);
-    }
-
-    QVERIFY(form->close());
-    QCOMPARE(m_reports, QStringList{QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(settingsPath())});
-    QCOMPARE(QFile::exists(settingsPath()), change != QLatin1String("removed"));
-    if (!after.isEmpty())
-        QVERIFY(readFile(settingsPath()) == after);
 }
 
 void TestWindow::onTopMenuSwitchesStyleAndCheckMarks()

@@ -713,5 +713,9 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>%1 を登録しませんでした: プログラム %2 が見つかりません</source>
         <translation>%1 was not registered: the program %2 was not found</translation>
     </message>
+    <message>
+        <source>「DATA END」は表の終わりを示す行なので、拡張子として登録できません</source>
+        <translation>&quot;DATA END&quot; is the line that ends the table, so it cannot be registered as an extension</translation>
+    </message>
 </context>
 </TS>

@@ -356,8 +356,9 @@ void AssociationsDialog::AddAssociation(const std::string &program)
     if (typed.isEmpty() || program.empty())
         return;
     CheckProgramToRegister(program);
-    // The same four lines as a registration through the settings panel.
-    RecordAssociation(m_lines, typed, program);
+    // The same four lines as a registration through the settings panel, but
+    // always above the marker, where a drop finds them.
+    ::AddAssociation(m_lines, typed, program);
     Extension->clear();
     refresh();
     SelectExtension(typed.toStdString());

@@ -428,14 +428,6 @@ void TForm1::changeEvent(QEvent *event)
         m_placer->StateChanged();
 }
 
-// What start-up leaves until the window has painted: the rest of a large
-// table, and the associations worked out from it.
-void TForm1::finishStartUp()
-{
-    Settings.Complete();
-    Actions.PrepareAssociations();
-}
-
 Tdlg2 *TForm1::HelpDialog()
 {
     if (m_helpDialog == nullptr)
@@ -594,11 +586,6 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
 bool TForm1::saveForClose(QString &error)
 {
     try {
-        Settings.Complete();
-    } catch (const UserError &failure) {
-        error = failure.text();
-    }
-    try {
         const QPoint place = m_placer->PlaceToSave();
         Settings.Save(place.y(), place.x());
     } catch (const UserError &failure) {
@@ -711,12 +698,6 @@ void TForm1::dropEvent(QDropEvent *event)
 void TForm1::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (!m_startUpFinished) {
-        // Once the window shows, the rest of start-up can run.
-        m_startUpFinished = true;
-        QMetaObject::invokeMethod(
-            this, [this] { RunHandler([this] { finishStartUp(); }); }, Qt::QueuedConnection);
-    }
     m_margin->paint();
 }
 

@@ -167,12 +167,10 @@ private:
     void Exit1Click();
     bool saveForClose(QString &error);
     void reportCloseFailure(const QString &error);
-    void finishStartUp();
     // Where every preference takes effect.
     void apply(const ::Preferences &preferences);
 
     Tdlg2 *m_helpDialog = nullptr;
-    bool m_startUpFinished = false;
     // Set once the settings are saved for the close: the window may go.
     bool m_closed = false;
     // While the report of a failed save is up, a further request to close

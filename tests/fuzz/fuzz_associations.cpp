@@ -52,17 +52,20 @@ std::string joined(const std::vector<std::string> &pieces)
 }
 
 // The lines compared as keys are the counted ones (at least line 0), up to
-// and including the first "DATA END"; the line after the last match is the
-// program.
-std::string expectedProgram(const std::string &text, std::string_view ext)
+// and including the first "DATA END"; of them, only those from first on
+// match. The line after the last match is the program.
+std::string expectedProgram(const std::string &text, std::string_view ext, std::size_t first = 0)
 {
     const std::vector<std::string> pieces = split(text);
     const std::size_t count = text.empty() ? 0 : pieces.back().empty() ? pieces.size() - 1 : pieces.size();
     const auto keysEnd = pieces.begin() + std::ptrdiff_t(std::max<std::size_t>(count, 1));
     const auto marker = std::find(pieces.begin(), keysEnd, "DATA END");
     const auto lastKey = marker == keysEnd ? keysEnd : marker + 1;
-    const auto match = std::find(std::make_reverse_iterator(lastKey), pieces.rend(), ext);
-    if (match == pieces.rend())
+    const auto firstKey = pieces.begin() + std::ptrdiff_t(std::min(first, pieces.size()));
+    if (lastKey <= firstKey)
+        return std::string();
+    const auto match = std::find(std::make_reverse_iterator(lastKey), std::make_reverse_iterator(firstKey), ext);
+    if (match == std::make_reverse_iterator(firstKey))
         return std::string();
     const std::size_t next = std::size_t(pieces.rend() - match);
     return next < pieces.size() ? pieces[next] : std::string();
@@ -72,9 +75,8 @@ void requireLookup(const SettingsLines &lines, std::string_view ext)
 {
     const std::string expected = expectedProgram(lines.Text(), ext);
     require(FindProgram(lines, ext) == expected, "FindProgram differs from the model");
-    // One index for the whole run: it must notice every new or changed list.
-    static ProgramIndex index;
-    require(index.Find(lines, ext) == expected, "the index differs from the model");
+    require(FindRecordedProgram(lines, ext) == expectedProgram(lines.Text(), ext, std::size_t(FirstRecordLine)),
+            "FindRecordedProgram differs from the model");
 }
 
 // What the extension field can hold: at most three characters, in lower
