@@ -187,15 +187,14 @@ void SettingsLines::clear()
 
 void SettingsLines::SetText(std::string_view raw)
 {
-    raw = raw.substr(0, raw.find('\0'));
-    auto bytes = std::make_unique<char[]>(raw.size());
-    std::copy(raw.begin(), raw.end(), bytes.get());
-    adopt(std::move(bytes), raw.size());
+    adopt(std::string(raw.substr(0, raw.find('\0'))));
 }
 
-void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
+void SettingsLines::adopt(std::string bytes)
 {
-    std::string_view raw(bytes.get(), size);
+    // Held where a move of the list leaves it: the pieces point into it.
+    auto loaded = std::make_unique<const std::string>(std::move(bytes));
+    std::string_view raw(*loaded);
     raw = raw.substr(0, raw.find('\0'));
 
     const char *const begin = raw.data();
@@ -226,7 +225,7 @@ void SettingsLines::adopt(std::unique_ptr<char[]> bytes, std::size_t size)
     if (textBytes > MaxTextBytes)
         throw tooLarge();
 
-    m_loaded = std::move(bytes);
+    m_loaded = std::move(loaded);
     m_owned.clear();
     m_pieces = std::move(pieces);
     m_textBytes = textBytes;
@@ -257,12 +256,8 @@ void SettingsLines::LoadFromFile(const std::string &path)
     std::string read;
     if (ReadRegularFile(path, MaxTextBytes + 1, read) != 0)
         throw CannotOpenError(path);
-    auto bytes = std::make_unique<char[]>(read.size());
-    std::copy(read.begin(), read.end(), bytes.get());
-    const std::size_t size = read.size();
-    read = std::string();
     try {
-        adopt(std::move(bytes), size);
+        adopt(std::move(read));
     } catch (const UserError &) {
         // Within the limit on disk, past it once its line breaks are CR LF.
         throw fileTooLarge(path);

@@ -64,7 +64,7 @@ public:
 private:
     // Takes the bytes of a text as the whole list, or throws and changes
     // nothing when the text is too large.
-    void adopt(std::unique_ptr<char[]> bytes, std::size_t size);
+    void adopt(std::string bytes);
     std::string_view own(std::string_view s);
     void clear();
 
@@ -73,7 +73,7 @@ private:
     // the texts put or inserted since. Both stores keep their addresses when
     // the list is moved. Always at least one piece; the empty text is one
     // empty piece.
-    std::unique_ptr<char[]> m_loaded;
+    std::unique_ptr<const std::string> m_loaded;
     std::deque<std::string> m_owned;
     std::vector<std::string_view> m_pieces{std::string_view()};
     // The size of Text(), kept up to date by every change.
