@@ -531,8 +531,8 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>- Click a page&apos;s tab to switch modes.</translation>
     </message>
     <message>
-        <source>・ファイルマネージャと組み合わせて使うことを想定しているので、ファイルマネージャ（xdg-open）を開く「Explorer」ボタンを用意しています。</source>
-        <translation>- It is meant to be used together with a file manager, so the &quot;Explorer&quot; button opens the file manager (xdg-open).</translation>
+        <source>・ファイルマネージャと組み合わせて使うことを想定しているので、ファイルマネージャを開く「Explorer」ボタンを用意しています（動いているファイルマネージャ、なければ xdg-open）。</source>
+        <translation>- It is meant to be used together with a file manager, so the &quot;Explorer&quot; button opens the folder in the file manager (the one running in your session, or else xdg-open).</translation>
     </message>
     <message>
         <source>・終了するには、右クリックでメニューを出し「終了」をクリックします。</source>
