@@ -32,9 +32,33 @@ bool WaylandDisplayPresent();
 std::vector<std::string> TerminalFor(const ProgramLookup &found, std::string_view currentDesktop,
                                      const std::string &folder, bool waylandDisplay = WaylandDisplayPresent());
 
+// The terminal the user asked for, started before the ones found.
+struct TerminalWish
+{
+    // The one chosen in the menu; empty for the automatic choice.
+    std::string Chosen;
+    // The value of TERMINAL.
+    std::string Variable;
+};
+
 // Every terminal TerminalFor may choose, found and in its order, each as the
 // argument vector that opens it in folder; xterm always last. The next is
-// for when one does not start, or ends at once with a failure.
+// for when one does not start, or ends at once with a failure. The
+// terminals the user asked for come first, each when it is found: the one
+// chosen in the menu, then the one TERMINAL names. Each name is one
+// program, never split: a terminal of the list gets its folder option, any
+// other is started without arguments (the starter gives every terminal the
+// folder as its working directory and PWD). A name with a "/" is that file.
 std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
                                                    const std::string &folder,
-                                                   bool waylandDisplay = WaylandDisplayPresent());
+                                                   bool waylandDisplay = WaylandDisplayPresent(),
+                                                   const TerminalWish &wish = {});
+
+// Whether a terminal the user named can be started: a name with a "/" is
+// that file, any other is looked up.
+bool TerminalFound(const ProgramLookup &found, const std::string &program);
+
+// The terminals of the list the lookup finds, each once, in the list's order
+// (xterm last): the menu offers them. One that needs Wayland only with a
+// Wayland display.
+std::vector<std::string> KnownTerminalsFound(const ProgramLookup &found, bool waylandDisplay = WaylandDisplayPresent());

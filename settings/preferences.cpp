@@ -15,6 +15,7 @@ namespace {
 
 const QString EveryNameKey = QStringLiteral("drop/everyName");
 const QString FormKey = QStringLiteral("clipboard/form");
+const QString TerminalKey = QStringLiteral("dos/terminal");
 const QString ColorSchemeKey = QStringLiteral("appearance/colorScheme");
 
 // The schemes as the file names them.
@@ -133,6 +134,9 @@ Preferences PreferencesStore::Load(QString *problem)
     if (!known)
         unknown << FormKey;
 
+    // Any program name is taken as it is; none is the automatic choice.
+    preferences.Terminal = file.value(TerminalKey).toString();
+
     if (!unknown.isEmpty())
         tell(problem,
              QCoreApplication::translate("Stderr", "%1: %2 の値が不明です: 既定値を使います")
@@ -142,12 +146,13 @@ Preferences PreferencesStore::Load(QString *problem)
 
 bool PreferencesStore::Save(const Preferences &preferences, QString *problem)
 {
-    return write(preferences, true, true, problem);
+    return write(preferences, true, true, true, problem);
 }
 
 bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &after, QString *problem)
 {
-    return write(after, before.EveryName != after.EveryName, before.Form != after.Form, problem);
+    return write(after, before.EveryName != after.EveryName, before.Form != after.Form,
+                 before.Terminal != after.Terminal, problem);
 }
 
 ColorScheme PreferencesStore::LastColorScheme()
@@ -179,13 +184,15 @@ bool PreferencesStore::writeKey(const QString &key, const QString &value, QStrin
     return writeKeys({{key, value}}, problem);
 }
 
-bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, QString *problem)
+bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, bool terminal, QString *problem)
 {
     std::vector<std::pair<QString, QString>> values;
     if (everyName)
         values.emplace_back(EveryNameKey, preferences.EveryName ? QStringLiteral("true") : QStringLiteral("false"));
     if (form)
         values.emplace_back(FormKey, formName(preferences.Form));
+    if (terminal)
+        values.emplace_back(TerminalKey, preferences.Terminal);
     return writeKeys(values, problem);
 }
 
@@ -202,8 +209,14 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
     // The file is read again as it is now, and only the keys written here
     // replace what it holds.
     file.sync();
-    for (const auto &[key, value] : values)
-        file.setValue(key, value);
+    // An empty value is the default that needs no key (the automatic
+    // terminal).
+    for (const auto &[key, value] : values) {
+        if (value.isEmpty())
+            file.remove(key);
+        else
+            file.setValue(key, value);
+    }
     file.sync();
     if (file.status() == QSettings::AccessError) {
         tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
