@@ -202,6 +202,9 @@ bool TerminalFound(const ProgramLookup &found, const std::string &program)
         return false;
     if (program.find('/') == std::string::npos)
         return found(program);
+    // A relative path would be taken from the folder the terminal starts in.
+    if (program.front() != '/')
+        return false;
     struct stat st = {};
     return ::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(program.c_str(), X_OK) == 0;
 }

@@ -48,14 +48,15 @@ struct TerminalWish
 // chosen in the menu, then the one TERMINAL names. Each name is one
 // program, never split: a terminal of the list gets its folder option, any
 // other is started without arguments (the starter gives every terminal the
-// folder as its working directory and PWD). A name with a "/" is that file.
+// folder as its working directory and PWD). A name with a "/" is that file,
+// when it is an absolute path.
 std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
                                                    const std::string &folder,
                                                    bool waylandDisplay = WaylandDisplayPresent(),
                                                    const TerminalWish &wish = {});
 
 // Whether a terminal the user named can be started: a name with a "/" is
-// that file, any other is looked up.
+// that file (a relative path never is), any other is looked up.
 bool TerminalFound(const ProgramLookup &found, const std::string &program);
 
 // The terminals of the list the lookup finds, each once, in the list's order

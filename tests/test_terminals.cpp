@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -284,7 +285,11 @@ TEST(terminals, NameWithASlashIsThatFile)
               (std::vector<Argv>{{kitty, "--directory", Folder}, Xterm}));
     EXPECT_EQ(TerminalsFor(nothing, "", Folder, false, {"", mine}), (std::vector<Argv>{{mine}, Xterm}));
     EXPECT_EQ(TerminalsFor(nothing, "", Folder, false, {plain, programs.folder()}), (std::vector<Argv>{Xterm}));
-    EXPECT_EQ(TerminalsFor(nothing, "", Folder, false, {"/nowhere/kitty", "bin/kitty"}), (std::vector<Argv>{Xterm}));
+    EXPECT_EQ(TerminalsFor(nothing, "", Folder, false, {"/nowhere/kitty", ""}), (std::vector<Argv>{Xterm}));
+    // A relative path would be taken from the folder the terminal opens in.
+    const std::string relative = std::filesystem::relative(kitty).string();
+    ASSERT_NE(relative.find('/'), std::string::npos);
+    EXPECT_EQ(TerminalsFor(nothing, "", Folder, false, {"", relative}), (std::vector<Argv>{Xterm}));
 }
 
 // The menu offers the terminals of the list found, in the list's order.

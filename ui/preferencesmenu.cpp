@@ -88,7 +88,8 @@ void PreferencesMenu::FindTerminals()
         && TerminalFound(found, m_preferences.Terminal.toLocal8Bit().toStdString()))
         programs << m_preferences.Terminal;
     for (const QString &program : programs) {
-        QAction *item = Terminal1->addAction(program);
+        // An "&" of a name is shown, not taken for a shortcut.
+        QAction *item = Terminal1->addAction(QString(program).replace(u'&', QStringLiteral("&&")));
         item->setCheckable(true);
         item->setData(program);
         Terminals->addAction(item);
