@@ -125,6 +125,18 @@ DropAnswer leftOut(int names, int most, Bound what)
     return answer;
 }
 
+// A terminal chosen in the menu that is no longer there: the automatic
+// choice opens instead, and the user hears of it once a run.
+void tellChosenTerminalGone(const std::string &program)
+{
+    static std::string told;
+    if (told == program)
+        return;
+    told = program;
+    SayOnStderr(QCoreApplication::translate("Stderr", "選んだ端末 %1 が見つかりません: 自動で選びます")
+                    .arg(QString::fromLocal8Bit(program)));
+}
+
 } // namespace
 
 std::optional<std::vector<std::string>> DropActions::DroppedNames(std::string_view uriList)
@@ -250,11 +262,15 @@ DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
     if (!S_ISDIR(st.st_mode))
         return failed(folder, ENOTDIR, true);
     const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    // Every terminal found, in order: one that does not start, or ends at
-    // once with a failure, gives way to the next.
+    const char *variable = std::getenv("TERMINAL");
+    const ProgramLookup found = [](const std::string &program) { return !FindOnPath(program).empty(); };
+    const TerminalWish wish{m_preferences.Terminal.toLocal8Bit().toStdString(), variable != nullptr ? variable : ""};
+    if (!wish.Chosen.empty() && !TerminalFound(found, wish.Chosen))
+        tellChosenTerminalGone(wish.Chosen);
+    // The terminal asked for, then every terminal found, in order: one that
+    // does not start, or ends at once with a failure, gives way to the next.
     const std::vector<std::vector<std::string>> terminals
-        = TerminalsFor([](const std::string &program) { return !FindOnPath(program).empty(); },
-                       desktop != nullptr ? desktop : "", TrimmedFolder(folder));
+        = TerminalsFor(found, desktop != nullptr ? desktop : "", TrimmedFolder(folder), WaylandDisplayPresent(), wish);
     int error = ENOENT;
     for (const std::vector<std::string> &terminal : terminals) {
         error = startError(terminal.front());

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,12 +22,13 @@ struct Terminal
     bool waylandOnly = false;
 };
 
-// Each terminal's option as its manual gives it.
+// Each terminal's option as its manual or its own --help gives it; one
+// without an option opens in the working directory the starter gives it.
 constexpr Terminal Terminals[] = {
     // The system's choice: a link to any terminal, so no option is safe.
     {StandIns::Terminal, {}},
-    // Opens the user's preferred terminal in its own working directory.
-    {"xdg-terminal-exec", {}},
+    // Opens the user's preferred terminal: --dir=DIR.
+    {"xdg-terminal-exec", {"--dir=DIR"}},
     // The desktops' own.
     {"kgx", {"--working-directory=DIR"}},
     {"gnome-terminal", {"--working-directory=DIR"}},
@@ -36,19 +38,44 @@ constexpr Terminal Terminals[] = {
     {"mate-terminal", {"--working-directory=DIR"}},
     {"qterminal", {"--workdir", "DIR"}},
     {"lxterminal", {"--working-directory=DIR"}},
+    // --working-directory DIR.
+    {"cosmic-term", {"--working-directory", "DIR"}},
+    // --work-directory DIR.
+    {"deepin-terminal", {"--work-directory", "DIR"}},
+    // --current-directory=DIR.
+    {"terminology", {"--current-directory=DIR"}},
     // Common ones, on any desktop.
     {"kitty", {"--directory", "DIR"}},
     {"alacritty", {"--working-directory", "DIR"}},
     {"foot", {"--working-directory=DIR"}, true},
     {"wezterm", {"start", "--cwd", "DIR"}},
+    // --working-directory=DIR.
+    {"ghostty", {"--working-directory=DIR"}},
+    // The terminal command's working-directory DIR.
+    {"contour", {"terminal", "working-directory", "DIR"}},
     {"tilix", {"--working-directory=DIR"}},
     {"terminator", {"--working-directory=DIR"}},
+    // --working-directory=DIR.
+    {"sakura", {"--working-directory=DIR"}},
     {"urxvt", {"-cd", "DIR"}},
+    // --working-directory=DIR.
+    {"mlterm", {"--working-directory=DIR"}},
+    // --workdir DIR.
+    {"cool-retro-term", {"--workdir", "DIR"}},
+    // No option: st and zutty open in their working directory.
+    {"stterm", {}},
+    {"st", {}},
+    {"zutty", {}},
+    // --working-dir DIR. Last of the common ones: another program of that
+    // name is packaged too.
+    {"rio", {"--working-dir", "DIR"}},
     {StandIns::TerminalFallback, {}},
 };
 
 constexpr std::string_view SystemChoice[] = {StandIns::Terminal, "xdg-terminal-exec"};
-constexpr std::string_view Common[] = {"kitty", "alacritty", "foot", "wezterm", "tilix", "terminator", "urxvt"};
+constexpr std::string_view Common[]
+    = {"kitty",  "alacritty", "foot",   "wezterm",         "ghostty", "contour", "tilix", "terminator",
+       "sakura", "urxvt",     "mlterm", "cool-retro-term", "stterm",  "st",      "zutty", "rio"};
 
 // The terminals of a desktop, by its name in XDG_CURRENT_DESKTOP.
 struct Desktop
@@ -60,6 +87,9 @@ struct Desktop
 constexpr Desktop Desktops[] = {
     {"GNOME", {"kgx", "gnome-terminal", "ptyxis"}},
     {"KDE", {"konsole"}},
+    {"COSMIC", {"cosmic-term"}},
+    {"Deepin", {"deepin-terminal"}},
+    {"Enlightenment", {"terminology"}},
     {"XFCE", {"xfce4-terminal"}},
     {"MATE", {"mate-terminal"}},
     {"LXQt", {"qterminal"}},
@@ -89,6 +119,20 @@ std::vector<std::string> argumentsFor(const Terminal &terminal, const std::strin
         else
             argv.emplace_back(argument);
     }
+    return argv;
+}
+
+// The argument vector for a terminal the user named: a terminal of the list
+// (by the name after the last "/") gets its folder option; any other name
+// stands alone.
+std::vector<std::string> namedTerminal(const std::string &program, const std::string &folder)
+{
+    const std::string_view name = std::string_view(program).substr(program.rfind('/') + 1);
+    const auto known = std::ranges::find(Terminals, name, &Terminal::program);
+    if (known == std::end(Terminals))
+        return {program};
+    std::vector<std::string> argv = argumentsFor(*known, folder);
+    argv.front() = program;
     return argv;
 }
 
@@ -138,18 +182,52 @@ bool WaylandDisplayPresent()
     return false;
 }
 
+bool TerminalFound(const ProgramLookup &found, const std::string &program)
+{
+    if (program.empty())
+        return false;
+    if (program.find('/') == std::string::npos)
+        return found(program);
+    // A relative path would be taken from the folder the terminal starts in.
+    if (program.front() != '/')
+        return false;
+    struct stat st = {};
+    return ::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(program.c_str(), X_OK) == 0;
+}
+
 std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
-                                                   const std::string &folder, bool waylandDisplay)
+                                                   const std::string &folder, bool waylandDisplay,
+                                                   const TerminalWish &wish)
 {
     std::vector<std::vector<std::string>> terminals;
+    // Each program once: a terminal asked for is not tried again later.
+    const auto add = [&terminals](std::vector<std::string> argv) {
+        if (std::ranges::find(terminals, argv.front(), [](const auto &terminal) { return terminal.front(); })
+            == terminals.end())
+            terminals.push_back(std::move(argv));
+    };
+    for (const std::string *named : {&wish.Chosen, &wish.Variable}) {
+        if (TerminalFound(found, *named))
+            add(namedTerminal(*named, folder));
+    }
     for (const std::string_view program : candidates(currentDesktop)) {
         const Terminal &terminal = terminalNamed(program);
         // One that needs Wayland only when there is a display; xterm last.
         if ((terminal.waylandOnly && !waylandDisplay) || program == StandIns::TerminalFallback)
             continue;
         if (found(std::string(program)))
-            terminals.push_back(argumentsFor(terminal, folder));
+            add(argumentsFor(terminal, folder));
     }
-    terminals.push_back(argumentsFor(terminalNamed(StandIns::TerminalFallback), folder));
+    add(argumentsFor(terminalNamed(StandIns::TerminalFallback), folder));
     return terminals;
+}
+
+std::vector<std::string> KnownTerminalsFound(const ProgramLookup &found, bool waylandDisplay)
+{
+    std::vector<std::string> programs;
+    for (const Terminal &terminal : Terminals) {
+        if ((!terminal.waylandOnly || waylandDisplay) && found(std::string(terminal.program)))
+            programs.emplace_back(terminal.program);
+    }
+    return programs;
 }

@@ -19,16 +19,40 @@ std::string TerminalFolderOf(const std::string &name);
 // else.
 bool WaylandDisplayPresent();
 
+// The terminal the user asked for, started before the ones found.
+struct TerminalWish
+{
+    // The one chosen in the menu; empty for the automatic choice.
+    std::string Chosen;
+    // The value of TERMINAL.
+    std::string Variable;
+};
+
 // Every terminal the lookup finds, each as the argument vector that opens it
 // in folder (a folder as the system takes it, without a trailing "/"), in
-// this order: x-terminal-emulator, xdg-terminal-exec, the terminals of the
-// desktops named in currentDesktop (XDG_CURRENT_DESKTOP, a list separated by
-// ":"), the common ones, and xterm, always last, also when none is found. A
+// this order: the terminals the user asked for, each when it is found (the
+// one chosen in the menu, then the one TERMINAL names), x-terminal-emulator,
+// xdg-terminal-exec, the terminals of the desktops named in currentDesktop
+// (XDG_CURRENT_DESKTOP, a list separated by ":"), the common ones, and
+// xterm, always last, also when none is found; each program once. A
 // terminal that needs Wayland (foot) is passed over without a Wayland
 // display. The next is for when one does not start, or ends at once with a
-// failure. The starter starts every terminal in the folder with PWD set; the
-// vector adds the terminal's own option for the folder where it has one,
-// since some open their window from a process already running elsewhere.
+// failure. Each name the user gave is one program, never split: a terminal
+// of the list gets its folder option, any other is started without
+// arguments (the starter starts every terminal in the folder with PWD set;
+// the vector adds a terminal's own option for the folder where it has one,
+// since some open their window from a process already running elsewhere).
+// A name with a "/" is that file, when it is an absolute path.
 std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
                                                    const std::string &folder,
-                                                   bool waylandDisplay = WaylandDisplayPresent());
+                                                   bool waylandDisplay = WaylandDisplayPresent(),
+                                                   const TerminalWish &wish = {});
+
+// Whether a terminal the user named can be started: a name with a "/" is
+// that file (a relative path never is), any other is looked up.
+bool TerminalFound(const ProgramLookup &found, const std::string &program);
+
+// The terminals of the list the lookup finds, each once, in the list's order
+// (xterm last): the menu offers them. One that needs Wayland only with a
+// Wayland display.
+std::vector<std::string> KnownTerminalsFound(const ProgramLookup &found, bool waylandDisplay = WaylandDisplayPresent());

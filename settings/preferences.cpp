@@ -21,6 +21,7 @@ namespace {
 
 const QString EveryNameKey = QStringLiteral("drop/everyName");
 const QString FormKey = QStringLiteral("clipboard/form");
+const QString TerminalKey = QStringLiteral("dos/terminal");
 const QString ColorSchemeKey = QStringLiteral("appearance/colorScheme");
 
 // The schemes as the file names them.
@@ -109,6 +110,23 @@ std::optional<QByteArray> sectionOf(const QByteArray &line)
     return std::nullopt;
 }
 
+// Takes away the section whose header is at lines[header] when nothing but
+// blank lines follow it up to the next section: the header, those lines and
+// the blank line before it.
+void dropEmptySection(QList<QByteArray> &lines, qsizetype header)
+{
+    qsizetype end = header + 1;
+    while (end < lines.size() && !sectionOf(lines[end])) {
+        if (!lines[end].trimmed().isEmpty())
+            return;
+        ++end;
+    }
+    qsizetype begin = header;
+    if (begin > 0 && lines[begin - 1].trimmed().isEmpty())
+        --begin;
+    lines.remove(begin, end - begin);
+}
+
 // Gives key ("section/name") value in lines: its own line where it is
 // there, else after the last line of its section, else in a new section at
 // the end. Returns whether anything changed.
@@ -118,18 +136,24 @@ bool putKey(QList<QByteArray> &lines, const QString &key, const QString &value)
     const QByteArray name = key.section(QLatin1Char('/'), 1).toUtf8();
     const QByteArray line = name + '=' + value.toUtf8();
     bool inSection = false;
+    qsizetype header = -1;
     qsizetype last = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (const auto opened = sectionOf(lines[i])) {
             inSection = *opened == section;
             if (inSection)
-                last = i;
+                header = last = i;
             continue;
         }
         if (!inSection)
             continue;
         const qsizetype equals = lines[i].indexOf('=');
         if (equals >= 0 && lines[i].left(equals).trimmed() == name) {
+            if (value.isEmpty()) {
+                lines.removeAt(i);
+                dropEmptySection(lines, header);
+                return true;
+            }
             if (lines[i].mid(equals + 1).trimmed() == value.toUtf8())
                 return false;
             lines[i] = lines[i].endsWith('\r') ? line + '\r' : line;
@@ -138,6 +162,10 @@ bool putKey(QList<QByteArray> &lines, const QString &key, const QString &value)
         if (!lines[i].trimmed().isEmpty())
             last = i;
     }
+    // An empty value is the default that needs no key (the automatic
+    // terminal): there is nothing to add.
+    if (value.isEmpty())
+        return false;
     if (last >= 0) {
         lines.insert(last + 1, line);
         return true;
@@ -198,6 +226,9 @@ Preferences PreferencesStore::Load(QString *problem)
     if (!known)
         unknown << FormKey;
 
+    // Any program name is taken as it is; none is the automatic choice.
+    preferences.Terminal = file.value(TerminalKey).toString();
+
     if (!unknown.isEmpty())
         tell(problem,
              QCoreApplication::translate("Stderr", "%1: %2 の値が不明です: 既定値を使います")
@@ -207,12 +238,13 @@ Preferences PreferencesStore::Load(QString *problem)
 
 bool PreferencesStore::Save(const Preferences &preferences, QString *problem)
 {
-    return write(preferences, true, true, problem);
+    return write(preferences, true, true, true, problem);
 }
 
 bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &after, QString *problem)
 {
-    return write(after, before.EveryName != after.EveryName, before.Form != after.Form, problem);
+    return write(after, before.EveryName != after.EveryName, before.Form != after.Form,
+                 before.Terminal != after.Terminal, problem);
 }
 
 ColorScheme PreferencesStore::LastColorScheme()
@@ -244,13 +276,15 @@ bool PreferencesStore::writeKey(const QString &key, const QString &value, QStrin
     return writeKeys({{key, value}}, problem);
 }
 
-bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, QString *problem)
+bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, bool terminal, QString *problem)
 {
     std::vector<std::pair<QString, QString>> values;
     if (everyName)
         values.emplace_back(EveryNameKey, preferences.EveryName ? QStringLiteral("true") : QStringLiteral("false"));
     if (form)
         values.emplace_back(FormKey, formName(preferences.Form));
+    if (terminal)
+        values.emplace_back(TerminalKey, preferences.Terminal);
     return writeKeys(values, problem);
 }
 

@@ -30,6 +30,9 @@ struct Preferences
     // Every dropped name acts, not only the last one.
     bool EveryName = false;
     ClipboardForm Form = ClipboardForm::PathAndCrLf;
+    // The terminal the DOS page opens before any other, a program name as
+    // the user gave it; empty for the automatic choice.
+    QString Terminal = {};
 
     bool operator==(const Preferences &) const = default;
 };
@@ -75,7 +78,7 @@ public:
     bool SaveColorScheme(ColorScheme scheme, QString *problem = nullptr);
 
 private:
-    bool write(const Preferences &preferences, bool everyName, bool form, QString *problem);
+    bool write(const Preferences &preferences, bool everyName, bool form, bool terminal, QString *problem);
     bool writeKey(const QString &key, const QString &value, QString *problem);
     // Writes the keys into the file as it is now, leaving every other key.
     bool writeKeys(const std::vector<std::pair<QString, QString>> &values, QString *problem);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,11 @@ class OwnPrograms
 {
 public:
     explicit OwnPrograms(std::initializer_list<const char *> names)
+        : m_folder(makeFolder(std::vector<std::string>(names.begin(), names.end())))
+        , m_path("PATH", m_folder)
+    {
+    }
+    explicit OwnPrograms(const std::vector<std::string> &names)
         : m_folder(makeFolder(names))
         , m_path("PATH", m_folder)
     {
@@ -59,12 +65,12 @@ public:
     const std::string &folder() const { return m_folder; }
 
 private:
-    static std::string makeFolder(std::initializer_list<const char *> names)
+    static std::string makeFolder(const std::vector<std::string> &names)
     {
         std::string folder = (std::filesystem::temp_directory_path() / "pelmoru-path.XXXXXX").string();
         if (::mkdtemp(folder.data()) == nullptr)
             throw std::runtime_error("cannot make a folder for the test's PATH");
-        for (const char *name : names) {
+        for (const std::string &name : names) {
             const std::string program = folder + "/" + name;
             if (std::FILE *file = std::fopen(program.c_str(), "w")) {
                 std::fputs("#!/bin/sh\nexit 0\n", file);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <sys/stat.h>
@@ -418,6 +419,63 @@ INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptTerminal,
         FallbackRow{"FailedPreferredTerminalFallsBackToXterm", {"x-terminal-emulator"}, {"x-terminal-emulator", "xterm"}},
         FallbackRow{"BothFailingTriesEachOnce", {"x-terminal-emulator", "xterm"}, {"x-terminal-emulator", "xterm"}}),
     rowName<FallbackRow>);
+
+// The terminal the user asked for opens first: the one chosen in the menu,
+// then TERMINAL. A chosen one that is gone is told once on stderr, however
+// many drops, and the next opens.
+struct AskedRow
+{
+    const char *name;
+    const char *chosen;
+    std::optional<std::string> variable;
+    Argv first;
+    bool told;
+};
+
+void PrintTo(const AskedRow &row, std::ostream *os)
+{
+    *os << row.chosen;
+}
+
+class DosPromptAsked : public testing::TestWithParam<AskedRow>, public DropFixture, public TempTree
+{
+protected:
+    OwnPrograms programs{"x-terminal-emulator", "kitty", "my term", "xterm"};
+};
+
+TEST_P(DosPromptAsked, OpensFirst)
+{
+    const AskedRow &row = GetParam();
+    EnvironmentGuard variable("TERMINAL", row.variable);
+    Preferences preferences;
+    preferences.Terminal = QString::fromUtf8(row.chosen);
+    actions.SetPreferences(preferences);
+
+    testing::internal::CaptureStderr();
+    actions.OpenDosPrompt(root + "/doc/memo.txt");
+    actions.OpenDosPrompt(root + "/doc/readme");
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    Argv first;
+    for (const std::string &arg : row.first)
+        first.push_back(expand(arg));
+    ASSERT_EQ(starter.starts.size(), 2U);
+    EXPECT_EQ(starter.starts[0], (StartCall{first, root + "/doc/"}));
+    EXPECT_EQ(starter.starts[1], starter.starts[0]);
+    EXPECT_EQ(said,
+              row.told ? "pelmoru: 選んだ端末 " + std::string(row.chosen) + " が見つかりません: 自動で選びます\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(dropactions, DosPromptAsked,
+    testing::Values(
+        AskedRow{"NothingAskedGivesTheSystemChoice", "", std::nullopt, {"x-terminal-emulator"}, false},
+        AskedRow{"VariableKnownWithItsOption", "", "kitty", {"kitty", "--directory", "@/doc"}, false},
+        AskedRow{"VariableWithABlankIsOneProgram", "", "my term", {"my term"}, false},
+        AskedRow{"VariableNotOnPath", "", "wezterm", {"x-terminal-emulator"}, false},
+        AskedRow{"ChosenBeforeTheVariable", "kitty", "my term", {"kitty", "--directory", "@/doc"}, false},
+        AskedRow{"ChosenGoneToldOnceSystemChoiceOpens", "wezterm", std::nullopt, {"x-terminal-emulator"}, true},
+        AskedRow{"ChosenGoneTheVariableOpens", "alacritty", "my term", {"my term"}, true}),
+    rowName<AskedRow>);
 
 // CopyNameToClipboard ---------------------------------------------------------
 

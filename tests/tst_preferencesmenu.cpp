@@ -1,14 +1,17 @@
 #include "ui/preferencesmenu.h"
+#include "tests/environment.h"
 #include "tests/filebytes.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDateTime>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // The menu alone, on a file of its own: what it shows, writes and tells.
@@ -25,6 +28,10 @@ private slots:
     void eachChoiceIsToldOnce_data();
     void eachChoiceIsToldOnce();
     void twoWindowsKeepEachOthersChoices();
+    void terminalsFoundWhenTheSubmenuShows_data();
+    void terminalsFoundWhenTheSubmenuShows();
+    void chosenTerminalIsWritten_data();
+    void chosenTerminalIsWritten();
 
 private:
     std::unique_ptr<PreferencesMenu> makeMenu(QMenu &menu) const
@@ -99,10 +106,11 @@ void TestPreferencesMenu::loadShowsAndTellsTheFile()
     QCOMPARE(items.ClipFormShell1->isChecked(), form == int(ClipboardForm::ShellQuoted));
     // Below the menu's other items, after a separator.
     const QList<QAction *> actions = menu.actions();
-    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.size(), 5);
     QVERIFY(actions[1]->isSeparator());
     QCOMPARE(actions[2], items.EveryName1);
     QCOMPARE(actions[3], items.ClipForm1->menuAction());
+    QCOMPARE(actions[4], items.Terminal1->menuAction());
     // Reading writes nothing.
     QCOMPARE(readFile(path()), file);
 }
@@ -154,6 +162,127 @@ void TestPreferencesMenu::twoWindowsKeepEachOthersChoices()
     QVERIFY(windowB->EveryName1->isChecked());
     PreferencesStore file(path());
     QCOMPARE(file.Load(), both);
+}
+
+namespace {
+
+// The captions of the terminal submenu after 自動, and the one checked.
+QStringList terminalCaptions(const PreferencesMenu &items)
+{
+    QStringList captions;
+    for (QAction *item : items.Terminal1->actions()) {
+        if (item != items.TerminalAuto1)
+            captions << item->text();
+    }
+    return captions;
+}
+
+QString checkedTerminal(const PreferencesMenu &items)
+{
+    QString checked;
+    for (QAction *item : items.Terminal1->actions()) {
+        if (item->isChecked())
+            checked += item->text();
+    }
+    return checked;
+}
+
+} // namespace
+
+void TestPreferencesMenu::terminalsFoundWhenTheSubmenuShows_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("checked");
+    // On PATH: kitty, xfce4-terminal, foot (no Wayland display here),
+    // xterm, and two programs of no list.
+    QTest::newRow("automatic; the list's terminals found, in its order")
+        << QByteArray() << QStringList{"xfce4-terminal", "kitty", "xterm"} << QStringLiteral("自動");
+    QTest::newRow("the one chosen checked")
+        << QByteArray("[dos]\nterminal=kitty\n") << QStringList{"xfce4-terminal", "kitty", "xterm"}
+        << QStringLiteral("kitty");
+    QTest::newRow("a name written by hand, offered as it is")
+        << QByteArray("[dos]\nterminal=my term\n") << QStringList{"xfce4-terminal", "kitty", "xterm", "my term"}
+        << QStringLiteral("my term");
+    QTest::newRow("the one chosen gone: automatic")
+        << QByteArray("[dos]\nterminal=konsole\n") << QStringList{"xfce4-terminal", "kitty", "xterm"}
+        << QStringLiteral("自動");
+}
+
+void TestPreferencesMenu::terminalsFoundWhenTheSubmenuShows()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, checked);
+    const OwnPrograms programs{"kitty", "xfce4-terminal", "foot", "xterm", "my term", "vim"};
+    if (!file.isEmpty())
+        writeFile(path(), file);
+    QMenu menu;
+    auto items = makeMenu(menu);
+    items->Load();
+    QCOMPARE(items->Terminal1->title(), QStringLiteral("端末"));
+    QCOMPARE(items->TerminalAuto1->text(), QStringLiteral("自動"));
+    // Nothing is looked up before the submenu shows.
+    QCOMPARE(items->Terminal1->actions(), QList<QAction *>{items->TerminalAuto1});
+
+    emit items->Terminal1->aboutToShow();
+    QCOMPARE(terminalCaptions(*items), offered);
+    QCOMPARE(checkedTerminal(*items), checked);
+    for (QAction *item : items->Terminal1->actions())
+        QCOMPARE(item->actionGroup(), items->Terminals);
+    QVERIFY(items->Terminals->isExclusive());
+    // Shown again, the list is made anew, not added to.
+    emit items->Terminal1->aboutToShow();
+    QCOMPARE(terminalCaptions(*items), offered);
+}
+
+void TestPreferencesMenu::chosenTerminalIsWritten_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("terminal");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("a terminal found") << QByteArray() << "kitty"
+                                      << "kitty" << QByteArray("[dos]\nterminal=kitty\n");
+    QTest::newRow("another, other keys kept")
+        << QByteArray("[clipboard]\nform=path\n\n[dos]\nterminal=kitty\n") << "xterm"
+        << "xterm" << QByteArray("[clipboard]\nform=path\n\n[dos]\nterminal=xterm\n");
+    QTest::newRow("automatic again: the key goes") << QByteArray("[clipboard]\nform=path\n\n[dos]\nterminal=kitty\n")
+                                                   << "自動" << QString() << QByteArray("[clipboard]\nform=path\n");
+}
+
+void TestPreferencesMenu::chosenTerminalIsWritten()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, item);
+    QFETCH(QString, terminal);
+    QFETCH(QByteArray, after);
+    const OwnPrograms programs{"kitty", "xterm"};
+    if (!before.isEmpty()) {
+        writeFile(path(), before);
+        // Written a while ago, as a user's file is: the toolkit's settings
+        // cache tells a file rewritten at the same size by its time stamp,
+        // to the millisecond.
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    QMenu menu;
+    auto items = makeMenu(menu);
+    items->Load();
+    emit items->Terminal1->aboutToShow();
+    QSignalSpy changed(items.get(), &PreferencesMenu::Changed);
+
+    const QList<QAction *> actions = items->Terminal1->actions();
+    const auto chosen = std::find_if(actions.begin(), actions.end(), [&](QAction *a) { return a->text() == item; });
+    QVERIFY(chosen != actions.end());
+    (*chosen)->trigger();
+
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(items->Preferences().Terminal, terminal);
+    QCOMPARE(checkedTerminal(*items), item);
+    QCOMPARE(readFile(path()), after);
+    QCOMPARE(PreferencesStore(path()).Load().Terminal, terminal);
 }
 
 QTEST_MAIN(TestPreferencesMenu)

@@ -266,6 +266,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>シェル用に引用</source>
         <translation>Shell-Quoted Path</translation>
     </message>
+    <message>
+        <source>端末</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>自動</source>
+        <translation>Automatic</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>
@@ -357,6 +365,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>%1 は INI ファイルではありません: %2 に残して置き換えます</source>
         <translation>%1 is not an INI file: keeping it as %2 and writing a new one</translation>
+    </message>
+    <message>
+        <source>選んだ端末 %1 が見つかりません: 自動で選びます</source>
+        <translation>Cannot find the chosen terminal %1: choosing one automatically</translation>
     </message>
 </context>
 <context>
@@ -627,10 +639,6 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>- Command line: pelmoru [--exe | --clip | --dos] [NAME...] acts on the names as if they were dropped on that tab.</translation>
     </message>
     <message>
-        <source>・x-terminal-emulator がなければ、xdg-terminal-exec、デスクトップの端末（kgx、gnome-terminal、konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal など）、kitty、alacritty、foot、wezterm、tilix、terminator、urxvt の順に探し、最後に xterm を使います。</source>
-        <translation>- Without x-terminal-emulator, pelmoru looks for xdg-terminal-exec, the desktop&apos;s terminal (kgx, gnome-terminal, konsole, xfce4-terminal, mate-terminal, qterminal, lxterminal...), kitty, alacritty, foot, wezterm, tilix, terminator and urxvt in that order, and uses xterm last.</translation>
-    </message>
-    <message>
         <source>・「設定」メニューの「ドロップしたすべてのファイルを処理する」を選ぶと、最後のファイルだけでなく、ドロップしたすべてのファイルを実行します。同じプログラムに関連付けたファイルは、まとめて一度に渡します。</source>
         <translation>- With &quot;Act on All Dropped Files&quot; in the &quot;Settings&quot; menu, every dropped file is opened, not only the last; files associated with the same program are passed to it together.</translation>
     </message>
@@ -649,6 +657,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>・ドロップしたファイルはホールドされ、表示中のタブの絵からほかのウィンドウへドラッグしてコピーできます。pelmoru --hold 名前... でもホールドでき、メニューの「ホールドを空にする」で忘れます。</source>
         <translation>- Dropped files are held: drag them from the picture of the tab showing into another window to copy them there. pelmoru --hold NAME... holds files too; &quot;Clear Held Files&quot; in the menu forgets them.</translation>
+    </message>
+    <message>
+        <source>・「設定」メニューの「端末」で、PATH にある端末から使うものを選べます。「自動」では、環境変数 TERMINAL が PATH にあるプログラムを指していればそれを最初に開きます。選んだ端末がなくなったときは「自動」で選びます。</source>
+        <translation>- &quot;Terminal&quot; in the &quot;Settings&quot; menu chooses one of the terminals found on PATH. With &quot;Automatic&quot;, the program named by the TERMINAL environment variable opens first when it is on PATH. When the chosen terminal is gone, pelmoru chooses one automatically.</translation>
+    </message>
+    <message>
+        <source>・x-terminal-emulator がなければ、xdg-terminal-exec、デスクトップの端末（kgx、gnome-terminal、konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal、cosmic-term など）、kitty、alacritty、foot、wezterm、ghostty、contour、tilix、terminator、sakura、urxvt、mlterm、cool-retro-term、st、zutty、rio の順に探し、最後に xterm を使います。</source>
+        <translation>- Without x-terminal-emulator, pelmoru looks for xdg-terminal-exec, the desktop&apos;s terminal (kgx, gnome-terminal, konsole, xfce4-terminal, mate-terminal, qterminal, lxterminal, cosmic-term...), kitty, alacritty, foot, wezterm, ghostty, contour, tilix, terminator, sakura, urxvt, mlterm, cool-retro-term, st, zutty and rio in that order, and uses xterm last.</translation>
     </message>
 </context>
 <context>

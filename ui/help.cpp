@@ -95,9 +95,13 @@ QString dosText()
         Tdlg2::tr("＊＊  DOS モードの説明    ＊＊"),
         Tdlg2::tr("・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリ"
                   "にして、端末（x-terminal-emulator、なければ xterm）を開きます。"),
+        Tdlg2::tr("・「設定」メニューの「端末」で、PATH にある端末から使うものを選べます。「自動」では、環境変数 "
+                  "TERMINAL が PATH にあるプログラムを指していればそれを最初に開きます。選んだ端末がなくなったときは"
+                  "「自動」で選びます。"),
         Tdlg2::tr("・x-terminal-emulator がなければ、xdg-terminal-exec、デスクトップの端末（kgx、gnome-terminal、"
-                  "konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal など）、kitty、alacritty、foot、"
-                  "wezterm、tilix、terminator、urxvt の順に探し、最後に xterm を使います。"),
+                  "konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal、cosmic-term など）、kitty、"
+                  "alacritty、foot、wezterm、ghostty、contour、tilix、terminator、sakura、urxvt、mlterm、"
+                  "cool-retro-term、st、zutty、rio の順に探し、最後に xterm を使います。"),
         Tdlg2::tr("・ポップアップメニューの「終了」を選ぶと終了します。"),
     });
 }

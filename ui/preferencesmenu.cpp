@@ -1,10 +1,13 @@
 #include "ui/preferencesmenu.h"
 
+#include "actions/programlookup.h"
+#include "actions/terminals.h"
 #include "settings/stderrline.h"
 #include "ui/appfont.h"
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QStringList>
 
 #include <utility>
 
@@ -38,6 +41,17 @@ void PreferencesMenu::AddItems(QMenu *menu)
     ClipFormCrLf1 = form("ClipFormCrLf1", tr("パスと改行 (CR LF)"), ClipboardForm::PathAndCrLf);
     ClipFormPath1 = form("ClipFormPath1", tr("パスのみ"), ClipboardForm::PathOnly);
     ClipFormShell1 = form("ClipFormShell1", tr("シェル用に引用"), ClipboardForm::ShellQuoted);
+    Terminal1 = menu->addMenu(tr("端末"));
+    Terminal1->setObjectName(QStringLiteral("Terminal1"));
+    Terminal1->setFont(AppFont());
+    Terminals = new QActionGroup(Terminal1);
+    Terminals->setExclusive(true);
+    // Nothing is looked up before the submenu shows: most runs never open it.
+    TerminalAuto1 = Terminal1->addAction(tr("自動"));
+    TerminalAuto1->setObjectName(QStringLiteral("TerminalAuto1"));
+    TerminalAuto1->setCheckable(true);
+    Terminals->addAction(TerminalAuto1);
+    connect(Terminal1, &QMenu::aboutToShow, this, &PreferencesMenu::FindTerminals);
 
     connect(EveryName1, &QAction::triggered, this, [this](bool checked) {
         ::Preferences preferences = m_preferences;
@@ -49,6 +63,37 @@ void PreferencesMenu::AddItems(QMenu *menu)
         preferences.Form = ClipboardForm(item->data().toInt());
         change(preferences);
     });
+    connect(Terminals, &QActionGroup::triggered, this, [this](QAction *item) {
+        ::Preferences preferences = m_preferences;
+        preferences.Terminal = item->data().toString();
+        change(preferences);
+    });
+    showPreferences();
+}
+
+void PreferencesMenu::FindTerminals()
+{
+    if (Terminal1 == nullptr)
+        return;
+    for (QAction *item : Terminals->actions()) {
+        if (item != TerminalAuto1)
+            delete item;
+    }
+    const ProgramLookup found = [](const std::string &program) { return !FindOnPath(program).empty(); };
+    QStringList programs;
+    for (const std::string &program : KnownTerminalsFound(found))
+        programs << QString::fromLocal8Bit(program);
+    // A name written into the file by hand is offered too, while it is there.
+    if (!m_preferences.Terminal.isEmpty() && !programs.contains(m_preferences.Terminal)
+        && TerminalFound(found, m_preferences.Terminal.toLocal8Bit().toStdString()))
+        programs << m_preferences.Terminal;
+    for (const QString &program : programs) {
+        // An "&" of a name is shown, not taken for a shortcut.
+        QAction *item = Terminal1->addAction(QString(program).replace(u'&', QStringLiteral("&&")));
+        item->setCheckable(true);
+        item->setData(program);
+        Terminals->addAction(item);
+    }
     showPreferences();
 }
 
@@ -87,4 +132,10 @@ void PreferencesMenu::showPreferences()
     EveryName1->setChecked(m_preferences.EveryName);
     for (QAction *item : ClipForms->actions())
         item->setChecked(ClipboardForm(item->data().toInt()) == m_preferences.Form);
+    // A chosen terminal not found opens the automatic choice, as shown.
+    TerminalAuto1->setChecked(true);
+    for (QAction *item : Terminals->actions()) {
+        if (item != TerminalAuto1 && item->data().toString() == m_preferences.Terminal)
+            item->setChecked(true);
+    }
 }

@@ -9,7 +9,7 @@ class QActionGroup;
 class QMenu;
 
 // The user's preferences at the end of the 設定 submenu: whether every
-// dropped name acts, and the clipboard's form. It reads them from their
+// dropped name acts, the clipboard's form, and the DOS page's terminal. It reads them from their
 // file, writes each change at once (only what changed, into the file as it
 // is then), shows them checked, and tells every change.
 class PreferencesMenu : public QObject
@@ -36,6 +36,16 @@ public:
     QAction *ClipFormCrLf1 = nullptr;
     QAction *ClipFormPath1 = nullptr;
     QAction *ClipFormShell1 = nullptr;
+    // The terminals, looked up on PATH each time the submenu is about to
+    // show: 自動 first, then those found.
+    QMenu *Terminal1 = nullptr;
+    QActionGroup *Terminals = nullptr;
+    QAction *TerminalAuto1 = nullptr;
+
+public slots:
+    // Fills the terminal submenu with the terminals found now; the one
+    // chosen checked.
+    void FindTerminals();
 
 signals:
     // The preferences in force now: at the load, and after each change.

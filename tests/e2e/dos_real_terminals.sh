@@ -1,15 +1,18 @@
 #!/bin/bash
 # Real drags onto the DOS page open real terminals, each with the option
-# pelmoru gives it: xterm, xfce4-terminal and lxterminal in turn, each the
-# only terminal on pelmoru's PATH. The shell each terminal starts works in the
-# dropped file's folder. Skips (77) when none of them is installed.
+# pelmoru gives it: xterm, xfce4-terminal, lxterminal, kitty, alacritty,
+# sakura, stterm, mlterm and urxvt in turn, each the only terminal on
+# pelmoru's PATH. The shell each terminal starts works in the dropped file's
+# folder, byte for byte, a folder whose name holds blanks and characters
+# beyond ASCII. kitty and alacritty draw with OpenGL: Mesa's software
+# renderer stands in for a GPU. Skips (77) when none of them is installed.
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init dos_real_terminals "$@"
 
 terminals=$E2E_TMP/terminals
 mkdir "$terminals"
 installed=()
-for terminal in xterm xfce4-terminal lxterminal; do
+for terminal in xterm xfce4-terminal lxterminal kitty alacritty sakura stterm mlterm urxvt; do
     if command -v "$terminal" >/dev/null; then
         installed+=("$terminal")
     else
@@ -17,11 +20,17 @@ for terminal in xterm xfce4-terminal lxterminal; do
     fi
 done
 [ ${#installed[@]} -gt 0 ] ||
-    e2e_skip "needs xterm, xfce4-terminal or lxterminal (Debian: xterm xfce4-terminal lxterminal)"
+    e2e_skip "needs one of the terminals (Debian: xterm xfce4-terminal lxterminal kitty alacritty sakura stterm mlterm rxvt-unicode)"
 
 # pelmoru sees only the terminal linked in $terminals on PATH.
-pelmoru_in_env PATH="$terminals" XDG_CURRENT_DESKTOP=XFCE:LXDE SHELL=/bin/bash
+pelmoru_in_env PATH="$terminals" XDG_CURRENT_DESKTOP=XFCE:LXDE SHELL=/bin/bash LIBGL_ALWAYS_SOFTWARE=1
 start_on_dos_page
+# The file dropped stands in a folder named with blanks, kana, kanji and an
+# accented letter.
+folder="$E2E_TMP/dropped files/端末 の dir é"
+mkdir -p "$folder"
+readme="$folder/readme.txt"
+touch "$readme"
 
 # Every process below pelmoru, children first.
 descendants() {

@@ -3,7 +3,8 @@
 # of the system's choice, the desktop's own and the common ones found on PATH,
 # with its option for the folder, started in the folder with PWD set. The
 # terminals are stand-ins in a folder that is pelmoru's whole PATH; each drop
-# finds the ones there at that moment.
+# finds the ones there at that moment. TERMINAL names a program with a
+# blank, one that is on PATH only at the end.
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init dos_terminals "$@"
 
@@ -25,7 +26,7 @@ remove_terminal() {
 }
 
 # pelmoru sees only the stand-ins on PATH, on a GNOME desktop.
-pelmoru_in_env PATH="$terminals" XDG_CURRENT_DESKTOP=ubuntu:GNOME
+pelmoru_in_env PATH="$terminals" XDG_CURRENT_DESKTOP=ubuntu:GNOME "TERMINAL=my term"
 start_on_dos_page
 
 # check_terminal DESCRIPTION ARG...: a drop of the file starts exactly
@@ -42,7 +43,7 @@ check_terminal() {
 }
 
 add_terminal xdg-terminal-exec gnome-terminal ptyxis kitty xterm
-check_terminal "xdg-terminal-exec before the desktop's own" "$terminals/xdg-terminal-exec"
+check_terminal "xdg-terminal-exec before the desktop's own" "$terminals/xdg-terminal-exec" "--dir=$folder"
 
 remove_terminal xdg-terminal-exec
 check_terminal "GNOME's terminal with its option" "$terminals/gnome-terminal" "--working-directory=$folder"
@@ -52,6 +53,9 @@ check_terminal "a common terminal with its option" "$terminals/kitty" --director
 
 remove_terminal kitty
 check_terminal "xterm last" "$terminals/xterm"
+
+add_terminal kitty "my term"
+check_terminal "TERMINAL's program first, alone, whole" "$terminals/my term"
 
 end_drag
 close_pelmoru
