@@ -599,8 +599,8 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <translation>**  DOS mode  **</translation>
     </message>
     <message>
-        <source>・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリにして、端末（x-terminal-emulator、なければ xterm）を開きます。</source>
-        <translation>- Drop a file to open a terminal (in the order below) in the folder that holds it.</translation>
+        <source>・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリにして、端末を開きます（どの端末を開くかは次の２行のとおりです）。</source>
+        <translation>- Drop a file to open a terminal in the folder that holds it (which terminal opens, the next two lines say).</translation>
     </message>
     <message>
         <source>pelmoru HELP</source>
