@@ -316,7 +316,7 @@ void TestHelp::pageTextNamesThisSystemsPrograms_data()
     QTest::newRow("the DOS page names the terminal") << "Memo3"
                                                      << "x-terminal-emulator";
     QTest::newRow("the DOS page names the terminal's fallback") << "Memo3"
-                                                                << "xterm）";
+                                                                << "最後に xterm";
 }
 
 void TestHelp::pageTextNamesThisSystemsPrograms()
