@@ -900,7 +900,7 @@ int run(const Options &options)
                                 spreadText(series.finishedMs, 2) + "; over 16 ms: " + std::to_string(overFrame), "", "",
                                 "",
                                 judged ? "≤ the refused drop's " + fixed(refusedMs, 2) + " + "
-                                             + fixed(DropOverRefusedMsTarget, 2) + " ms, max ≤ 16 ms"
+                                        + fixed(DropOverRefusedMsTarget, 2) + " ms, max ≤ 16 ms"
                                        : "",
                                 judged ? verdictText(spread.median <= targetMs && spread.max <= FrameMs) : ""});
             };
