@@ -158,16 +158,9 @@ else
     chmod -R a+rX "$TMP/files"
     printf '%s\r\n' "$name" >"$TMP/expected-clipboard"
 
-    start_pelmoru "drop"
-    wait_until 10 placed_elsewhere 322,177
-    IFS=, read -r left top <<<"$(place)"
-    # The source logs its side of the protocol: the compositor's answers
-    # tell when its drag has begun and when the target takes it.
-    "${as_user[@]}" WAYLAND_DISPLAY="$WAYLAND" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$DRAGSOURCE" "$name" \
-        >"$TMP/dragsource.log" 2>&1 &
-    PIDS+=("$!")
-    wait_until 30 grep -q '^dragsource: ready' "$TMP/dragsource.log" || fail "the drag source starts on Wayland"
-
+    # The pointer first: the toolkit that pelmoru runs on keeps what it
+    # reads of an input device that comes while it runs to the end of the
+    # process (the leak checker's finding in a sanitized build).
     coproc POINTER_IO { exec "${as_user[@]}" WAYLAND_DISPLAY="$WAYLAND" "$POINTER" 1024 768 2>&1; }
     PIDS+=("$POINTER_IO_PID")
     pointer_answer=
@@ -178,6 +171,18 @@ else
         local answer=
         printf '%s\n' "$1" >&"${POINTER_IO[1]}" && read -r -t 10 answer <&"${POINTER_IO[0]}" && [ "$answer" = ok ]
     }
+
+    start_pelmoru "drop"
+    wait_until 10 placed_elsewhere 322,177
+    IFS=, read -r left top <<<"$(place)"
+
+    # The source logs its side of the protocol: the compositor's answers
+    # tell when its drag has begun and when the target takes it.
+    "${as_user[@]}" WAYLAND_DISPLAY="$WAYLAND" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$DRAGSOURCE" "$name" \
+        >"$TMP/dragsource.log" 2>&1 &
+    PIDS+=("$!")
+    wait_until 30 grep -q '^dragsource: ready' "$TMP/dragsource.log" || fail "the drag source starts on Wayland"
+
     drag_began() { sed -n '/start_drag(/,$p' "$TMP/dragsource.log" | grep -q 'wl_data_device@[0-9]*\.enter('; }
     taken() { grep -q 'wl_data_source@[0-9]*\.action(1)' "$TMP/dragsource.log"; }
     clipboard_has() { on_x xclip -selection clipboard -o 2>/dev/null | cmp -s - "$TMP/expected-clipboard"; }
