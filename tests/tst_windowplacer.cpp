@@ -60,6 +60,8 @@ private slots:
     void closeSavesWhereTheWindowWasMoved();
     void closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow_data();
     void closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow();
+    void placeTheWindowManagerChoseIsNotTheUsers_data();
+    void placeTheWindowManagerChoseIsNotTheUsers();
 
 private:
     std::unique_ptr<PlacedWindow> m_window;
@@ -153,6 +155,40 @@ void TestWindowPlacer::closeSavesTheNormalPlaceOfAMaximizedOrFullScreenWindow()
     m_window->setWindowState(Qt::WindowNoState);
     m_window->move(100, 200);
     QCOMPARE(m_placer->PlaceToSave(), QPoint(100, 200));
+}
+
+// The places an X window manager gives the window after the map, in order,
+// as the placer notes them; the close keeps the place read at start only
+// while the window stands where the window manager itself put it.
+void TestWindowPlacer::placeTheWindowManagerChoseIsNotTheUsers_data()
+{
+    QTest::addColumn<QList<QPoint>>("given");
+    QTest::addColumn<bool>("chosen");
+    const QPoint asked(322, 177);
+    const QPoint centred(458, 341);
+    QTest::newRow("no place given (no window manager)") << QList<QPoint>{} << false;
+    QTest::newRow("the place asked") << QList<QPoint>{asked} << false;
+    QTest::newRow("the place asked, then moved") << QList<QPoint>{asked, QPoint(600, 400)} << false;
+    QTest::newRow("centred") << QList<QPoint>{centred} << true;
+    QTest::newRow("centred, and told again") << QList<QPoint>{centred, centred} << true;
+    QTest::newRow("centred, then moved by the user") << QList<QPoint>{centred, QPoint(600, 400)} << false;
+    QTest::newRow("centred, then moved to the place asked") << QList<QPoint>{centred, asked} << false;
+    QTest::newRow("a device pixel off") << QList<QPoint>{QPoint(323, 177)} << true;
+}
+
+void TestWindowPlacer::placeTheWindowManagerChoseIsNotTheUsers()
+{
+    QFETCH(QList<QPoint>, given);
+    QFETCH(bool, chosen);
+    WindowManagerChoice choice;
+    choice.Ask(QPoint(322, 177));
+    for (const QPoint place : given)
+        choice.Give(place);
+    QCOMPARE(choice.Chosen(), chosen);
+    // Asked again (brought onto a screen), what was given before counts no
+    // more.
+    choice.Ask(QPoint(0, 0));
+    QVERIFY(!choice.Chosen());
 }
 
 QTEST_MAIN(TestWindowPlacer)

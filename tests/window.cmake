@@ -9,6 +9,9 @@ pelmoru_widget_test(tst_associations_dialog)
 pelmoru_widget_test(tst_applicationchooser)
 # The margin's welcome and signs, and the preferences' menu, each alone.
 pelmoru_widget_test(tst_dropmargin)
+# A copy that a bridge which takes the clipboard only from the focused
+# window may not have taken: offered again at the next activation.
+pelmoru_widget_test(tst_clipboardretry)
 pelmoru_widget_test(tst_preferencesmenu)
 # The names held, and the drag of them from the pictures.
 pelmoru_widget_test(tst_helddrag)

@@ -123,6 +123,13 @@
     </message>
 </context>
 <context>
+    <name>ClipboardRetry</name>
+    <message>
+        <source>クリップボードはウィンドウが前面に来たときに渡します</source>
+        <translation>The clipboard is offered again when the window is next activated</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う

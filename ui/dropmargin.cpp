@@ -22,11 +22,7 @@ DropMargin::DropMargin(QWidget *window, QWidget *pages)
     , m_signTimer(new QTimer(this))
 {
     m_signTimer->setSingleShot(true);
-    connect(m_signTimer, &QTimer::timeout, this, [this] {
-        m_window->setToolTip(QString());
-        m_window->setAttribute(Qt::WA_AlwaysShowToolTips, false);
-        setSign(DropAnswer::None);
-    });
+    connect(m_signTimer, &QTimer::timeout, this, &DropMargin::clearSign);
     NotifyElsewhere = [](const QString &summary, const QString &body) { NotifyDesktop(summary, body); };
 }
 
@@ -138,6 +134,7 @@ void DropMargin::show(const DropAnswer &answer)
 {
     if (answer.kind == DropAnswer::None)
         return;
+    m_waiting = false;
     QStringList tip;
     if (answer.kind == DropAnswer::Failed) {
         const QString reason = QString::fromStdString(std::generic_category().message(answer.error));
@@ -157,6 +154,29 @@ void DropMargin::show(const DropAnswer &answer)
     }
     setSign(answer.kind);
     m_signTimer->start(answer.kind == DropAnswer::Done ? 1000 : 5000);
+}
+
+void DropMargin::showWaiting(const QString &reason)
+{
+    m_window->setToolTip(PlainTip(reason));
+    m_window->setAttribute(Qt::WA_AlwaysShowToolTips, true);
+    m_signTimer->stop();
+    m_waiting = true;
+    setSign(DropAnswer::Partial);
+}
+
+void DropMargin::endWaiting()
+{
+    if (m_waiting)
+        clearSign();
+}
+
+void DropMargin::clearSign()
+{
+    m_waiting = false;
+    m_window->setToolTip(QString());
+    m_window->setAttribute(Qt::WA_AlwaysShowToolTips, false);
+    setSign(DropAnswer::None);
 }
 
 void DropMargin::setSign(DropAnswer::Kind sign)

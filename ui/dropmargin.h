@@ -45,6 +45,13 @@ public:
     // once): shown the same, but it belongs to the drop answered last.
     void showLateAnswer(const DropAnswer &answer);
 
+    // Amber, with the reason in the tooltip, until the next answer: a drop
+    // done whose effect waits for something (the clipboard for the window's
+    // activation).
+    void showWaiting(const QString &reason);
+    // Ends the amber of showWaiting when no answer came since.
+    void endWaiting();
+
     // Tells a failure where the user looks while the window is not the
     // active one: NotifyDesktop, unless a test puts its own here. Called at
     // most once a drop.
@@ -61,6 +68,7 @@ private:
     void read(const QMimeData *mime);
     void setWelcome(bool welcome);
     void setSign(DropAnswer::Kind sign);
+    void clearSign();
 
     QWidget *m_window;
     QWidget *m_pages;
@@ -72,6 +80,8 @@ private:
     bool m_entered = false;
     QByteArray m_uriList;
     bool m_carriesNames = false;
+    // Whether the sign is showWaiting's.
+    bool m_waiting = false;
     // Whether the drop answered last has been told elsewhere.
     bool m_toldElsewhere = false;
 };

@@ -10,6 +10,7 @@
 #include "ui/aboutdialog.h"
 #include "ui/appfont.h"
 #include "ui/associationsdialog.h"
+#include "ui/clipboardretry.h"
 #include "ui/dropmargin.h"
 #include "ui/errorreport.h"
 #include "ui/extensionvalidator.h"
@@ -205,6 +206,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     buildKeyboardAccess();
     buildToolTips();
     m_margin = new DropMargin(this, PageControl1);
+    m_clipboardRetry = new ClipboardRetry(*this, *m_margin);
     m_held = new HeldDrag({Image3, Image2, Image1}, this);
     connect(m_held, &HeldDrag::Changed, ClearHeld1, &QAction::setEnabled);
     // Every terminal of a DOS drop may end at once after the drop's answer.
@@ -577,7 +579,10 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
         m_margin->showAnswer(registered);
         return;
     }
-    m_margin->showAnswer(Actions.ActOnNames(*names, page));
+    const DropAnswer answer = Actions.ActOnNames(*names, page);
+    m_margin->showAnswer(answer);
+    if (page == DropPage::Clip && answer.kind == DropAnswer::Done)
+        m_clipboardRetry->Copied();
 }
 
 // Saves for a close, and says whether the window may go: after a save, or

@@ -12,6 +12,7 @@
 #include <string>
 
 class ClipboardSink;
+class ClipboardRetry;
 class DropMargin;
 class LoginItem;
 class HeldDrag;
@@ -180,6 +181,7 @@ private:
     // Where the window opens, and the place a close saves.
     WindowPlacer *m_placer = nullptr;
     DropMargin *m_margin = nullptr;
+    ClipboardRetry *m_clipboardRetry = nullptr;
     HeldDrag *m_held = nullptr;
     PreferencesMenu *m_preferencesMenu = nullptr;
     LoginItem *m_loginItem = nullptr;

@@ -120,3 +120,18 @@ std::optional<QRect> FrameFromExtents(const QRect &client, const QList<quint32> 
         return std::nullopt;
     return frame;
 }
+
+void WindowManagerChoice::Ask(QPoint place)
+{
+    m_asked = place;
+    m_first.reset();
+    m_movedSince = false;
+}
+
+void WindowManagerChoice::Give(QPoint place)
+{
+    if (!m_first)
+        m_first = place;
+    else if (place != *m_first)
+        m_movedSince = true;
+}

@@ -52,3 +52,24 @@ QPoint WhollyOn(const QRect &window, const QRect &screen);
 // not taken.
 std::optional<QRect> FrameFromExtents(const QRect &client, const QList<quint32> &extents, const QRect &frameWindow,
                                       QSize screen);
+
+// Whether the window manager chose the window's place itself instead of the
+// one asked (sway centres a window, weston puts it where it likes, a tiling
+// one tiles it): the first place it gave the window after the map differs
+// from the place asked, and the window has not moved from there since. Such
+// a place is not the user's.
+class WindowManagerChoice
+{
+public:
+    // The place the window asks for; asked again (brought onto a screen), the
+    // places given before no longer count.
+    void Ask(QPoint place);
+    // A place the window has been given since it was mapped.
+    void Give(QPoint place);
+    bool Chosen() const { return m_first && *m_first != m_asked && !m_movedSince; }
+
+private:
+    QPoint m_asked;
+    std::optional<QPoint> m_first;
+    bool m_movedSince = false;
+};

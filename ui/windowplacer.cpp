@@ -93,6 +93,7 @@ void WindowPlacer::Start(QPoint place)
     const QPoint visible = VisiblePlace(place, m_window.size(), screens);
     m_normalPlace = visible;
     m_askedPlace = visible;
+    m_choice.Ask(visible);
     m_notedPlace = visible;
     m_notedMaximized = false;
     m_fitFramePending = visible != place;
@@ -136,11 +137,10 @@ QPoint WindowPlacer::PlaceToSave() const
     if (onWayland())
         return m_startPlace;
     if (HasX11Window(&m_window)) {
-        // A window manager that gives no frame extents may place the window
-        // itself: until the window is moved, the place it was asked to have
-        // is kept.
-        if (m_compositorPlace && !m_movedSinceMap)
-            return m_askedPlace;
+        // A place the window manager chose is not the user's: until the
+        // window is moved from there, the place read at start is kept.
+        if (m_choice.Chosen())
+            return m_startPlace;
         return m_notedMaximized ? m_normalPlace : m_notedPlace;
     }
     return maximizedOrFullScreen() ? m_normalPlace : Place();
@@ -159,16 +159,11 @@ void WindowPlacer::notePlace()
     if (const std::optional<X11Frame> frame = X11FrameOf(&m_window)) {
         m_notedPlace = frame->geometry.topLeft();
         m_notedMaximized = frame->maximizedOrFullScreen;
-        if (!frame->framed)
-            return;
-        if (frame->byExtents) {
-            m_compositorPlace.reset();
-            m_movedSinceMap = true;
-        } else if (!m_compositorPlace) {
-            m_compositorPlace = m_notedPlace;
-        } else if (*m_compositorPlace != m_notedPlace) {
-            m_movedSinceMap = true;
-        }
+        // The window manager has given the window a place once it frames
+        // it, or, where it frames nothing (sway's), once the window stands
+        // elsewhere than asked.
+        if (m_window.isVisible() && (frame->framed || m_notedPlace != m_askedPlace))
+            m_choice.Give(m_notedPlace);
     }
 }
 
@@ -222,5 +217,6 @@ void WindowPlacer::fitFrameOnScreen()
     if (fitted != frame->geometry.topLeft() && X11MoveFrame(&m_window, fitted)) {
         m_normalPlace = fitted;
         m_askedPlace = fitted;
+        m_choice.Ask(fitted);
     }
 }

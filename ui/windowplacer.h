@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/windowplace.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPoint>
@@ -61,10 +63,9 @@ private:
     // The place read at start, and the place the window was asked to have.
     QPoint m_startPlace;
     QPoint m_askedPlace;
-    // Where a window manager that gives no frame extents first framed the
-    // window, and whether it was moved from there since.
-    std::optional<QPoint> m_compositorPlace;
-    bool m_movedSinceMap = false;
+    // Whether the window manager put the window elsewhere than asked, and
+    // it has not moved since.
+    WindowManagerChoice m_choice;
     // The start place, still to be given to the X server exactly.
     bool m_startPlacePending = false;
     // A place moved onto a screen, to be fitted again once the frame is known.

@@ -195,6 +195,33 @@ bool X11WindowManagerSetsFrameExtents(const QWidget *window)
     return rootNames(window, "_NET_SUPPORTED", "_NET_FRAME_EXTENTS");
 }
 
+QString X11WindowManagerName(const QWidget *window)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    if (connection == nullptr)
+        return {};
+    const auto checkCookie = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const auto nameCookie = internAtom(connection, "_NET_WM_NAME");
+    const auto utf8Cookie = internAtom(connection, "UTF8_STRING");
+    const xcb_atom_t check = atomOf(connection, checkCookie);
+    const xcb_atom_t name = atomOf(connection, nameCookie);
+    const xcb_atom_t utf8 = atomOf(connection, utf8Cookie);
+    const auto tree = owned(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
+    if (!tree || name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return {};
+    const std::vector<std::uint32_t> wm = property32(connection, tree->root, check, XCB_ATOM_WINDOW, 1);
+    if (wm.empty())
+        return {};
+    // A name of a few words; a longer one is no name pelmoru looks for.
+    const auto reply = owned(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, wm.front(), name, utf8, 0, 16), nullptr));
+    if (!reply || reply->format != 8 || reply->type != utf8)
+        return {};
+    return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
+}
+
 bool X11ReturnToNormalLayer(const QWidget *window)
 {
     if (!rootNames(window, "_WIN_PROTOCOLS", "_WIN_LAYER"))

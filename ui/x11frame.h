@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <optional>
 
@@ -44,6 +45,11 @@ bool HasX11Window(const QWidget *window);
 // not, and answers any configure request of a window not yet mapped by
 // moving the window into its own corner.
 bool X11WindowManagerSetsFrameExtents(const QWidget *window);
+
+// The name the window manager gives itself (_NET_WM_NAME of the window that
+// the root's _NET_SUPPORTING_WM_CHECK names; "wlroots wm" for the one in
+// sway's XWayland); empty when it gives none.
+QString X11WindowManagerName(const QWidget *window);
 
 // Takes the window out of the on-top layer of the older window-manager hints
 // (_WIN_LAYER), for the window managers that name them in _WIN_PROTOCOLS:

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Shared by the tests under a headless weston: reporting, waiting, and a
-# session of their own with no X display and no session bus. A test is
+# session of their own with no X display and no session bus (the test
+# under sway takes the reporting and waiting alone). A test is
 # called as: test.sh PELMORU, and starts with
 #   . "${BASH_SOURCE[0]%/*}/weston-lib.sh"; weston_init NAME "$@"
 # then starts weston the way it needs, adding its pid to PIDS.
