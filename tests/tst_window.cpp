@@ -19,10 +19,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 #include <QTimer>
 #include <QWindow>
 
@@ -95,6 +96,8 @@ private slots:
     void dropAnswerShowsInTheMargin_data();
     void dropAnswerShowsInTheMargin();
 
+    void tooltipsShowOnAnInactiveWindow_data();
+    void tooltipsShowOnAnInactiveWindow();
     void helpItemShowsTheDialogModally();
     void closeSavesTopAndLeft();
     void closeIsRefusedWhenTheFileCannotBeWritten();
@@ -660,6 +663,56 @@ void TestWindow::dropAnswerShowsInTheMargin()
     // The sign goes after a moment, and its tooltip with it.
     QTRY_COMPARE_WITH_TIMEOUT(form->Margin().sign(), DropAnswer::None, 10000);
     QVERIFY(form->toolTip().isEmpty());
+}
+
+// The user drags from the file manager, which stays the active window:
+// what pelmoru's tooltips say shows all the same.
+void TestWindow::tooltipsShowOnAnInactiveWindow_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("a button") << "BitBtn1"
+                              << "pelmoru.dat のあるフォルダをファイルマネージャで開きます";
+    QTest::newRow("a tab") << "tab"
+                           << "ドロップしたファイルを関連付けたプログラムで開きます";
+    QTest::newRow("the names held") << "Image3"
+                                    << "/doc/memo.txt";
+    QTest::newRow("a failed drop's sign") << "margin"
+                                          << "/gone/tool を起動できません: No such file or directory";
+}
+
+void TestWindow::tooltipsShowOnAnInactiveWindow()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, tip);
+    writeFile(settingsPath(), "nomal\r\n0\r\n0\r\nTXT\r\n/gone/tool\r\ntxt\r\n/gone/tool\r\nDATA END\r\n");
+    TForm1 *form = makeForm();
+    QWidget other;
+    other.setGeometry(300, 300, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!form->isActiveWindow());
+    QVERIFY(form->testAttribute(Qt::WA_AlwaysShowToolTips));
+
+    form->HoldNames(uriList({QStringLiteral("/doc/memo.txt")}));
+    QWidget *widget = form;
+    QPoint at(3, 40);
+    if (control == QStringLiteral("tab")) {
+        widget = form->PageControl1->tabBar();
+        at = form->PageControl1->tabBar()->tabRect(0).center();
+    } else if (control == QStringLiteral("margin")) {
+        drop({QStringLiteral("/doc/memo.txt")});
+        QCOMPARE(form->Margin().sign(), DropAnswer::Failed);
+    } else {
+        widget = form->findChild<QWidget *>(control);
+        at = widget->rect().center();
+    }
+    QToolTip::hideText();
+    QTest::mouseMove(widget, at);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(PlainTip(tip)) || QToolTip::text().contains(tip));
+    QToolTip::hideText();
 }
 
 void TestWindow::buttonsStartTheirPrograms()

@@ -26,7 +26,6 @@ DropMargin::DropMargin(QWidget *window, QWidget *pages)
     m_signTimer->setSingleShot(true);
     connect(m_signTimer, &QTimer::timeout, this, [this] {
         m_window->setToolTip(QString());
-        m_window->setAttribute(Qt::WA_AlwaysShowToolTips, false);
         setSign(DropAnswer::None);
     });
     NotifyElsewhere = [](const QString &summary, const QString &body) { NotifyDesktop(summary, body); };
@@ -139,8 +138,8 @@ void DropMargin::showLateAnswer(const DropAnswer &answer)
 // For a moment: a failure stays longer, and its tooltip names what could not
 // be started; names left out stay as long, their number in the tooltip.
 // After a drag from another window, pelmoru's is seldom the active one: the
-// tooltip shows on it all the same while the sign lasts, and a failure is
-// also told as a desktop notice.
+// window shows its tooltips all the same (TForm1), and a failure is also
+// told as a desktop notice.
 void DropMargin::show(const DropAnswer &answer)
 {
     if (answer.kind == DropAnswer::None)
@@ -157,7 +156,6 @@ void DropMargin::show(const DropAnswer &answer)
                    .arg(DropActions::MostStarts);
     const QString text = tip.join(QLatin1Char('\n'));
     m_window->setToolTip(PlainTip(text));
-    m_window->setAttribute(Qt::WA_AlwaysShowToolTips, !text.isEmpty());
     if (answer.kind == DropAnswer::Failed && !m_toldElsewhere && !m_window->isActiveWindow() && NotifyElsewhere) {
         m_toldElsewhere = true;
         NotifyElsewhere(tr("ドロップしたファイルを処理できません"), text);

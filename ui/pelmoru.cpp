@@ -184,6 +184,9 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
+    // The user is in the file manager while pelmoru is the drop target: the
+    // tooltips show on the window that is not the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     m_placer = new WindowPlacer(*this);
     buildControls();
     buildKeyboardAccess();
