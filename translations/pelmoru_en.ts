@@ -720,5 +720,9 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>フォルダ %1 を作れません: %2</source>
         <translation>Cannot make the folder %1: %2</translation>
     </message>
+    <message>
+        <source>ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません: X ｻｰﾊﾞｰが拒否しました</source>
+        <translation>Cannot copy to the clipboard: the X server refused</translation>
+    </message>
 </context>
 </TS>

@@ -154,14 +154,24 @@ void DropMargin::show(const DropAnswer &answer)
         tip << tr("%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです")
                    .arg(answer.leftOut)
                    .arg(DropActions::MostStarts);
-    const QString text = tip.join(QLatin1Char('\n'));
+    showSign(answer.kind, tip.join(QLatin1Char('\n')));
+}
+
+void DropMargin::showFailure(const QString &reason)
+{
+    m_toldElsewhere = false;
+    showSign(DropAnswer::Failed, reason);
+}
+
+void DropMargin::showSign(DropAnswer::Kind kind, const QString &text)
+{
     m_window->setToolTip(PlainTip(text));
-    if (answer.kind == DropAnswer::Failed && !m_toldElsewhere && !m_window->isActiveWindow() && NotifyElsewhere) {
+    if (kind == DropAnswer::Failed && !m_toldElsewhere && !m_window->isActiveWindow() && NotifyElsewhere) {
         m_toldElsewhere = true;
         NotifyElsewhere(tr("ドロップしたファイルを処理できません"), text);
     }
-    setSign(answer.kind);
-    m_signTimer->start(answer.kind == DropAnswer::Done ? 1000 : 5000);
+    setSign(kind);
+    m_signTimer->start(kind == DropAnswer::Done ? 1000 : 5000);
 }
 
 void DropMargin::setSign(DropAnswer::Kind sign)

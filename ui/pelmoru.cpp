@@ -585,8 +585,14 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     if (!names)
         return;
     m_held->Take(*names);
-    m_margin->showAnswer(
-        Actions.ActOnNames(*names, page, panelOpen, [this](const std::string &name) { RegisterAssociation(name); }));
+    try {
+        m_margin->showAnswer(Actions.ActOnNames(*names, page, panelOpen,
+                                                [this](const std::string &name) { RegisterAssociation(name); }));
+    } catch (const UserError &failure) {
+        // The margin answers this drop too; the report follows.
+        m_margin->showFailure(failure.text());
+        throw;
+    }
 }
 
 // Saves for a close, and says whether the window may go: after a save, or
