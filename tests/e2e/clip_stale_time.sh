@@ -21,6 +21,11 @@ write_settings "$work" nomal 200 300 "DATA END"
 start_pelmoru "$work"
 select_tab "$TAB_CLIP"
 
+# The peer's request reaches pelmoru, which answers it (or refuses it).
+ask_stale() {
+    "$staletime" CLIPBOARD >"$E2E_TMP/stale.log" 2>&1 && grep -qx 'answered\|refused' "$E2E_TMP/stale.log"
+}
+
 margin_colours() {
     import -window root -crop "6x60+$((WX + 1))+$((WY + 20))" +repage "$E2E_TMP/margin.png" 2>/dev/null &&
         convert "$E2E_TMP/margin.png" -format %c histogram:info:- |
@@ -41,7 +46,7 @@ check_clipboard "the clipboard holds the name" "$one"
 end_drag
 
 check "the peer's request with a stale time reaches pelmoru" \
-    bash -c '"$1" CLIPBOARD >"$2" 2>&1 && grep -qx "answered\|refused" "$2"' _ "$staletime" "$E2E_TMP/stale.log"
+    ask_stale
 check "the margin is idle again" wait_until 5 margin_is "$idle"
 # Another program takes the clipboard, with a time the server knows.
 printf 'other text' | xclip -selection clipboard -i
@@ -72,7 +77,7 @@ end_drag
 
 # The peer asks again; then the held name is dragged out.
 check "the peer asks again with a stale time" \
-    bash -c '"$1" CLIPBOARD >"$2" 2>&1 && grep -qx "answered\|refused" "$2"' _ "$staletime" "$E2E_TMP/stale.log"
+    ask_stale
 out=$E2E_TMP/dropped
 if start_droptarget "$out"; then
     drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
