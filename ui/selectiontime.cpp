@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -19,6 +22,8 @@ bool later(std::uint32_t time, std::uint32_t than)
     return std::int32_t(time - than) > 0;
 }
 
+SelectionTimeGuard *guard = nullptr;
+
 xcb_connection_t *toolkitConnection()
 {
     auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -29,12 +34,16 @@ xcb_connection_t *toolkitConnection()
 
 SelectionTimeGuard::SelectionTimeGuard()
 {
-    if (toolkitConnection() != nullptr)
+    if (toolkitConnection() != nullptr) {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        guard = this;
+    }
 }
 
 SelectionTimeGuard::~SelectionTimeGuard()
 {
+    if (guard == this)
+        guard = nullptr;
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->removeNativeEventFilter(this);
     if (m_peer != nullptr)
@@ -48,26 +57,72 @@ bool SelectionTimeGuard::nativeEventFilter(const QByteArray &eventType, void *me
     auto *event = static_cast<xcb_generic_event_t *>(message);
     // The times that another client writes; the server's own events carry
     // times it has reached.
-    std::uint32_t *time = nullptr;
+    std::uint32_t time = XCB_CURRENT_TIME;
+    std::uint32_t selection = XCB_NONE;
     switch (event->response_type & 0x7f) {
     case XCB_SELECTION_REQUEST:
-        time = &reinterpret_cast<xcb_selection_request_event_t *>(event)->time;
+        time = reinterpret_cast<xcb_selection_request_event_t *>(event)->time;
+        selection = reinterpret_cast<xcb_selection_request_event_t *>(event)->selection;
         break;
     case XCB_SELECTION_NOTIFY:
-        time = &reinterpret_cast<xcb_selection_notify_event_t *>(event)->time;
+        time = reinterpret_cast<xcb_selection_notify_event_t *>(event)->time;
+        selection = reinterpret_cast<xcb_selection_notify_event_t *>(event)->selection;
         break;
     default:
         return false;
     }
-    if (*time == XCB_CURRENT_TIME || !later(*time, m_reached))
+    if (time == XCB_CURRENT_TIME || !later(time, m_reached))
         return false;
     const std::uint32_t now = serverTime();
     if (now == XCB_CURRENT_TIME)
         return false;
     m_reached = now;
-    if (later(*time, now))
-        *time = now;
+    if (!later(time, now))
+        return false;
+    // The toolkit takes the time with this event, and serves the request.
+    if (selection == m_dragSelection)
+        m_dragAhead = true;
+    else
+        recover();
     return false;
+}
+
+void SelectionTimeGuard::DragEnded()
+{
+    if (guard != nullptr && std::exchange(guard->m_dragAhead, false))
+        guard->recover();
+}
+
+void SelectionTimeGuard::recover()
+{
+    const std::uint32_t now = serverTime();
+    xcb_window_t window = XCB_NONE;
+    for (QWindow *topLevel : QGuiApplication::topLevelWindows()) {
+        if (topLevel->handle() != nullptr) {
+            window = xcb_window_t(topLevel->winId());
+            break;
+        }
+    }
+    if (now == XCB_CURRENT_TIME || window == XCB_NONE)
+        return;
+    // The toolkit takes a time only when it is later than its own, by less
+    // than half the round: of four times a quarter of the round apart, one
+    // is, and each after it is later again. Two rounds end on the server's
+    // time, wherever the toolkit's was. The events name a property nobody
+    // has, and the window takes nothing else from them.
+    xcb_property_notify_event_t step{};
+    step.response_type = XCB_PROPERTY_NOTIFY;
+    step.window = window;
+    step.atom = m_stepAtom;
+    step.state = XCB_PROPERTY_NEW_VALUE;
+    for (std::uint32_t quarter = 1; quarter <= 8; ++quarter) {
+        step.time = now + quarter * (std::uint32_t(1) << 30);
+        // Every event goes as 32 bytes.
+        char bytes[32] = {};
+        std::memcpy(bytes, &step, sizeof step);
+        xcb_send_event(m_peer, 0, window, XCB_EVENT_MASK_NO_EVENT, bytes);
+    }
+    xcb_flush(m_peer);
 }
 
 std::uint32_t SelectionTimeGuard::serverTime()
@@ -86,6 +141,15 @@ std::uint32_t SelectionTimeGuard::serverTime()
             m_peerFailed = true;
             return XCB_CURRENT_TIME;
         }
+        const auto intern = [this](const char *name) {
+            const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+                xcb_intern_atom_reply(m_peer, xcb_intern_atom(m_peer, 0, std::uint16_t(std::strlen(name)), name),
+                                      nullptr),
+                &std::free);
+            return reply ? reply->atom : XCB_NONE;
+        };
+        m_dragSelection = intern("XdndSelection");
+        m_stepAtom = intern("_PELMORU_TIME");
         m_window = xcb_generate_id(m_peer);
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(m_peer, XCB_COPY_FROM_PARENT, m_window, screen->root, -1, -1, 1, 1, 0,

@@ -3,7 +3,8 @@
 # time (the seconds of the Unix clock, as a file manager gave at a drop).
 # The next CLIP drop still puts the name on the clipboard, or the margin
 # turns red: never the green of a copy done over a clipboard that another
-# program still holds. A drag of the held names from the picture still
+# program still holds. pelmoru gives the toolkit the server's time again,
+# so the copy is made, and a drag of the held names from the picture still
 # carries them.
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init clip_stale_time "$@"
