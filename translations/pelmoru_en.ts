@@ -242,6 +242,25 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
+    <name>ExtensionHint</name>
+    <message>
+        <source>「.」は不要</source>
+        <translation>No “.”</translation>
+    </message>
+    <message>
+        <source>拡張子は「.」を付けずに入力します。このままでは末尾が %1 の名前に登録します</source>
+        <translation>Type the extension without the “.”. As it is, the program is registered for names ending in %1</translation>
+    </message>
+    <message>
+        <source>3 文字まで</source>
+        <translation>3 at most</translation>
+    </message>
+    <message>
+        <source>拡張子は 3 文字までです。末尾が %1 の名前に登録します</source>
+        <translation>An extension has at most 3 characters. The program is registered for names ending in %1</translation>
+    </message>
+</context>
+<context>
     <name>HeldNames</name>
     <message>
         <source>ホールド中のファイル: %1 件</source>
@@ -509,6 +528,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>拡張子を入力して、関連付けるプログラムをドロップします</source>
         <translation>Type an extension, then drop the program to open it with</translation>
+    </message>
+    <message>
+        <source>%1 を登録しました: 末尾が %2 の名前を開きます</source>
+        <translation>Registered %1: it opens names ending in %2</translation>
+    </message>
+    <message>
+        <source>拡張子が空なので登録していません</source>
+        <translation>Nothing registered: the extension is empty</translation>
     </message>
 </context>
 <context>

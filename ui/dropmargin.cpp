@@ -163,6 +163,12 @@ void DropMargin::showFailure(const QString &reason)
     showSign(DropAnswer::Failed, reason);
 }
 
+void DropMargin::showRegistration(bool recorded, const QString &text)
+{
+    m_toldElsewhere = false;
+    showSign(recorded ? DropAnswer::Done : DropAnswer::Failed, text);
+}
+
 void DropMargin::showSign(DropAnswer::Kind kind, const QString &text)
 {
     m_window->setToolTip(PlainTip(text));

@@ -11,6 +11,7 @@
 #include "ui/dialogs.h"
 #include "ui/dropmargin.h"
 #include "ui/errorreport.h"
+#include "ui/extensionhint.h"
 #include "ui/extensionvalidator.h"
 #include "ui/loginitem.h"
 #include "ui/plaintext.h"
@@ -255,6 +256,8 @@ QFrame *TForm1::Panel()
     Edit2->setValidator(new LowerCaseValidator(Edit2));
     Edit2->setAcceptDrops(false);
     Edit2->setContextMenuPolicy(Qt::NoContextMenu);
+    // Beside the caption: what the field keeps, when it is not what was typed.
+    new ExtensionHint(Edit2, 38, 1, 49);
     BitBtn2 = button(panel, "BitBtn2", tr("戻る"), 48, 16, 33, 17);
     setTabOrder(BitBtn3, Edit2);
     setTabOrder(Edit2, BitBtn2);
@@ -562,7 +565,11 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
     // the drops that would fail.
     if (!Edit2->text().isEmpty())
         CheckProgramToRegister(DroppedName);
-    RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
+    const bool recorded = RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
+    m_registration = Registration{
+        recorded,
+        recorded ? tr("%1 を登録しました: 末尾が %2 の名前を開きます").arg(displayText(DroppedName), Edit2->text())
+                 : tr("拡張子が空なので登録していません")};
 }
 
 DropPage TForm1::ShowingPage() const
@@ -585,9 +592,15 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     if (!names)
         return;
     m_held->Take(*names);
+    m_registration.reset();
     try {
-        m_margin->showAnswer(Actions.ActOnNames(*names, page, panelOpen,
-                                                [this](const std::string &name) { RegisterAssociation(name); }));
+        const DropAnswer answer = Actions.ActOnNames(*names, page, panelOpen,
+                                                     [this](const std::string &name) { RegisterAssociation(name); });
+        // A registration is answered with what it recorded.
+        if (m_registration)
+            m_margin->showRegistration(m_registration->recorded, m_registration->text);
+        else
+            m_margin->showAnswer(answer);
     } catch (const UserError &failure) {
         // The margin answers this drop too; the report follows.
         m_margin->showFailure(failure.text());
