@@ -692,6 +692,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>・ドロップしたファイルはホールドされ、表示中のタブの絵からほかのウィンドウへドラッグしてコピーできます。pelmoru --hold 名前... でもホールドでき、メニューの「ホールドを空にする」で忘れます。</source>
         <translation>- Dropped files are held: drag them from the picture of the tab showing into another window to copy them there. pelmoru --hold NAME... holds files too; &quot;Clear Held Files&quot; in the menu forgets them.</translation>
     </message>
+    <message>
+        <source>・拡張子は「.」を付けずに 3 文字までで入力します（txt など）。そうでないときは欄の横にそう表示します。ドロップのあと、登録できたときはウィンドウの縁が緑に、登録しなかったときは赤になり、ツールチップで内容を知らせます。</source>
+        <translation>- Type the extension without the “.”, in at most 3 characters (txt, say); otherwise a word beside the field says so. After the drop the window&apos;s margin turns green when the program is registered, red when nothing is; its tooltip says what.</translation>
+    </message>
+    <message>
+        <source>・コピーできなかったときは、ウィンドウの縁が赤くなり、理由を表示します。</source>
+        <translation>- When the name cannot be copied, the window&apos;s margin turns red and the reason is shown.</translation>
+    </message>
 </context>
 <context>
     <name>UserError</name>
