@@ -80,6 +80,7 @@ private slots:
     void controlsAndTheirStartingState();
     void rowsShowWhatADropStartsSortedByExtension();
     void keyboardReachesEveryControl();
+    void enterAsksForTheProgramOnce();
     void removalTakesOlderRecordsWithIt_data();
     void removalTakesOlderRecordsWithIt();
     void changeByDropOnARow();
@@ -241,6 +242,31 @@ void TestAssociationsDialog::keyboardReachesEveryControl()
     QTest::keyClick(dialog.List, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QVERIFY(m_reports.isEmpty());
+}
+
+// The field's Enter is the one answer: the dialog's default button (Add)
+// does not take it as well once the chooser is cancelled.
+void TestAssociationsDialog::enterAsksForTheProgramOnce()
+{
+    SettingsLines lines = linesOf(Head + Marker);
+    AssociationsDialog dialog(lines);
+    int asked = 0;
+    dialog.ChooseProgram = [&](const QString &) {
+        ++asked;
+        return QString();
+    };
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    dialog.Extension->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.Extension));
+    QTest::keyClicks(dialog.Extension, QStringLiteral("md"));
+    QTest::keyClick(dialog.Extension, Qt::Key_Return);
+    QCOMPARE(asked, 1);
+    QTest::keyClick(dialog.Extension, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(asked, 2);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(textOf(lines), Head + Marker);
 }
 
 void TestAssociationsDialog::removalTakesOlderRecordsWithIt_data()

@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QTest>
-#include <QToolTip>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -83,7 +82,6 @@ private slots:
     void welcomeIsPaintedBeforeTheDragIsAnswered();
     void failureIsToldElsewhereOncePerDrop_data();
     void failureIsToldElsewhereOncePerDrop();
-    void failuresTooltipShowsOnAnInactiveWindow();
 
 private:
     // A drag enters the window.
@@ -348,26 +346,6 @@ void TestDropMargin::failureIsToldElsewhereOncePerDrop()
     QCOMPARE(told, notices);
     if (!shown.isEmpty())
         QCOMPARE(m_margin->sign(), shown.back().answer.kind);
-}
-
-// After a drag from another window pelmoru's is not the active one: the
-// failure's tooltip shows when the pointer rests on it all the same.
-void TestDropMargin::failuresTooltipShowsOnAnInactiveWindow()
-{
-    QWidget other;
-    other.setGeometry(300, 300, 100, 100);
-    m_window->move(0, 0);
-    m_window->show();
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    QVERIFY(!m_window->isActiveWindow());
-    m_margin->NotifyElsewhere = [](const QString &, const QString &) {};
-
-    m_margin->showAnswer(answerOf(DropAnswer::Failed, "/bin/<gone>", ENOENT));
-    QTest::mouseMove(m_window.get(), QPoint(3, 40));
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), PlainTip(QStringLiteral("/bin/<gone> を起動できません: No such file or directory")));
 }
 
 QTEST_MAIN(TestDropMargin)

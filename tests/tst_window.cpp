@@ -21,10 +21,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 #include <QTimer>
 #include <QWindow>
 
@@ -77,6 +78,8 @@ private slots:
 
     void panelOpensEmptyAndFocused();
     void extensionFieldForcesLowerCaseAndThreeCharacters();
+    void fieldSaysWhatItKeeps_data();
+    void fieldSaysWhatItKeeps();
     void registration_data();
     void registration();
     void programNameWithLineBreakIsRefusedAndPanelCloses();
@@ -97,6 +100,8 @@ private slots:
     void dropAnswerShowsInTheMargin_data();
     void dropAnswerShowsInTheMargin();
 
+    void tooltipsShowOnAnInactiveWindow_data();
+    void tooltipsShowOnAnInactiveWindow();
     void helpItemShowsTheDialogModally();
     void closeSavesTopAndLeft();
     void closeIsRefusedWhenTheFileCannotBeWritten();
@@ -301,30 +306,107 @@ void TestWindow::extensionFieldForcesLowerCaseAndThreeCharacters()
     QVERIFY(!form->Edit2->acceptDrops());
 }
 
+// The field keeps the panel's rule (three characters, lower case); what it
+// keeps instead of what was typed is told at once, in a word beside the
+// caption and in full in the field's tooltip. The panel looks as designed
+// until then.
+void TestWindow::fieldSaysWhatItKeeps_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("a dot first") << ".txt"
+                                 << ".tx"
+                                 << "「.」は不要"
+                                 << "拡張子は「.」を付けずに入力します。このままでは末尾が .tx の名前に登録します";
+    QTest::newRow("a dot, then room left")
+        << ".t"
+        << ".t"
+        << "「.」は不要"
+        << "拡張子は「.」を付けずに入力します。このままでは末尾が .t の名前に登録します";
+    QTest::newRow("a fourth character") << "html"
+                                        << "htm"
+                                        << "3 文字まで"
+                                        << "拡張子は 3 文字までです。末尾が htm の名前に登録します";
+    QTest::newRow("three characters") << "TXT"
+                                      << "txt"
+                                      << ""
+                                      << "";
+    QTest::newRow("the dot taken back") << QStringLiteral(".t\b") << "."
+                                        << "「.」は不要"
+                                        << "拡張子は「.」を付けずに入力します。このままでは末尾が . の名前に登録します";
+}
+
+void TestWindow::fieldSaysWhatItKeeps()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, word);
+    QFETCH(QString, tip);
+    TForm1 *form = makeForm();
+    form->BitBtn3->click();
+    auto *hint = form->panel->findChild<QLabel *>(QStringLiteral("Hint1"));
+    QVERIFY(hint != nullptr);
+    QVERIFY(hint->isHidden());
+    QVERIFY(form->Edit2->toolTip().isEmpty());
+
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(form->Edit2, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(form->Edit2, QString(c));
+    }
+    QCOMPARE(form->Edit2->text(), field);
+    QCOMPARE(hint->isHidden(), word.isEmpty());
+    QCOMPARE(hint->text(), word);
+    QCOMPARE(form->Edit2->toolTip(), tip.isEmpty() ? QString() : PlainTip(tip));
+    // Within the panel and the fixed window.
+    QVERIFY(form->panel->rect().contains(hint->geometry()));
+    QCOMPARE(form->size(), QSize(108, 86));
+
+    // The panel opens anew as designed.
+    form->BitBtn2->click();
+    form->BitBtn3->click();
+    QVERIFY(hint->isHidden());
+    QVERIFY(form->Edit2->toolTip().isEmpty());
+}
+
 void TestWindow::registration_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("sign");
+    QTest::addColumn<QString>("toolTip");
 
     // "@" is the program: an executable file in the test's folder.
+    const int done = int(DropAnswer::Done);
     QTest::newRow("an extension records both keys above the end marker")
-        << QStringLiteral("txt") << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n@\r\ntxt\r\n@\r\nDATA END\r\n");
+        << QStringLiteral("txt") << QByteArray("nomal\r\n177\r\n322\r\nTXT\r\n@\r\ntxt\r\n@\r\nDATA END\r\n") << done
+        << "@ を登録しました: 末尾が txt の名前を開きます";
     QTest::newRow("digits give two identical keys")
-        << QStringLiteral("123") << QByteArray("nomal\r\n177\r\n322\r\n123\r\n@\r\n123\r\n@\r\nDATA END\r\n");
+        << QStringLiteral("123") << QByteArray("nomal\r\n177\r\n322\r\n123\r\n@\r\n123\r\n@\r\nDATA END\r\n") << done
+        << "@ を登録しました: 末尾が 123 の名前を開きます";
     QTest::newRow("an empty extension records nothing")
-        << QString() << QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n");
+        << QString() << QByteArray("nomal\r\n177\r\n322\r\nDATA END\r\n") << int(DropAnswer::Failed)
+        << "拡張子が空なので登録していません";
 }
 
 void TestWindow::registration()
 {
     QFETCH(QString, typed);
     QFETCH(QByteArray, expected);
+    QFETCH(int, sign);
+    QFETCH(QString, toolTip);
 
     const QString program = executableIn(*m_dir, QStringLiteral("ed it"));
     TForm1 *form = makeForm();
     form->BitBtn3->click();
     QTest::keyClicks(form->Edit2, typed);
     drop({program});
+    // The margin says what the drop recorded.
+    QCOMPARE(int(form->Margin().sign()), sign);
+    QCOMPARE(form->toolTip(), PlainTip(QString(toolTip).replace(QLatin1Char('@'), program)));
 
     QVERIFY(form->panel->isHidden());
     QVERIFY(m_starter->starts.empty());
@@ -390,6 +472,8 @@ void TestWindow::whatCannotStartIsRefusedWithABox()
         QVERIFY(m_reports.isEmpty());
         QCOMPARE(FindProgram(form->Settings.Lines(), "txt"), QFile::encodeName(path).toStdString());
     }
+    // The margin answers too: red for a program refused.
+    QCOMPARE(form->Margin().sign(), refused ? DropAnswer::Failed : DropAnswer::Done);
 }
 
 void TestWindow::programNameWithLineBreakIsRefusedAndPanelCloses()
@@ -656,6 +740,56 @@ void TestWindow::dropAnswerShowsInTheMargin()
     // The sign goes after a moment, and its tooltip with it.
     QTRY_COMPARE_WITH_TIMEOUT(form->Margin().sign(), DropAnswer::None, 10000);
     QVERIFY(form->toolTip().isEmpty());
+}
+
+// The user drags from the file manager, which stays the active window:
+// what pelmoru's tooltips say shows all the same.
+void TestWindow::tooltipsShowOnAnInactiveWindow_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("a button") << "BitBtn1"
+                              << "pelmoru.dat のあるフォルダをファイルマネージャで開きます";
+    QTest::newRow("a tab") << "tab"
+                           << "ドロップしたファイルを関連付けたプログラムで開きます";
+    QTest::newRow("the names held") << "Image3"
+                                    << "/doc/memo.txt";
+    QTest::newRow("a failed drop's sign") << "margin"
+                                          << "/gone/tool を起動できません: No such file or directory";
+}
+
+void TestWindow::tooltipsShowOnAnInactiveWindow()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, tip);
+    writeFile(settingsPath(), "nomal\r\n0\r\n0\r\nTXT\r\n/gone/tool\r\ntxt\r\n/gone/tool\r\nDATA END\r\n");
+    TForm1 *form = makeForm();
+    QWidget other;
+    other.setGeometry(300, 300, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!form->isActiveWindow());
+    QVERIFY(form->testAttribute(Qt::WA_AlwaysShowToolTips));
+
+    form->HoldNames(uriList({QStringLiteral("/doc/memo.txt")}));
+    QWidget *widget = form;
+    QPoint at(3, 40);
+    if (control == QStringLiteral("tab")) {
+        widget = form->PageControl1->tabBar();
+        at = form->PageControl1->tabBar()->tabRect(0).center();
+    } else if (control == QStringLiteral("margin")) {
+        drop({QStringLiteral("/doc/memo.txt")});
+        QCOMPARE(form->Margin().sign(), DropAnswer::Failed);
+    } else {
+        widget = form->findChild<QWidget *>(control);
+        at = widget->rect().center();
+    }
+    QToolTip::hideText();
+    QTest::mouseMove(widget, at);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(PlainTip(tip)) || QToolTip::text().contains(tip));
+    QToolTip::hideText();
 }
 
 void TestWindow::buttonsStartTheirPrograms()

@@ -234,6 +234,25 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
+    <name>ExtensionHint</name>
+    <message>
+        <source>「.」は不要</source>
+        <translation>No “.”</translation>
+    </message>
+    <message>
+        <source>拡張子は「.」を付けずに入力します。このままでは末尾が %1 の名前に登録します</source>
+        <translation>Type the extension without the “.”. As it is, the program is registered for names ending in %1</translation>
+    </message>
+    <message>
+        <source>3 文字まで</source>
+        <translation>3 at most</translation>
+    </message>
+    <message>
+        <source>拡張子は 3 文字までです。末尾が %1 の名前に登録します</source>
+        <translation>An extension has at most 3 characters. The program is registered for names ending in %1</translation>
+    </message>
+</context>
+<context>
     <name>HeldNames</name>
     <message>
         <source>ホールド中のファイル: %1 件</source>
@@ -514,6 +533,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>拡張子を入力して、関連付けるプログラムをドロップします</source>
         <translation>Type an extension, then drop the program to open it with</translation>
     </message>
+    <message>
+        <source>%1 を登録しました: 末尾が %2 の名前を開きます</source>
+        <translation>Registered %1: it opens names ending in %2</translation>
+    </message>
+    <message>
+        <source>拡張子が空なので登録していません</source>
+        <translation>Nothing registered: the extension is empty</translation>
+    </message>
 </context>
 <context>
     <name>Tdlg2</name>
@@ -673,6 +700,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>・x-terminal-emulator がなければ、xdg-terminal-exec、デスクトップの端末（kgx、gnome-terminal、konsole、xfce4-terminal、mate-terminal、qterminal、lxterminal、cosmic-term など）、kitty、alacritty、foot、wezterm、ghostty、contour、tilix、terminator、sakura、urxvt、mlterm、cool-retro-term、st、zutty、rio の順に探し、最後に xterm を使います。</source>
         <translation>- Without x-terminal-emulator, pelmoru looks for xdg-terminal-exec, the desktop&apos;s terminal (kgx, gnome-terminal, konsole, xfce4-terminal, mate-terminal, qterminal, lxterminal, cosmic-term...), kitty, alacritty, foot, wezterm, ghostty, contour, tilix, terminator, sakura, urxvt, mlterm, cool-retro-term, st, zutty and rio in that order, and uses xterm last.</translation>
     </message>
+    <message>
+        <source>・拡張子は「.」を付けずに 3 文字までで入力します（txt など）。そうでないときは欄の横にそう表示します。ドロップのあと、登録できたときはウィンドウの縁が緑に、登録しなかったときは赤になり、ツールチップで内容を知らせます。</source>
+        <translation>- Type the extension without the “.”, in at most 3 characters (txt, say); otherwise a word beside the field says so. After the drop the window&apos;s margin turns green when the program is registered, red when nothing is; its tooltip says what.</translation>
+    </message>
+    <message>
+        <source>・コピーできなかったときは、ウィンドウの縁が赤くなり、理由を表示します。</source>
+        <translation>- When the name cannot be copied, the window&apos;s margin turns red and the reason is shown.</translation>
+    </message>
 </context>
 <context>
     <name>UserError</name>
@@ -739,6 +774,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>「DATA END」は表の終わりを示す行なので、拡張子として登録できません</source>
         <translation>&quot;DATA END&quot; is the line that ends the table, so it cannot be registered as an extension</translation>
+    </message>
+    <message>
+        <source>ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません: X ｻｰﾊﾞｰが拒否しました</source>
+        <translation>Cannot copy to the clipboard: the X server refused</translation>
     </message>
 </context>
 </TS>

@@ -420,6 +420,18 @@ void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)
         AddAssociation(program);
 }
 
+void AssociationsDialog::keyPressEvent(QKeyEvent *event)
+{
+    // The field's Enter has asked for the program already: the default
+    // button would ask a second time.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == Extension) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 // A program dropped anywhere else in the list is added for the extension typed.
 void AssociationsDialog::dragEnterEvent(QDragEnterEvent *event)
 {

@@ -128,8 +128,8 @@ void DropMargin::showLateAnswer(const DropAnswer &answer)
 // For a moment: a failure stays longer, and its tooltip names what could not
 // be started; names left out stay as long, their number in the tooltip.
 // After a drag from another window, pelmoru's is seldom the active one: the
-// tooltip shows on it all the same while the sign lasts, and a failure is
-// also told as a desktop notice.
+// window shows its tooltips all the same (TForm1), and a failure is also
+// told as a desktop notice.
 void DropMargin::show(const DropAnswer &answer)
 {
     if (answer.kind == DropAnswer::None)
@@ -145,21 +145,35 @@ void DropMargin::show(const DropAnswer &answer)
         tip << tr("%1 個のファイルは処理していません: 1 回のドロップで起動するのは %2 個までです")
                    .arg(answer.leftOut)
                    .arg(DropActions::MostStarts);
-    const QString text = tip.join(QLatin1Char('\n'));
+    showSign(answer.kind, tip.join(QLatin1Char('\n')));
+}
+
+void DropMargin::showFailure(const QString &reason)
+{
+    m_toldElsewhere = false;
+    showSign(DropAnswer::Failed, reason);
+}
+
+void DropMargin::showRegistration(bool recorded, const QString &text)
+{
+    m_toldElsewhere = false;
+    showSign(recorded ? DropAnswer::Done : DropAnswer::Failed, text);
+}
+
+void DropMargin::showSign(DropAnswer::Kind kind, const QString &text)
+{
     m_window->setToolTip(PlainTip(text));
-    m_window->setAttribute(Qt::WA_AlwaysShowToolTips, !text.isEmpty());
-    if (answer.kind == DropAnswer::Failed && !m_toldElsewhere && !m_window->isActiveWindow() && NotifyElsewhere) {
+    if (kind == DropAnswer::Failed && !m_toldElsewhere && !m_window->isActiveWindow() && NotifyElsewhere) {
         m_toldElsewhere = true;
         NotifyElsewhere(tr("ドロップしたファイルを処理できません"), text);
     }
-    setSign(answer.kind);
-    m_signTimer->start(answer.kind == DropAnswer::Done ? 1000 : 5000);
+    setSign(kind);
+    m_signTimer->start(kind == DropAnswer::Done ? 1000 : 5000);
 }
 
 void DropMargin::showWaiting(const QString &reason)
 {
     m_window->setToolTip(PlainTip(reason));
-    m_window->setAttribute(Qt::WA_AlwaysShowToolTips, true);
     m_signTimer->stop();
     m_waiting = true;
     setSign(DropAnswer::Partial);
@@ -175,7 +189,6 @@ void DropMargin::clearSign()
 {
     m_waiting = false;
     m_window->setToolTip(QString());
-    m_window->setAttribute(Qt::WA_AlwaysShowToolTips, false);
     setSign(DropAnswer::None);
 }
 

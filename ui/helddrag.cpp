@@ -2,6 +2,7 @@
 
 #include "ui/picture.h"
 #include "ui/plaintext.h"
+#include "ui/selectiontime.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -156,5 +157,6 @@ void HeldDrag::startDrag(Picture *picture)
     // keeps answering meanwhile. The toolkit deletes the drag once it ends;
     // what the target did with the names is its own business.
     RunDrag(drag, Offered);
+    SelectionTimeGuard::DragEnded();
     m_pressed = false;
 }

@@ -13,6 +13,7 @@
 #include "ui/clipboardretry.h"
 #include "ui/dropmargin.h"
 #include "ui/errorreport.h"
+#include "ui/extensionhint.h"
 #include "ui/extensionvalidator.h"
 #include "ui/help.h"
 #include "ui/loginitem.h"
@@ -201,6 +202,9 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
+    // The user is in the file manager while pelmoru is the drop target: the
+    // tooltips show on the window that is not the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     m_placer = new WindowPlacer(*this);
     buildControls();
     buildKeyboardAccess();
@@ -270,6 +274,8 @@ QFrame *TForm1::Panel()
     Edit2->setValidator(new LowerCaseValidator(Edit2));
     Edit2->setAcceptDrops(false);
     Edit2->setContextMenuPolicy(Qt::NoContextMenu);
+    // Beside the caption: what the field keeps, when it is not what was typed.
+    new ExtensionHint(Edit2, 38, 1, 49);
     BitBtn2 = button(panel, "BitBtn2", tr("戻る"), 48, 16, 33, 17);
     setTabOrder(BitBtn3, Edit2);
     setTabOrder(Edit2, BitBtn2);
@@ -548,7 +554,11 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
     // the drops that would fail.
     if (!Edit2->text().isEmpty())
         CheckProgramToRegister(DroppedName);
-    RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
+    const bool recorded = RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
+    m_registration = Registration{
+        recorded,
+        recorded ? tr("%1 を登録しました: 末尾が %2 の名前を開きます").arg(displayText(DroppedName), Edit2->text())
+                 : tr("拡張子が空なので登録していません")};
 }
 
 DropPage TForm1::ShowingPage() const
@@ -571,18 +581,25 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     if (!names)
         return;
     m_held->Take(*names);
-    // With the panel open, the EXE page registers the last name instead.
-    if (page == DropPage::Exe && panelOpen && !names->empty()) {
-        RegisterAssociation(names->back());
-        DropAnswer registered;
-        registered.kind = DropAnswer::Done;
-        m_margin->showAnswer(registered);
-        return;
+    m_registration.reset();
+    try {
+        // With the panel open, the EXE page registers the last name instead,
+        // and the margin answers with what it recorded.
+        if (page == DropPage::Exe && panelOpen && !names->empty()) {
+            RegisterAssociation(names->back());
+            if (m_registration)
+                m_margin->showRegistration(m_registration->recorded, m_registration->text);
+            return;
+        }
+        const DropAnswer answer = Actions.ActOnNames(*names, page);
+        m_margin->showAnswer(answer);
+        if (page == DropPage::Clip && answer.kind == DropAnswer::Done)
+            m_clipboardRetry->Copied();
+    } catch (const UserError &failure) {
+        // The margin answers this drop too; the report follows.
+        m_margin->showFailure(failure.text());
+        throw;
     }
-    const DropAnswer answer = Actions.ActOnNames(*names, page);
-    m_margin->showAnswer(answer);
-    if (page == DropPage::Clip && answer.kind == DropAnswer::Done)
-        m_clipboardRetry->Copied();
 }
 
 // Saves for a close, and says whether the window may go: after a save, or

@@ -184,6 +184,13 @@ private:
     ClipboardRetry *m_clipboardRetry = nullptr;
     HeldDrag *m_held = nullptr;
     PreferencesMenu *m_preferencesMenu = nullptr;
+    // What the registration of the drop acting now did, for the margin.
+    struct Registration
+    {
+        bool recorded = false;
+        QString text;
+    };
+    std::optional<Registration> m_registration;
     LoginItem *m_loginItem = nullptr;
 };
 

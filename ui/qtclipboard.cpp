@@ -14,4 +14,8 @@ void QtClipboard::SetText(const std::string &text)
     if (decoded.toUtf8() != bytes)
         throw UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません"));
     QGuiApplication::clipboard()->setText(decoded, QClipboard::Clipboard);
+    // The toolkit takes a claim that the server refused for done: the
+    // clipboard would still hold what it held before.
+    if (!SelectionTimeGuard::OwnsClipboard())
+        throw UserError(QCoreApplication::translate("UserError", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません: X ｻｰﾊﾞｰが拒否しました"));
 }

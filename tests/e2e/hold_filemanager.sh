@@ -2,7 +2,9 @@
 # Names dropped on pelmoru, then dragged from its picture into a real file
 # manager's window showing another folder, arrive there as copies; the
 # originals stay where they were, unchanged. The file manager is PCManFM,
-# started by the test on a folder of its own.
+# started by the test on a folder of its own. It asks for the drag's data
+# with a time of another clock (the seconds of the Unix clock): a copy on
+# the CLIP page and a second drag after it still work.
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init hold_filemanager "$@"
 . "$E2E_DIR/hold-lib.sh"
@@ -53,6 +55,17 @@ check "the originals stay where they were" test -e "${names[0]}" -a -e "${names[
 check "the originals are unchanged" grep -qx 'first file' "${names[0]}"
 check "the file manager made copies, not links" test ! -L "$dest/report 2024.txt" -a ! -L "$dest/notes.txt"
 check "pelmoru is still there" pelmoru_running
+
+# The file manager asked for the drag's data with a time of another clock:
+# pelmoru's copies and drags after it still work.
+third="$files/third.txt"
+printf 'third file\n' >"$third"
+check_drop "a third name is dropped on the CLIP page" "$third"
+end_drag
+printf '%s\r\n' "$third" >"$E2E_TMP/expected-clipboard"
+check_clipboard_bytes "the clipboard holds it" "$E2E_TMP/expected-clipboard"
+drag_picture_to "$tx" "$ty"
+check "the next drag into the file manager copies it too" wait_until 20 cmp -s "$third" "$dest/third.txt"
 
 close_pelmoru
 check_exit "pelmoru ends with status 0"

@@ -1,0 +1,193 @@
+#include "ui/selectiontime.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <memory>
+
+namespace {
+
+// Times go round at 2^32 ms: the later of two is the one less than half
+// the round ahead.
+bool later(std::uint32_t time, std::uint32_t than)
+{
+    return std::int32_t(time - than) > 0;
+}
+
+SelectionTimeGuard *guard = nullptr;
+
+xcb_connection_t *toolkitConnection()
+{
+    auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+SelectionTimeGuard::SelectionTimeGuard()
+{
+    if (toolkitConnection() != nullptr) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        guard = this;
+    }
+}
+
+SelectionTimeGuard::~SelectionTimeGuard()
+{
+    if (guard == this)
+        guard = nullptr;
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (m_peer != nullptr)
+        xcb_disconnect(m_peer);
+}
+
+bool SelectionTimeGuard::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    // The times that another client writes; the server's own events carry
+    // times it has reached.
+    std::uint32_t time = XCB_CURRENT_TIME;
+    std::uint32_t selection = XCB_NONE;
+    switch (event->response_type & 0x7f) {
+    case XCB_SELECTION_REQUEST:
+        time = reinterpret_cast<xcb_selection_request_event_t *>(event)->time;
+        selection = reinterpret_cast<xcb_selection_request_event_t *>(event)->selection;
+        break;
+    case XCB_SELECTION_NOTIFY:
+        time = reinterpret_cast<xcb_selection_notify_event_t *>(event)->time;
+        selection = reinterpret_cast<xcb_selection_notify_event_t *>(event)->selection;
+        break;
+    default:
+        return false;
+    }
+    if (time == XCB_CURRENT_TIME || !later(time, m_reached))
+        return false;
+    const std::uint32_t now = serverTime();
+    if (now == XCB_CURRENT_TIME)
+        return false;
+    m_reached = now;
+    if (!later(time, now))
+        return false;
+    // The toolkit takes the time with this event, and serves the request.
+    if (selection == m_dragSelection)
+        m_dragAhead = true;
+    else
+        recover();
+    return false;
+}
+
+void SelectionTimeGuard::DragEnded()
+{
+    if (guard != nullptr && std::exchange(guard->m_dragAhead, false))
+        guard->recover();
+}
+
+void SelectionTimeGuard::recover()
+{
+    const std::uint32_t now = serverTime();
+    xcb_window_t window = XCB_NONE;
+    for (QWindow *topLevel : QGuiApplication::topLevelWindows()) {
+        if (topLevel->handle() != nullptr) {
+            window = xcb_window_t(topLevel->winId());
+            break;
+        }
+    }
+    if (now == XCB_CURRENT_TIME || window == XCB_NONE)
+        return;
+    // The toolkit takes a time only when it is later than its own, by less
+    // than half the round: of four times a quarter of the round apart, one
+    // is, and each after it is later again. Two rounds end on the server's
+    // time, wherever the toolkit's was. The events name a property nobody
+    // has, and the window takes nothing else from them.
+    xcb_property_notify_event_t step{};
+    step.response_type = XCB_PROPERTY_NOTIFY;
+    step.window = window;
+    step.atom = m_stepAtom;
+    step.state = XCB_PROPERTY_NEW_VALUE;
+    for (std::uint32_t quarter = 1; quarter <= 8; ++quarter) {
+        step.time = now + quarter * (std::uint32_t(1) << 30);
+        // Every event goes as 32 bytes.
+        char bytes[32] = {};
+        std::memcpy(bytes, &step, sizeof step);
+        xcb_send_event(m_peer, 0, window, XCB_EVENT_MASK_NO_EVENT, bytes);
+    }
+    xcb_flush(m_peer);
+}
+
+std::uint32_t SelectionTimeGuard::serverTime()
+{
+    if (m_peer == nullptr && !m_peerFailed) {
+        // The display the toolkit speaks to, which a -display option may
+        // have chosen.
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        Display *display = x11 != nullptr ? x11->display() : nullptr;
+        m_peer = xcb_connect(display != nullptr ? DisplayString(display) : nullptr, nullptr);
+        const xcb_setup_t *setup = xcb_connection_has_error(m_peer) == 0 ? xcb_get_setup(m_peer) : nullptr;
+        const xcb_screen_t *screen = setup != nullptr ? xcb_setup_roots_iterator(setup).data : nullptr;
+        if (screen == nullptr) {
+            xcb_disconnect(m_peer);
+            m_peer = nullptr;
+            m_peerFailed = true;
+            return XCB_CURRENT_TIME;
+        }
+        const auto intern = [this](const char *name) {
+            const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+                xcb_intern_atom_reply(m_peer, xcb_intern_atom(m_peer, 0, std::uint16_t(std::strlen(name)), name),
+                                      nullptr),
+                &std::free);
+            return reply ? reply->atom : XCB_NONE;
+        };
+        m_dragSelection = intern("XdndSelection");
+        m_stepAtom = intern("_PELMORU_TIME");
+        m_window = xcb_generate_id(m_peer);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_peer, XCB_COPY_FROM_PARENT, m_window, screen->root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    if (m_peer == nullptr)
+        return XCB_CURRENT_TIME;
+    // A property changed by nothing: the server answers with the time.
+    xcb_change_property(m_peer, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(m_peer);
+    while (xcb_generic_event_t *event = xcb_wait_for_event(m_peer)) {
+        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+            return reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
+    }
+    // The server has gone.
+    xcb_disconnect(m_peer);
+    m_peer = nullptr;
+    m_peerFailed = true;
+    return XCB_CURRENT_TIME;
+}
+
+bool SelectionTimeGuard::OwnsClipboard()
+{
+    xcb_connection_t *connection = toolkitConnection();
+    if (connection == nullptr)
+        return true;
+    static constexpr char name[] = "CLIPBOARD";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
+    if (!atom || atom->atom == XCB_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    if (!owner)
+        return false;
+    // A window of this connection: its id lies in the range the server gave it.
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    return owner->owner != XCB_NONE && (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
+}
