@@ -38,6 +38,19 @@ void PreferencesMenu::AddItems(QMenu *menu)
     ClipFormCrLf1 = form("ClipFormCrLf1", tr("パスと改行 (CR LF)"), ClipboardForm::PathAndCrLf);
     ClipFormPath1 = form("ClipFormPath1", tr("パスのみ"), ClipboardForm::PathOnly);
     ClipFormShell1 = form("ClipFormShell1", tr("シェル用に引用"), ClipboardForm::ShellQuoted);
+    const auto toggle = [this, menu](const char *name, const QString &caption, bool ::Preferences::*value) {
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, value](bool checked) {
+            ::Preferences preferences = m_preferences;
+            preferences.*value = checked;
+            change(preferences);
+        });
+        return item;
+    };
+    Gather1 = toggle("Gather1", tr("ドロップを集める"), &::Preferences::Gather);
+    ClearAfterDrag1 = toggle("ClearAfterDrag1", tr("ドラッグしたら空にする"), &::Preferences::ClearAfterDrag);
 
     connect(EveryName1, &QAction::triggered, this, [this](bool checked) {
         ::Preferences preferences = m_preferences;
@@ -85,6 +98,8 @@ void PreferencesMenu::showPreferences()
     if (EveryName1 == nullptr)
         return;
     EveryName1->setChecked(m_preferences.EveryName);
+    Gather1->setChecked(m_preferences.Gather);
+    ClearAfterDrag1->setChecked(m_preferences.ClearAfterDrag);
     for (QAction *item : ClipForms->actions())
         item->setChecked(ClipboardForm(item->data().toInt()) == m_preferences.Form);
 }

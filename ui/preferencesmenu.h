@@ -9,7 +9,8 @@ class QActionGroup;
 class QMenu;
 
 // The user's preferences at the end of the 設定 submenu: whether every
-// dropped name acts, and the clipboard's form. It reads them from their
+// dropped name acts, the clipboard's form, whether drops gather on the
+// shelf of held names and whether a drag out empties it. It reads them from their
 // file, writes each change at once (only what changed, into the file as it
 // is then), shows them checked, and tells every change.
 class PreferencesMenu : public QObject
@@ -36,6 +37,8 @@ public:
     QAction *ClipFormCrLf1 = nullptr;
     QAction *ClipFormPath1 = nullptr;
     QAction *ClipFormShell1 = nullptr;
+    QAction *Gather1 = nullptr;
+    QAction *ClearAfterDrag1 = nullptr;
 
 signals:
     // The preferences in force now: at the load, and after each change.
