@@ -154,7 +154,8 @@ QString HeldNames::LineOf(const HeldItem &item)
     if (line.size() > MostLineChars)
         line.truncate(MostLineChars);
     line = symbolsForControls(line);
-    return cut ? line + QStringLiteral("…") : line;
+    // An ellipsis: the line goes on.
+    return cut ? line + QChar(char16_t(0x2026)) : line;
 }
 
 QString HeldNames::Summary() const

@@ -227,6 +227,25 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
+    <name>HeldList</name>
+    <message>
+        <source>ホールドの一覧</source>
+        <translation>Held Files</translation>
+    </message>
+    <message>
+        <source>ホールド中のファイル</source>
+        <translation>Held files</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
     <name>HeldNames</name>
     <message>
         <source>ホールド中のファイル: %1 件</source>
@@ -265,6 +284,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>シェル用に引用</source>
         <translation>Shell-Quoted Path</translation>
+    </message>
+    <message>
+        <source>ドロップを集める</source>
+        <translation>Gather Drops</translation>
+    </message>
+    <message>
+        <source>ドラッグしたら空にする</source>
+        <translation>Clear After Dragging Out</translation>
     </message>
 </context>
 <context>
@@ -494,6 +521,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>拡張子を入力して、関連付けるプログラムをドロップします</source>
         <translation>Type an extension, then drop the program to open it with</translation>
+    </message>
+    <message>
+        <source>ホールドの一覧...</source>
+        <translation>Held Files...</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,8 @@ public:
         setDragEnabled(true);
         setDragDropMode(QAbstractItemView::DragOnly);
         setUniformItemSizes(true);
+        // The end of a long path names the file.
+        setTextElideMode(Qt::ElideMiddle);
     }
 
     // What the rows selected stand for, in the shelf's order.
