@@ -61,17 +61,23 @@ private:
     HeldDrag &m_held;
 };
 
+// A file's own icon (a folder's, a document's by its type); a link's and a
+// text's from the theme. A file gone meanwhile shows as a plain file.
 QIcon iconOf(const HeldItem &item, const QFileIconProvider &icons)
 {
+    QIcon icon;
     switch (item.kind) {
     case HeldItem::File:
-        return icons.icon(QFileInfo(QFile::decodeName(QByteArray::fromStdString(item.value))));
+        icon = icons.icon(QFileInfo(QFile::decodeName(QByteArray::fromStdString(item.value))));
+        break;
     case HeldItem::Link:
-        return QIcon::fromTheme(QStringLiteral("text-html"), icons.icon(QFileIconProvider::Network));
+        icon = QIcon::fromTheme(QStringLiteral("text-html"), icons.icon(QFileIconProvider::Network));
+        break;
     case HeldItem::Text:
+        icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
         break;
     }
-    return QIcon::fromTheme(QStringLiteral("text-x-generic"), icons.icon(QFileIconProvider::File));
+    return icon.isNull() ? icons.icon(QFileIconProvider::File) : icon;
 }
 
 } // namespace
@@ -132,8 +138,7 @@ void HeldList::fill()
     Names->clear();
     const QFileIconProvider icons;
     for (const HeldItem &item : m_held.Names().Items()) {
-        auto *row = new QListWidgetItem(iconOf(item, icons), HeldNames::LineOf(item), Names);
-        row->setToolTip(QString());
+        new QListWidgetItem(iconOf(item, icons), HeldNames::LineOf(item), Names);
     }
     Remove1->setEnabled(false);
     Clear1->setEnabled(!m_held.Names().Empty());

@@ -122,8 +122,8 @@ int main(int argc, char **argv)
         plain = argv[2];
     } else {
         for (int i = first; i < argc; ++i) {
-            uriList += (uris ? QByteArray(argv[i]) : QUrl::fromLocalFile(QFile::decodeName(argv[i])).toEncoded())
-                + "\r\n";
+            uriList
+                += (uris ? QByteArray(argv[i]) : QUrl::fromLocalFile(QFile::decodeName(argv[i])).toEncoded()) + "\r\n";
             if (uris)
                 plain += QByteArray(argv[i]) + "\n";
         }
