@@ -681,6 +681,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>・ドロップしたファイルはホールドされ、表示中のタブの絵からほかのウィンドウへドラッグしてコピーできます。pelmoru --hold 名前... でもホールドでき、メニューの「ホールドを空にする」で忘れます。</source>
         <translation>- Dropped files are held: drag them from the picture of the tab showing into another window to copy them there. pelmoru --hold NAME... holds files too; &quot;Clear Held Files&quot; in the menu forgets them.</translation>
     </message>
+    <message>
+        <source>・「設定」メニューの「ドロップを集める」で、ドロップするたびにホールドへ追加します（同じ名前は一度だけ）。「ドラッグしたら空にする」で、ドラッグして渡したものをホールドから外します。ドロップしたテキストやリンクもホールドされ、そのままドラッグできます。</source>
+        <translation>- &quot;Gather Drops&quot; in the settings menu adds each drop to the held files (each name once); &quot;Clear After Dragging Out&quot; takes what a drag handed over off the shelf. Dropped texts and links are held too, and drag out as they came.</translation>
+    </message>
+    <message>
+        <source>・絵の隅の数をクリックする（メニューの「ホールドの一覧...」）と一覧が開きます。選んだものだけをドラッグしたり、「削除」（Delete キー）で外したり、「クリア」で空にしたりできます。</source>
+        <translation>- A click on the count in the picture's corner (or &quot;Held Files...&quot; in the menu) opens their list: drag only the ones you pick, take them off with &quot;Remove&quot; (the Delete key), or empty it with &quot;Clear&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>UserError</name>
