@@ -108,15 +108,20 @@ HeldList::HeldList(HeldDrag &held, QWidget *parent)
 
     connect(Remove1, &QPushButton::clicked, this, &HeldList::removeSelected);
     connect(Clear1, &QPushButton::clicked, this, [this] { m_held.Clear(); });
-    connect(&m_held, &HeldDrag::Changed, this, &HeldList::fill);
+    // Shut, the list waits for its next opening: a shelf of thousands of
+    // names is not looked at on every drop.
+    connect(&m_held, &HeldDrag::Changed, this, [this] {
+        if (isVisible())
+            fill();
+    });
     connect(Names, &QListWidget::itemSelectionChanged, this,
             [this] { Remove1->setEnabled(!Names->selectedItems().isEmpty()); });
     Names->installEventFilter(this);
-    fill();
 }
 
 void HeldList::Open()
 {
+    fill();
     show();
     raise();
     activateWindow();

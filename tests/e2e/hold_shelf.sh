@@ -5,7 +5,7 @@
 # the next drag carries only what came after. A text dragged from an
 # editor is held, acts on nothing, shows in the list of held names (opened
 # by a click on the count), and a drag from the list hands it to another
-# program as the text it was.
+# program as the text it was; a link from a browser goes out as itself.
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init hold_shelf "$@"
 DROPTARGET=$4
@@ -105,7 +105,20 @@ printf '%s' "$snippet" >"$expected.text"
 check_bytes "the text arrives as the text it was" "$expected.text" "$out.plain"
 check "with no list of URIs beside it" test ! -s "$out.uri-list"
 check_bytes "the list's drag offers Copy and Link, never Move" "$expected.actions" "$out.actions"
-check "nothing was started for the text" test "$(record_count)" = 0
+
+# A link from a browser: held, acting on nothing, and dragged out from the
+# picture as itself.
+rm -f "$out".*
+link='https://example.org/a%20page?q=1#part'
+check "a drop of a link is taken" drag_files --uris "$link"
+end_drag
+drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
+check "the target takes the drag of the link" wait_until 10 test -e "$out.actions"
+printf '%s\r\n' "$link" >"$expected.link"
+check_bytes "the link arrives as the URI it was" "$expected.link" "$out.uri-list"
+printf '%s\n' "$link" >"$expected.link-text"
+check_bytes "and as its text" "$expected.link-text" "$out.plain"
+check "nothing was started for the text or the link" test "$(record_count)" = 0
 for name in "$first" "$second" "$third"; do
     check "the original stays: $name" grep -qx original "$name"
 done
