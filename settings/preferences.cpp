@@ -22,6 +22,8 @@ namespace {
 const QString EveryNameKey = QStringLiteral("drop/everyName");
 const QString FormKey = QStringLiteral("clipboard/form");
 const QString TerminalKey = QStringLiteral("dos/terminal");
+const QString GatherKey = QStringLiteral("hold/gather");
+const QString ClearAfterDragKey = QStringLiteral("hold/clearAfterDrag");
 const QString ColorSchemeKey = QStringLiteral("appearance/colorScheme");
 
 // The schemes as the file names them.
@@ -209,11 +211,16 @@ Preferences PreferencesStore::Load(QString *problem)
     }
 
     QStringList unknown;
-    const QString everyName = file.value(EveryNameKey, QStringLiteral("false")).toString();
-    if (everyName == QLatin1String("true"))
-        preferences.EveryName = true;
-    else if (everyName != QLatin1String("false"))
-        unknown << EveryNameKey;
+    const auto readSwitch = [&file, &unknown](const QString &key, bool &value) {
+        const QString text = file.value(key, QStringLiteral("false")).toString();
+        if (text == QLatin1String("true"))
+            value = true;
+        else if (text != QLatin1String("false"))
+            unknown << key;
+    };
+    readSwitch(EveryNameKey, preferences.EveryName);
+    readSwitch(GatherKey, preferences.Gather);
+    readSwitch(ClearAfterDragKey, preferences.ClearAfterDrag);
 
     const QString form = file.value(FormKey, formName(preferences.Form)).toString();
     bool known = false;
@@ -238,13 +245,12 @@ Preferences PreferencesStore::Load(QString *problem)
 
 bool PreferencesStore::Save(const Preferences &preferences, QString *problem)
 {
-    return write(preferences, true, true, true, problem);
+    return write(preferences, nullptr, problem);
 }
 
 bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &after, QString *problem)
 {
-    return write(after, before.EveryName != after.EveryName, before.Form != after.Form,
-                 before.Terminal != after.Terminal, problem);
+    return write(after, &before, problem);
 }
 
 ColorScheme PreferencesStore::LastColorScheme()
@@ -276,15 +282,20 @@ bool PreferencesStore::writeKey(const QString &key, const QString &value, QStrin
     return writeKeys({{key, value}}, problem);
 }
 
-bool PreferencesStore::write(const Preferences &preferences, bool everyName, bool form, bool terminal, QString *problem)
+bool PreferencesStore::write(const Preferences &preferences, const Preferences *before, QString *problem)
 {
     std::vector<std::pair<QString, QString>> values;
-    if (everyName)
-        values.emplace_back(EveryNameKey, preferences.EveryName ? QStringLiteral("true") : QStringLiteral("false"));
-    if (form)
+    const auto putSwitch = [&values, before, &preferences](const QString &key, bool Preferences::*value) {
+        if (before == nullptr || before->*value != preferences.*value)
+            values.emplace_back(key, preferences.*value ? QStringLiteral("true") : QStringLiteral("false"));
+    };
+    putSwitch(EveryNameKey, &Preferences::EveryName);
+    if (before == nullptr || before->Form != preferences.Form)
         values.emplace_back(FormKey, formName(preferences.Form));
-    if (terminal)
+    if (before == nullptr || before->Terminal != preferences.Terminal)
         values.emplace_back(TerminalKey, preferences.Terminal);
+    putSwitch(GatherKey, &Preferences::Gather);
+    putSwitch(ClearAfterDragKey, &Preferences::ClearAfterDrag);
     return writeKeys(values, problem);
 }
 

@@ -30,6 +30,11 @@ struct Preferences
     // Every dropped name acts, not only the last one.
     bool EveryName = false;
     ClipboardForm Form = ClipboardForm::PathAndCrLf;
+    // Each drop, paste and hand-over adds to what is held instead of
+    // replacing it.
+    bool Gather = false;
+    // What a drag out hands to a target that takes it is no longer held.
+    bool ClearAfterDrag = false;
     // The terminal the DOS page opens before any other, a program name as
     // the user gave it; empty for the automatic choice.
     QString Terminal = {};
@@ -78,7 +83,9 @@ public:
     bool SaveColorScheme(ColorScheme scheme, QString *problem = nullptr);
 
 private:
-    bool write(const Preferences &preferences, bool everyName, bool form, bool terminal, QString *problem);
+    // Writes the keys of preferences, or with before only those whose value
+    // differs from it.
+    bool write(const Preferences &preferences, const Preferences *before, QString *problem);
     bool writeKey(const QString &key, const QString &value, QString *problem);
     // Writes the keys into the file as it is now, leaving every other key.
     bool writeKeys(const std::vector<std::pair<QString, QString>> &values, QString *problem);

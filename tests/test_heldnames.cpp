@@ -60,6 +60,166 @@ INSTANTIATE_TEST_SUITE_P(heldnames, HeldAfter,
         TakeRow{"EncodedBytesComeBackExactly", "file:///caf%E9\r\nfile:///a%0Ab\r\n", {"/caf\xe9", "/a\nb"}}),
     rowName<TakeRow>);
 
+// Held before: two names of earlier drops. Each row takes its drops in
+// turn, gathering or not.
+struct GatherRow
+{
+    const char *name;
+    bool gather;
+    std::vector<std::vector<HeldItem>> drops;
+    std::vector<HeldItem> held;
+};
+
+void PrintTo(const GatherRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class Gathering : public testing::TestWithParam<GatherRow>
+{
+};
+
+HeldItem file(const char *path)
+{
+    return {HeldItem::File, path};
+}
+
+HeldItem link(const char *uri)
+{
+    return {HeldItem::Link, uri};
+}
+
+HeldItem text(const char *value)
+{
+    return {HeldItem::Text, value};
+}
+
+TEST_P(Gathering, EachDropAddsOrReplaces)
+{
+    HeldNames held;
+    ASSERT_TRUE(held.Take(Names{"/earlier.txt", "/a.txt"}));
+    for (const std::vector<HeldItem> &drop : GetParam().drops)
+        held.Take(drop, GetParam().gather);
+    EXPECT_EQ(held.Items(), GetParam().held);
+}
+
+INSTANTIATE_TEST_SUITE_P(heldnames, Gathering,
+    testing::Values(
+        GatherRow{"OffTheLastDropReplaces", false, {{file("/b")}, {file("/c"), file("/d")}}, {file("/c"), file("/d")}},
+        GatherRow{"OffADropKeepsItsOwnRepeats", false, {{file("/c"), file("/c")}}, {file("/c"), file("/c")}},
+        GatherRow{"OnDropsAddInTheOrderTheyCame",
+                  true,
+                  {{file("/b")}, {file("/c"), file("/d")}},
+                  {file("/earlier.txt"), file("/a.txt"), file("/b"), file("/c"), file("/d")}},
+        GatherRow{"OnEachNameOnce",
+                  true,
+                  {{file("/b"), file("/a.txt"), file("/b")}, {file("/earlier.txt"), file("/c")}},
+                  {file("/earlier.txt"), file("/a.txt"), file("/b"), file("/c")}},
+        GatherRow{"OnAnEmptyDropKeepsWhatIsHeld", true, {{}}, {file("/earlier.txt"), file("/a.txt")}},
+        GatherRow{"OffAnEmptyDropKeepsWhatIsHeld", false, {{}}, {file("/earlier.txt"), file("/a.txt")}},
+        GatherRow{"OnTextsAndLinksGatherTooEachOnce",
+                  true,
+                  {{link("https://example.org/x")}, {text("note")}, {link("https://example.org/x"), text("note")}},
+                  {file("/earlier.txt"), file("/a.txt"), link("https://example.org/x"), text("note")}},
+        // The same bytes as a file, a link and a text are three things.
+        GatherRow{"OnKindsAreKeptApart",
+                  true,
+                  {{text("/a.txt"), link("/a.txt")}},
+                  {file("/earlier.txt"), file("/a.txt"), text("/a.txt"), link("/a.txt")}},
+        GatherRow{"OffATextReplacesTheNames", false, {{text("snippet")}}, {text("snippet")}}),
+    rowName<GatherRow>);
+
+TEST(HeldNames, RemoveForgetsThoseGivenAndKeepsTheOrderOfTheRest)
+{
+    HeldNames held;
+    held.Take({file("/a"), link("https://e/x"), text("t"), file("/b"), file("/c")});
+    held.Remove({file("/b"), text("t"), file("/not-held"), text("/a")});
+    EXPECT_EQ(held.Items(), (std::vector<HeldItem>{file("/a"), link("https://e/x"), file("/c")}));
+    EXPECT_EQ(held.Names(), (Names{"/a", "/c"}));
+    held.Remove(held.Items());
+    EXPECT_TRUE(held.Empty());
+}
+
+struct LinksRow
+{
+    const char *name;
+    std::string uriList;
+    std::vector<HeldItem> links;
+};
+
+void PrintTo(const LinksRow &row, std::ostream *os)
+{
+    *os << escaped(row.uriList);
+}
+
+class LinksOf : public testing::TestWithParam<LinksRow>
+{
+};
+
+TEST_P(LinksOf, EveryUriLineOnly)
+{
+    EXPECT_EQ(HeldNames::LinksOf(GetParam().uriList), GetParam().links);
+}
+
+INSTANTIATE_TEST_SUITE_P(heldnames, LinksOf,
+    testing::Values(
+        LinksRow{"InOrder", "https://example.org/a?b=1#c\r\nsftp://host/p\r\n",
+                 {link("https://example.org/a?b=1#c"), link("sftp://host/p")}},
+        LinksRow{"CommentsAndBlankLinesLeftOut", "# note\r\n\r\n  https://example.org/  \r\n",
+                 {link("https://example.org/")}},
+        LinksRow{"AnotherHostsFileIsALink", "file://otherhost/etc/passwd\r\n", {link("file://otherhost/etc/passwd")}},
+        // What no URI is (a text, a line a terminal would run) is no link.
+        LinksRow{"NoSchemeNoLink", "just words\r\n/etc/passwd\r\n:x\r\n1http://a\r\n", {}},
+        LinksRow{"BlanksAndControlsNoLink", "http://a b\r\nhttp://a\x1b[31m\r\nhttp://a\rb\n", {}},
+        LinksRow{"Nothing", "", {}}),
+    rowName<LinksRow>);
+
+TEST(HeldNames, DragDataOfFilesLinksAndTexts)
+{
+    const std::vector<HeldItem> mixed{file("/srv/a b"), link("https://example.org/x"), text("two\nlines"),
+                                      file("/srv/l\nf")};
+    EXPECT_EQ(HeldNames::UriListOf(mixed), "file:///srv/a%20b\r\nhttps://example.org/x\r\nfile:///srv/l%0Af\r\n");
+    EXPECT_EQ(HeldNames::PlainTextOf(mixed), "/srv/a b\nhttps://example.org/x\ntwo\nlines\nfile:///srv/l%0Af\n");
+    // A text alone goes back exactly as it came, and no URI list with it.
+    EXPECT_EQ(HeldNames::PlainTextOf({text("exactly  this")}), "exactly  this");
+    EXPECT_EQ(HeldNames::UriListOf({text("exactly  this")}), "");
+    // A link alone: itself, as a URI and as text.
+    EXPECT_EQ(HeldNames::UriListOf({link("https://example.org/x")}), "https://example.org/x\r\n");
+    EXPECT_EQ(HeldNames::PlainTextOf({link("https://example.org/x")}), "https://example.org/x\n");
+}
+
+struct LineRow
+{
+    const char *name;
+    HeldItem item;
+    QString line;
+};
+
+void PrintTo(const LineRow &row, std::ostream *os)
+{
+    *os << escaped(row.item.value);
+}
+
+class LineOf : public testing::TestWithParam<LineRow>
+{
+};
+
+TEST_P(LineOf, OneItemOnOneLine)
+{
+    EXPECT_EQ(HeldNames::LineOf(GetParam().item), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(heldnames, LineOf,
+    testing::Values(LineRow{"FileAsItIs", file("/srv/a b.txt"), QStringLiteral("/srv/a b.txt")},
+                    LineRow{"FileControlsAsSymbols", file("/srv/l\nf"), QStringLiteral("/srv/l\u240Af")},
+                    LineRow{"Link", link("https://example.org/x"), QStringLiteral("https://example.org/x")},
+                    LineRow{"ShortText", text("  hello  "), QStringLiteral("hello")},
+                    LineRow{"TextOfLinesShowsTheFirst", text("first\nsecond\n"), QStringLiteral("first…")},
+                    LineRow{"LongTextIsCut", text(std::string(200, 'x').c_str()),
+                            QString(HeldNames::MostLineChars, QLatin1Char('x')) + QStringLiteral("…")},
+                    LineRow{"TextControlsAsSymbols", text("a\tb"), QStringLiteral("a\u2409b")}),
+    rowName<LineRow>);
+
 TEST(HeldNames, ClearForgetsEveryName)
 {
     HeldNames held;

@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(preferences, LoadGives,
                 {true, ClipboardForm::PathAndCrLf}, true},
         LoadRow{"UnknownSwitchKeepsTheForm", "[drop]\neveryName=maybe\n[clipboard]\nform=path\n",
                 {false, ClipboardForm::PathOnly}, true},
+        LoadRow{"GatherAndClearAfterDragOn", "[hold]\ngather=true\nclearAfterDrag=true\n",
+                {false, ClipboardForm::PathAndCrLf, true, true}, false},
+        LoadRow{"UnknownGatherKeepsTheOthers", "[hold]\ngather=yes\nclearAfterDrag=true\n",
+                {false, ClipboardForm::PathAndCrLf, false, true}, true},
         LoadRow{"UnclosedSectionIsMalformed", "[drop\neveryName=true\n", Defaults, true}),
     rowName<LoadRow>);
 
@@ -108,7 +112,8 @@ TEST(preferences, UnreadableFileGivesTheDefaultsAndOneLine)
 std::string preferencesName(const testing::TestParamInfo<Preferences> &info)
 {
     static const char *const forms[] = {"CrLf", "PathOnly", "Shell"};
-    return std::string(info.param.EveryName ? "EveryName" : "LastName") + forms[int(info.param.Form)];
+    return std::string(info.param.EveryName ? "EveryName" : "LastName") + forms[int(info.param.Form)]
+        + (info.param.Gather ? "Gather" : "") + (info.param.ClearAfterDrag ? "ClearAfterDrag" : "");
 }
 
 class SaveThenLoad : public testing::TestWithParam<Preferences>, public PreferencesFixture
@@ -125,7 +130,9 @@ TEST_P(SaveThenLoad, GivesTheSamePreferences)
 
 INSTANTIATE_TEST_SUITE_P(preferences, SaveThenLoad,
     testing::Values(Preferences{false, ClipboardForm::PathAndCrLf}, Preferences{true, ClipboardForm::PathAndCrLf},
-                    Preferences{false, ClipboardForm::PathOnly}, Preferences{true, ClipboardForm::ShellQuoted}),
+                    Preferences{false, ClipboardForm::PathOnly}, Preferences{true, ClipboardForm::ShellQuoted},
+                    Preferences{false, ClipboardForm::PathAndCrLf, true, false},
+                    Preferences{false, ClipboardForm::PathAndCrLf, false, true}),
     preferencesName);
 
 TEST(preferences, SaveMakesTheFolderAndKeepsOtherKeys)
@@ -133,11 +140,14 @@ TEST(preferences, SaveMakesTheFolderAndKeepsOtherKeys)
     PreferencesFixture fixture;
     QString problem;
     ASSERT_TRUE(PreferencesStore(fixture.path).Save(Preferences{true, ClipboardForm::ShellQuoted}, &problem));
-    EXPECT_EQ(fixture.read(), "[drop]\neveryName=true\n\n[clipboard]\nform=shell\n");
+    EXPECT_EQ(fixture.read(),
+              "[drop]\neveryName=true\n\n[clipboard]\nform=shell\n\n[hold]\ngather=false\nclearAfterDrag=false\n");
 
     fixture.write("[drop]\neveryName=true\nlater=1\n");
     ASSERT_TRUE(PreferencesStore(fixture.path).Save(Preferences{false, ClipboardForm::PathOnly}, &problem));
-    EXPECT_EQ(fixture.read(), "[drop]\neveryName=false\nlater=1\n\n[clipboard]\nform=path\n");
+    EXPECT_EQ(
+        fixture.read(),
+        "[drop]\neveryName=false\nlater=1\n\n[clipboard]\nform=path\n\n[hold]\ngather=false\nclearAfterDrag=false\n");
 }
 
 // A change writes only what changed, into the file as another pelmoru left it.
@@ -174,6 +184,11 @@ INSTANTIATE_TEST_SUITE_P(preferences, SaveChange,
                   "[clipboard]\nform=shell\n\n[drop]\neveryName=true\n"},
         ChangeRow{"NoFileGetsTheOneKey", "", Preferences{}, Preferences{true, ClipboardForm::PathAndCrLf},
                   "[drop]\neveryName=true\n"},
+        ChangeRow{"GatherIsItsOwnKey", "[drop]\neveryName=true\n", Preferences{true, ClipboardForm::PathAndCrLf},
+                  Preferences{true, ClipboardForm::PathAndCrLf, true, false},
+                  "[drop]\neveryName=true\n\n[hold]\ngather=true\n"},
+        ChangeRow{"ClearAfterDragKeepsGather", "[hold]\ngather=true\n", Preferences{false, ClipboardForm::PathAndCrLf, true},
+                  Preferences{false, ClipboardForm::PathAndCrLf, true, true}, "[hold]\ngather=true\nclearAfterDrag=true\n"},
         ChangeRow{"SwitchedBackIsWrittenToo", "[clipboard]\nform=shell\n\n[drop]\neveryName=true\n",
                   Preferences{true, ClipboardForm::PathAndCrLf}, Preferences{false, ClipboardForm::PathAndCrLf},
                   "[clipboard]\nform=shell\n\n[drop]\neveryName=false\n"}),
@@ -233,7 +248,8 @@ TEST(preferences, MalformedFileReadBeforeIsNeverReplaced)
     fixture.write("[drop]\neveryName=true\n");
     EXPECT_EQ(store.Load(&problem), (Preferences{true, ClipboardForm::PathAndCrLf}));
     EXPECT_TRUE(store.Save(Preferences{true, ClipboardForm::PathOnly}, &problem));
-    EXPECT_EQ(fixture.read(), "[drop]\neveryName=true\n\n[clipboard]\nform=path\n");
+    EXPECT_EQ(fixture.read(),
+              "[drop]\neveryName=true\n\n[clipboard]\nform=path\n\n[hold]\ngather=false\nclearAfterDrag=false\n");
 }
 
 TEST(preferences, FolderThatCannotBeMadeIsTold)

@@ -202,7 +202,7 @@ void TestDesktop::loginItemWritesAndRemovesTheEntry()
     TForm1 *form = makeFormOn(userTable);
     QAction *item = form->LoginStart().StartAtLogin1;
     const QList<QAction *> items = form->K1->actions();
-    QCOMPARE(items.indexOf(item), items.indexOf(form->PreferenceItems().Terminal1->menuAction()) + 1);
+    QCOMPARE(items.indexOf(item), items.indexOf(form->PreferenceItems().ClearAfterDrag1) + 1);
     QCOMPARE(item->text(), QStringLiteral("ログイン時に起動する"));
     QVERIFY(item->isCheckable());
     QVERIFY(!item->isChecked());

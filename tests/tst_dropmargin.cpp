@@ -141,7 +141,9 @@ void TestDropMargin::welcomeOnlyForALocalName_data()
     QTest::newRow("a local name") << listOf(QStringLiteral("/tmp/a.txt")) << true;
     QTest::newRow("a local name after remote ones")
         << QByteArray("sftp://host/a\r\n# note\r\n") + listOf(QStringLiteral("/tmp/a.txt")) << true;
-    QTest::newRow("remote names only") << QByteArray("sftp://host/a\r\nhttp://example.org/b\r\n") << false;
+    // Links are held: the drop is taken.
+    QTest::newRow("remote names only") << QByteArray("sftp://host/a\r\nhttp://example.org/b\r\n") << true;
+    QTest::newRow("comments only") << QByteArray("# note\r\n") << false;
     QTest::newRow("nothing") << QByteArray() << false;
 }
 

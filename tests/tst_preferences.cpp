@@ -57,10 +57,12 @@ void TestPreferences::menuEndsWithThePreferences()
     QVERIFY(items.size() >= 6);
     QCOMPARE(items[0], form->K3);
     QCOMPARE(items[1], form->K4);
-    QVERIFY(items[items.size() - 5]->isSeparator());
-    QCOMPARE(items[items.size() - 4], form->PreferenceItems().EveryName1);
-    QCOMPARE(items[items.size() - 3], form->PreferenceItems().ClipForm1->menuAction());
-    QCOMPARE(items[items.size() - 2], form->PreferenceItems().Terminal1->menuAction());
+    QVERIFY(items[items.size() - 7]->isSeparator());
+    QCOMPARE(items[items.size() - 6], form->PreferenceItems().EveryName1);
+    QCOMPARE(items[items.size() - 5], form->PreferenceItems().ClipForm1->menuAction());
+    QCOMPARE(items[items.size() - 4], form->PreferenceItems().Terminal1->menuAction());
+    QCOMPARE(items[items.size() - 3], form->PreferenceItems().Gather1);
+    QCOMPARE(items[items.size() - 2], form->PreferenceItems().ClearAfterDrag1);
     // The start at login follows the preferences.
     QCOMPARE(items[items.size() - 1], form->LoginStart().StartAtLogin1);
 
@@ -68,6 +70,10 @@ void TestPreferences::menuEndsWithThePreferences()
     QVERIFY(form->PreferenceItems().EveryName1->isCheckable());
     QCOMPARE(form->PreferenceItems().ClipForm1->title(), QStringLiteral("クリップボードの形式"));
     QCOMPARE(form->PreferenceItems().Terminal1->title(), QStringLiteral("端末"));
+    QCOMPARE(form->PreferenceItems().Gather1->text(), QStringLiteral("ドロップを集める"));
+    QCOMPARE(form->PreferenceItems().ClearAfterDrag1->text(), QStringLiteral("ドラッグしたら空にする"));
+    QVERIFY(form->PreferenceItems().Gather1->isCheckable());
+    QVERIFY(form->PreferenceItems().ClearAfterDrag1->isCheckable());
     const QList<QAction *> forms = form->PreferenceItems().ClipForm1->actions();
     QCOMPARE(forms,
              (QList<QAction *>{form->PreferenceItems().ClipFormCrLf1, form->PreferenceItems().ClipFormPath1,

@@ -106,11 +106,13 @@ void TestPreferencesMenu::loadShowsAndTellsTheFile()
     QCOMPARE(items.ClipFormShell1->isChecked(), form == int(ClipboardForm::ShellQuoted));
     // Below the menu's other items, after a separator.
     const QList<QAction *> actions = menu.actions();
-    QCOMPARE(actions.size(), 5);
+    QCOMPARE(actions.size(), 7);
     QVERIFY(actions[1]->isSeparator());
     QCOMPARE(actions[2], items.EveryName1);
     QCOMPARE(actions[3], items.ClipForm1->menuAction());
     QCOMPARE(actions[4], items.Terminal1->menuAction());
+    QCOMPARE(actions[5], items.Gather1);
+    QCOMPARE(actions[6], items.ClearAfterDrag1);
     // Reading writes nothing.
     QCOMPARE(readFile(path()), file);
 }
@@ -122,6 +124,9 @@ void TestPreferencesMenu::eachChoiceIsToldOnce_data()
     QTest::addColumn<QByteArray>("file");
     QTest::newRow("every name switched on") << "EveryName1" << 1 << QByteArray("[drop]\neveryName=true\n");
     QTest::newRow("the path alone") << "ClipFormPath1" << 1 << QByteArray("[clipboard]\nform=path\n");
+    QTest::newRow("gather switched on") << "Gather1" << 1 << QByteArray("[hold]\ngather=true\n");
+    QTest::newRow("clear after dragging switched on")
+        << "ClearAfterDrag1" << 1 << QByteArray("[hold]\nclearAfterDrag=true\n");
     QTest::newRow("the form already chosen: nothing to tell or write") << "ClipFormCrLf1" << 0 << QByteArray();
 }
 

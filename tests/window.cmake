@@ -15,6 +15,8 @@ pelmoru_widget_test(tst_clipboardretry)
 pelmoru_widget_test(tst_preferencesmenu)
 # The names held, and the drag of them from the pictures.
 pelmoru_widget_test(tst_helddrag)
+# The list window of the names held: made when first opened.
+pelmoru_widget_test(tst_heldlist)
 # The end of the desktop session saves the settings.
 pelmoru_widget_test(tst_sessionend)
 # About, F1, the tooltips, the table's path and the start at login.

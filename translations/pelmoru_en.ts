@@ -253,6 +253,25 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     </message>
 </context>
 <context>
+    <name>HeldList</name>
+    <message>
+        <source>ホールドの一覧</source>
+        <translation>Held Files</translation>
+    </message>
+    <message>
+        <source>ホールド中のファイル</source>
+        <translation>Held files</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
     <name>HeldNames</name>
     <message>
         <source>ホールド中のファイル: %1 件</source>
@@ -299,6 +318,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>自動</source>
         <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>ドロップを集める</source>
+        <translation>Gather Drops</translation>
+    </message>
+    <message>
+        <source>ドラッグしたら空にする</source>
+        <translation>Clear After Dragging Out</translation>
     </message>
 </context>
 <context>
@@ -541,6 +568,10 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>拡張子が空なので登録していません</source>
         <translation>Nothing registered: the extension is empty</translation>
     </message>
+    <message>
+        <source>ホールドの一覧...</source>
+        <translation>Held Files...</translation>
+    </message>
 </context>
 <context>
     <name>Tdlg2</name>
@@ -707,6 +738,14 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
     <message>
         <source>・コピーできなかったときは、ウィンドウの縁が赤くなり、理由を表示します。</source>
         <translation>- When the name cannot be copied, the window&apos;s margin turns red and the reason is shown.</translation>
+    </message>
+    <message>
+        <source>・「設定」メニューの「ドロップを集める」で、ドロップするたびにホールドへ追加します（同じ名前は一度だけ）。「ドラッグしたら空にする」で、ドラッグして渡したものをホールドから外します。ドロップしたテキストやリンクもホールドされ、そのままドラッグできます。</source>
+        <translation>- &quot;Gather Drops&quot; in the settings menu adds each drop to the held files (each name once); &quot;Clear After Dragging Out&quot; takes what a drag handed over off the shelf. Dropped texts and links are held too, and drag out as they came.</translation>
+    </message>
+    <message>
+        <source>・絵の隅の数をクリックする（メニューの「ホールドの一覧...」）と一覧が開きます。選んだものだけをドラッグしたり、「削除」（Delete キー）で外したり、「クリア」で空にしたりできます。</source>
+        <translation>- A click on the count in the picture&apos;s corner (or &quot;Held Files...&quot; in the menu) opens their list: drag only the ones you pick, take them off with &quot;Remove&quot; (the Delete key), or empty it with &quot;Clear&quot;.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "ui/dropmargin.h"
 
 #include "actions/desktopnotice.h"
+#include "actions/heldnames.h"
 #include "actions/urilist.h"
 #include "settings/usererror.h"
 #include "ui/plaintext.h"
@@ -28,13 +29,23 @@ DropMargin::DropMargin(QWidget *window, QWidget *pages)
 
 // Asking for the data directly costs one fetch from the source; asking first
 // whether it is there costs one more. Whether it holds a local name is told
-// by the first one.
+// by the first one. A drag with no URI at all is asked for its text, which
+// is held.
 void DropMargin::read(const QMimeData *mime)
 {
     m_uriList = mime != nullptr ? mime->data(QString::fromLatin1(UriListMime)) : QByteArray();
+    m_text = QByteArray();
     if (!UriListFits(std::size_t(m_uriList.size())))
         m_uriList = QByteArray();
-    m_carriesNames = !FirstLocalName(std::string_view(m_uriList.constData(), std::size_t(m_uriList.size()))).empty();
+    const std::string_view list(m_uriList.constData(), std::size_t(m_uriList.size()));
+    m_carriesNames = !FirstLocalName(list).empty() || !HeldNames::LinksOf(list).empty();
+    if (!m_carriesNames && mime != nullptr && mime->hasFormat(QStringLiteral("text/plain"))) {
+        m_uriList = QByteArray();
+        m_text = mime->text().toUtf8();
+        if (!UriListFits(std::size_t(m_text.size())))
+            m_text = QByteArray();
+        m_carriesNames = !m_text.trimmed().isEmpty();
+    }
 }
 
 namespace {
@@ -76,11 +87,12 @@ void DropMargin::dragLeave()
 {
     m_entered = false;
     m_uriList = QByteArray();
+    m_text = QByteArray();
     m_carriesNames = false;
     setWelcome(false);
 }
 
-std::optional<QByteArray> DropMargin::drop(QDropEvent *event)
+std::optional<QByteArray> DropMargin::drop(QDropEvent *event, QByteArray *text)
 {
     if (ownDrag(event)) {
         event->ignore();
@@ -89,10 +101,13 @@ std::optional<QByteArray> DropMargin::drop(QDropEvent *event)
     setWelcome(false);
     const bool carriesNames = m_entered && m_carriesNames;
     QByteArray uriList = std::exchange(m_uriList, QByteArray());
+    QByteArray textRead = std::exchange(m_text, QByteArray());
     m_entered = false;
     m_carriesNames = false;
     if (!carriesNames || !TakeAsCopy(event))
         return std::nullopt;
+    if (text != nullptr)
+        *text = std::move(textRead);
     return uriList;
 }
 

@@ -17,7 +17,8 @@ class QTimer;
 class QWidget;
 
 // The window's margin around its pages, where a drop is seen: while a drag
-// that carries a local name is over the window the margin lights up, and
+// that carries a local name (or links or a text, which are only held) is
+// over the window the margin lights up, and
 // after a drop it shows the answer for a moment (green done, amber done with
 // names left out, red something could not start; the tooltip says what).
 // It reads what a drag carries once, when the drag enters, and hands that
@@ -36,8 +37,9 @@ public:
     void dragMove(QDragMoveEvent *event);
     void dragLeave();
     // The text/uri-list to act on, the event taken as a copy; nothing for a
-    // drop that is refused.
-    std::optional<QByteArray> drop(QDropEvent *event);
+    // drop that is refused. A drag that carried no URI but a text gives an
+    // empty list, and the text in text.
+    std::optional<QByteArray> drop(QDropEvent *event, QByteArray *text = nullptr);
 
     // The answer of a drop that has acted.
     void showAnswer(const DropAnswer &answer);
@@ -81,10 +83,11 @@ private:
     QTimer *m_signTimer;
     bool m_welcome = false;
     DropAnswer::Kind m_sign = DropAnswer::None;
-    // The drag over the window: entered, its uri-list read then, and
-    // whether that holds a local name.
+    // The drag over the window: entered, its uri-list (or, without one, its
+    // text) read then, and whether that holds a local name, a link or a text.
     bool m_entered = false;
     QByteArray m_uriList;
+    QByteArray m_text;
     bool m_carriesNames = false;
     // Whether the sign is showWaiting's.
     bool m_waiting = false;

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // The count in a picture's lower right corner: a small dark plate with
@@ -69,8 +71,20 @@ HeldDrag::HeldDrag(const QList<Picture *> &pictures, QObject *parent)
 
 void HeldDrag::Take(std::vector<std::string> names)
 {
-    if (m_names.Take(std::move(names)))
+    if (m_names.Take(std::move(names), m_gather))
         show();
+}
+
+void HeldDrag::Take(std::vector<HeldItem> items)
+{
+    if (m_names.Take(std::move(items), m_gather))
+        show();
+}
+
+void HeldDrag::Remove(const std::vector<HeldItem> &items)
+{
+    m_names.Remove(items);
+    show();
 }
 
 void HeldDrag::Clear()
@@ -96,11 +110,15 @@ void HeldDrag::show()
     emit Changed(!m_names.Empty());
 }
 
-QMimeData *HeldDrag::MimeData() const
+QMimeData *HeldDrag::MimeDataOf(const std::vector<HeldItem> &items)
 {
     auto *mime = new QMimeData;
-    mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(m_names.UriList()));
-    mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(m_names.PlainText()));
+    // A drag of texts alone offers no list of URIs: a target takes it as
+    // the text it is.
+    const std::string uriList = HeldNames::UriListOf(items);
+    if (!uriList.empty())
+        mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
+    mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(HeldNames::PlainTextOf(items)));
     return mime;
 }
 
@@ -116,6 +134,10 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
             m_pressed = true;
             m_dragged = false;
             m_pressedAt = mouse->position().toPoint();
+            m_pressedOnCount = std::any_of(m_badges.begin(), m_badges.end(), [&](const QWidget *badge) {
+                return badge->parentWidget() == picture && badge->isVisible()
+                    && badge->geometry().contains(m_pressedAt);
+            });
         }
         break;
     }
@@ -131,11 +153,18 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         const bool dragged = m_dragged;
+        const bool onCount = m_pressed && m_pressedOnCount;
         m_pressed = false;
         m_dragged = false;
+        m_pressedOnCount = false;
         // The end of a drag is no click on the picture.
         if (dragged)
             return true;
+        // A click on the count opens the list, and nothing else.
+        if (onCount && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            emit ListRequested();
+            return true;
+        }
         break;
     }
     default:
@@ -146,9 +175,18 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
 
 void HeldDrag::startDrag(Picture *picture)
 {
-    auto *drag = new QDrag(picture);
-    drag->setMimeData(MimeData());
-    const QPixmap pixmap = picture->pixmap();
+    DragOut(m_names.Items(), picture, picture->pixmap());
+    m_pressed = false;
+}
+
+Qt::DropAction HeldDrag::DragOut(const std::vector<HeldItem> &items, QObject *source, const QPixmap &pixmap)
+{
+    if (items.empty())
+        return Qt::IgnoreAction;
+    // A copy: the shelf may change while the drag runs.
+    const std::vector<HeldItem> dragged = items;
+    auto *drag = new QDrag(source);
+    drag->setMimeData(MimeDataOf(dragged));
     if (!pixmap.isNull()) {
         drag->setPixmap(pixmap);
         drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2));
@@ -156,7 +194,9 @@ void HeldDrag::startDrag(Picture *picture)
     // The drag's own loop runs until the button is released: the window
     // keeps answering meanwhile. The toolkit deletes the drag once it ends;
     // what the target did with the names is its own business.
-    RunDrag(drag, Offered);
+    const Qt::DropAction action = RunDrag(drag, Offered);
     SelectionTimeGuard::DragEnded();
-    m_pressed = false;
+    if (m_clearAfterDrag && (action == Qt::CopyAction || action == Qt::LinkAction))
+        Remove(dragged);
+    return action;
 }

@@ -13,6 +13,7 @@
 class QDrag;
 class Picture;
 class QMimeData;
+class QPixmap;
 class QWidget;
 
 // The pages' pictures as the source of a drag of the held names. Pressing a
@@ -20,7 +21,7 @@ class QWidget;
 // (text/uri-list and text/plain), offering Copy and Link: never Move, so no
 // target removes the user's file. A click without moving stays the
 // picture's own. Each picture shows the count in its corner and lists the
-// names in its tooltip.
+// names in its tooltip; a click on the count asks for the list of them.
 class HeldDrag : public QObject
 {
     Q_OBJECT
@@ -28,15 +29,30 @@ class HeldDrag : public QObject
 public:
     HeldDrag(const QList<Picture *> &pictures, QObject *parent);
 
-    // Holds the local names of a drop, paste or hand-over in place of those
-    // held; a drop without any leaves them.
+    // Holds the local names of a drop, paste or hand-over (or its links or
+    // text): gathered after those held, or in their place; a drop without
+    // any leaves them.
     void Take(std::vector<std::string> names);
+    void Take(std::vector<HeldItem> items);
+    void Remove(const std::vector<HeldItem> &items);
     void Clear();
     const HeldNames &Names() const { return m_names; }
 
-    // What a drag of the held names carries; the caller owns it.
-    QMimeData *MimeData() const;
+    // Whether what comes in is added to what is held, and whether what a
+    // target took leaves the shelf.
+    void SetGather(bool gather) { m_gather = gather; }
+    void SetClearAfterDrag(bool clear) { m_clearAfterDrag = clear; }
+
+    // What a drag of the items carries (every drag out of the window is
+    // made here); the caller owns it.
+    static QMimeData *MimeDataOf(const std::vector<HeldItem> &items);
+    QMimeData *MimeData() const { return MimeDataOf(m_names.Items()); }
     static constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::LinkAction;
+
+    // Drags the items from source, showing pixmap, until the button is let
+    // go; what the target took leaves the shelf when the preference says
+    // so. Returns the target's action.
+    Qt::DropAction DragOut(const std::vector<HeldItem> &items, QObject *source, const QPixmap &pixmap);
 
     // Runs a drag made ready, offering those actions; by default
     // QDrag::exec. Tests set their own.
@@ -45,6 +61,8 @@ public:
 signals:
     // The held names changed; held tells whether any are.
     void Changed(bool held);
+    // A click on a picture's count: the list of the held names is wanted.
+    void ListRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,4 +78,8 @@ private:
     bool m_pressed = false;
     // The press became a drag: its release is no click.
     bool m_dragged = false;
+    // The press was on the count.
+    bool m_pressedOnCount = false;
+    bool m_gather = false;
+    bool m_clearAfterDrag = false;
 };

@@ -19,6 +19,7 @@
 #include "ui/loginitem.h"
 #include "ui/plaintext.h"
 #include "ui/helddrag.h"
+#include "ui/heldlist.h"
 #include "ui/preferencesmenu.h"
 #include "ui/windowdrags.h"
 #include "ui/windowplacer.h"
@@ -213,6 +214,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     m_clipboardRetry = new ClipboardRetry(*this, *m_margin);
     m_held = new HeldDrag({Image3, Image2, Image1}, this);
     connect(m_held, &HeldDrag::Changed, ClearHeld1, &QAction::setEnabled);
+    connect(m_held, &HeldDrag::ListRequested, this, &TForm1::OpenHeldList);
     // Every terminal of a DOS drop may end at once after the drop's answer.
     Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showLateAnswer(answer); });
     m_preferencesMenu = new PreferencesMenu(PreferencesPath(), this);
@@ -339,6 +341,7 @@ void TForm1::buildMenu()
     AssociationList1 = item("AssociationList1", tr("関連付けの一覧..."));
     K2 = item("K2", tr("ヘルプ"));
     About1 = item("About1", tr("pelmoru について"));
+    HeldList1 = item("HeldList1", tr("ホールドの一覧..."));
     ClearHeld1 = item("ClearHeld1", tr("ホールドを空にする"));
     ClearHeld1->setEnabled(false);
     Exit1 = item("Exit1", tr("終了"));
@@ -367,6 +370,7 @@ QMenu *TForm1::Menu()
     PopupMenu1->addAction(K2);
     PopupMenu1->addAction(About1);
     // After the help, so that the keys reach the items before it as always.
+    PopupMenu1->addAction(HeldList1);
     PopupMenu1->addAction(ClearHeld1);
     PopupMenu1->addAction(Exit1);
     return PopupMenu1;
@@ -402,6 +406,7 @@ void TForm1::connectHandlers()
     connect(AssociationList1, &QAction::triggered, this, handle(&TForm1::AssociationList1Click));
     connect(Exit1, &QAction::triggered, this, handle(&TForm1::Exit1Click));
     connect(ClearHeld1, &QAction::triggered, this, [this] { m_held->Clear(); });
+    connect(HeldList1, &QAction::triggered, this, [this] { RunHandler([this] { OpenHeldList(); }); });
     connect(PageControl1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { Menu()->popup(PageControl1->mapToGlobal(pos)); });
 }
@@ -409,6 +414,15 @@ void TForm1::connectHandlers()
 void TForm1::apply(const ::Preferences &preferences)
 {
     Actions.SetPreferences(preferences);
+    m_held->SetGather(preferences.Gather);
+    m_held->SetClearAfterDrag(preferences.ClearAfterDrag);
+}
+
+void TForm1::OpenHeldList()
+{
+    if (m_heldList == nullptr)
+        m_heldList = new HeldList(*m_held, this);
+    m_heldList->Open();
 }
 
 void TForm1::FormCreate()
@@ -580,6 +594,11 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     const std::optional<std::vector<std::string>> names = DropActions::DroppedNames(bytesOf(uriList));
     if (!names)
         return;
+    if (names->empty()) {
+        // Links that are no local files act on nothing, and are held.
+        m_held->Take(HeldNames::LinksOf(bytesOf(uriList)));
+        return;
+    }
     m_held->Take(*names);
     m_registration.reset();
     try {
@@ -680,8 +699,19 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::HoldNames(const QByteArray &uriList)
 {
-    if (std::optional<std::vector<std::string>> names = DropActions::DroppedNames(bytesOf(uriList)))
+    std::optional<std::vector<std::string>> names = DropActions::DroppedNames(bytesOf(uriList));
+    if (!names)
+        return;
+    if (names->empty())
+        m_held->Take(HeldNames::LinksOf(bytesOf(uriList)));
+    else
         m_held->Take(std::move(*names));
+}
+
+void TForm1::HoldText(const QByteArray &text)
+{
+    if (!text.isEmpty() && UriListFits(std::size_t(text.size())))
+        m_held->Take(std::vector<HeldItem>{{HeldItem::Text, text.toStdString()}});
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
@@ -702,16 +732,17 @@ void TForm1::dragLeaveEvent(QDragLeaveEvent *event)
 
 void TForm1::dropEvent(QDropEvent *event)
 {
-    const std::optional<QByteArray> taken = m_margin->drop(event);
+    QByteArray text;
+    const std::optional<QByteArray> taken = m_margin->drop(event, &text);
     if (!taken)
         return;
     // The source is told that the drop is done as soon as this returns; the
     // action, and any report of it, follow from the event loop.
-    const auto act = [this, uriList = *taken, page = ShowingPage(), panelOpen = PanelOpen()] {
+    const auto act = [this, uriList = *taken, text, page = ShowingPage(), panelOpen = PanelOpen()] {
         if (!m_closed)
-            RunHandler([&] { ActOnNames(uriList, page, panelOpen); });
+            RunHandler([&] { text.isEmpty() ? ActOnNames(uriList, page, panelOpen) : HoldText(text); });
         // Once this call, and the list it holds, are gone.
-        if (uriList.size() >= LargeDropBytes)
+        if (uriList.size() + text.size() >= LargeDropBytes)
             QMetaObject::invokeMethod(qApp, returnFreedHeap, Qt::QueuedConnection);
     };
     QMetaObject::invokeMethod(this, act, Qt::QueuedConnection);

@@ -16,6 +16,7 @@ class ClipboardRetry;
 class DropMargin;
 class LoginItem;
 class HeldDrag;
+class HeldList;
 class PreferencesMenu;
 class ProcessStarter;
 class QAction;
@@ -72,8 +73,14 @@ public:
     // The names of a text/uri-list are held for a drag from the pictures,
     // and act on nothing.
     void HoldNames(const QByteArray &uriList);
-    // The names held: those of the last drop, paste or hand-over.
+    // The text of a drop that carried no URI is held, and acts on nothing.
+    void HoldText(const QByteArray &text);
+    // The names held: those of the last drop, paste or hand-over, or of
+    // every one when they gather.
     HeldDrag &Held() const { return *m_held; }
+    // The list of the held names, made when first opened; nullptr before.
+    HeldList *HeldListWindow() const { return m_heldList; }
+    void OpenHeldList();
     // Shows the window, no longer minimized, above the others, with the focus.
     void BringToFront();
     // The paste keys: the clipboard's files act as a drop on the page showing.
@@ -122,6 +129,7 @@ public:
     QAction *K3 = nullptr;
     QAction *K4 = nullptr;
     QAction *AssociationList1 = nullptr;
+    QAction *HeldList1 = nullptr;
     QAction *ClearHeld1 = nullptr;
     QAction *K2 = nullptr;
     QAction *About1 = nullptr;
@@ -183,6 +191,7 @@ private:
     DropMargin *m_margin = nullptr;
     ClipboardRetry *m_clipboardRetry = nullptr;
     HeldDrag *m_held = nullptr;
+    HeldList *m_heldList = nullptr;
     PreferencesMenu *m_preferencesMenu = nullptr;
     // What the registration of the drop acting now did, for the margin.
     struct Registration

@@ -52,6 +52,19 @@ void PreferencesMenu::AddItems(QMenu *menu)
     TerminalAuto1->setCheckable(true);
     Terminals->addAction(TerminalAuto1);
     connect(Terminal1, &QMenu::aboutToShow, this, &PreferencesMenu::FindTerminals);
+    const auto toggle = [this, menu](const char *name, const QString &caption, bool ::Preferences::*value) {
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, value](bool checked) {
+            ::Preferences preferences = m_preferences;
+            preferences.*value = checked;
+            change(preferences);
+        });
+        return item;
+    };
+    Gather1 = toggle("Gather1", tr("ドロップを集める"), &::Preferences::Gather);
+    ClearAfterDrag1 = toggle("ClearAfterDrag1", tr("ドラッグしたら空にする"), &::Preferences::ClearAfterDrag);
 
     connect(EveryName1, &QAction::triggered, this, [this](bool checked) {
         ::Preferences preferences = m_preferences;
@@ -130,6 +143,8 @@ void PreferencesMenu::showPreferences()
     if (EveryName1 == nullptr)
         return;
     EveryName1->setChecked(m_preferences.EveryName);
+    Gather1->setChecked(m_preferences.Gather);
+    ClearAfterDrag1->setChecked(m_preferences.ClearAfterDrag);
     for (QAction *item : ClipForms->actions())
         item->setChecked(ClipboardForm(item->data().toInt()) == m_preferences.Form);
     // A chosen terminal not found opens the automatic choice, as shown.

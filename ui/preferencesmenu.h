@@ -9,9 +9,11 @@ class QActionGroup;
 class QMenu;
 
 // The user's preferences at the end of the 設定 submenu: whether every
-// dropped name acts, the clipboard's form, and the DOS page's terminal. It reads them from their
-// file, writes each change at once (only what changed, into the file as it
-// is then), shows them checked, and tells every change.
+// dropped name acts, the clipboard's form, the DOS page's terminal, whether
+// drops gather on the shelf of held names and whether a drag out empties
+// it. It reads them from their file, writes each change at once (only what
+// changed, into the file as it is then), shows them checked, and tells
+// every change.
 class PreferencesMenu : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,9 @@ public:
     QMenu *Terminal1 = nullptr;
     QActionGroup *Terminals = nullptr;
     QAction *TerminalAuto1 = nullptr;
+
+    QAction *Gather1 = nullptr;
+    QAction *ClearAfterDrag1 = nullptr;
 
 public slots:
     // Fills the terminal submenu with the terminals found now; the one

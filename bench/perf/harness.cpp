@@ -568,8 +568,9 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
     };
 
     // EXE tab with the small table: drop to exec and the round trip; then
-    // drops that pelmoru turns down (a URI that names no local file), which
-    // cost what the toolkit and one look at the data cost, and nothing more.
+    // drops that pelmoru turns down (a list that names nothing: a comment
+    // line alone), which cost what the toolkit and one look at the data
+    // cost, and nothing more.
     withPelmoru(setup.dropsSmall, [&](pid_t pid, XdndClient &dropper) {
         int rootX = 0;
         int rootY = 0;
@@ -577,10 +578,10 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
         execDrops(pid, dropper, rootX, rootY, setup.dropsSmall, options.execDrops, result.execSmall);
         dropSeries(
             pid, dropper, rootX, rootY, options.refusedDrops, result.refused,
-            [](int i) { return "http://localhost/drop-" + std::to_string(i) + ".prf\r\n"; },
+            [](int i) { return "# drop " + std::to_string(i) + "\r\n"; },
             [](int, const XdndClient::Drop &drop) {
                 if (drop.accepted() || drop.finishedAccepted())
-                    throw std::runtime_error("pelmoru took a drop that names no local file");
+                    throw std::runtime_error("pelmoru took a drop that names nothing");
             });
         progress(build.name + ": EXE and refused drops done");
     });
@@ -881,7 +882,7 @@ int run(const Options &options)
             const std::string execSmall = thousands(options.execDrops) + " EXE drops, 1 association";
             const std::string execLarge = thousands(options.largeExecDrops) + " EXE drops, " + large;
             const std::string clip = thousands(options.clipDrops) + " CLIP drops";
-            const std::string refused = thousands(options.refusedDrops) + " refused drops (no local file)";
+            const std::string refused = thousands(options.refusedDrops) + " refused drops (a list naming nothing)";
             rows.push_back({"3", "drop → exec of the associated program (ms), " + execSmall + tag,
                             spreadText(drops.execSmall.execMs, 2), "", "", "", "", ""});
             rows.push_back({"3", "drop → exec of the associated program (ms), " + execLarge + tag,

@@ -8,8 +8,13 @@
 // quits, and the tests end it once they have seen the drop's effect.
 //
 // Usage: dragsource [--move-only] FILE...
+//        dragsource --text TEXT
+//        dragsource --uris URI...
 // With --move-only the drag offers Move alone, as a program that moves its
-// files would; such a program deletes a file whose drag ends in Move.
+// files would; such a program deletes a file whose drag ends in Move. With
+// --text the drag carries TEXT as text/plain alone, as an editor's
+// selection; with --uris the URIs as they are (text/uri-list, and
+// text/plain a URI a line), as a browser's links.
 
 #include <QApplication>
 #include <QDrag>
@@ -42,8 +47,9 @@ const char *actionName(Qt::DropAction action)
 class DragSource : public QWidget
 {
 public:
-    DragSource(QByteArray uriList, Qt::DropActions actions)
+    DragSource(QByteArray uriList, QByteArray text, Qt::DropActions actions)
         : m_uriList(std::move(uriList))
+        , m_text(std::move(text))
         , m_actions(actions)
     {
         setWindowTitle(QStringLiteral("dragsource"));
@@ -68,7 +74,10 @@ protected:
         std::fflush(stdout);
 
         auto *mime = new QMimeData;
-        mime->setData(QStringLiteral("text/uri-list"), m_uriList);
+        if (!m_uriList.isEmpty())
+            mime->setData(QStringLiteral("text/uri-list"), m_uriList);
+        if (!m_text.isEmpty())
+            mime->setData(QStringLiteral("text/plain"), m_text);
         auto *drag = new QDrag(this);
         drag->setMimeData(mime);
         // The target's answer to each position: the tests release the button
@@ -86,6 +95,7 @@ protected:
 
 private:
     QByteArray m_uriList;
+    QByteArray m_text;
     Qt::DropActions m_actions;
     bool m_dragged = false;
 };
@@ -95,19 +105,31 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const bool moveOnly = argc > 1 && qstrcmp(argv[1], "--move-only") == 0;
-    const int first = moveOnly ? 2 : 1;
-    if (argc <= first) {
-        std::fprintf(stderr, "usage: dragsource [--move-only] FILE...\n");
+    const auto option = [argc, argv](const char *name) { return argc > 1 && qstrcmp(argv[1], name) == 0; };
+    const bool moveOnly = option("--move-only");
+    const bool text = option("--text");
+    const bool uris = option("--uris");
+    const int first = moveOnly || text || uris ? 2 : 1;
+    if (argc <= first || (text && argc != 3)) {
+        std::fprintf(stderr, "usage: dragsource [--move-only] FILE... | --text TEXT | --uris URI...\n");
         return 2;
     }
 
     // Each name as its URI, percent-encoded, every line ended by CR LF.
     QByteArray uriList;
-    for (int i = first; i < argc; ++i)
-        uriList += QUrl::fromLocalFile(QFile::decodeName(argv[i])).toEncoded() + "\r\n";
+    QByteArray plain;
+    if (text) {
+        plain = argv[2];
+    } else {
+        for (int i = first; i < argc; ++i) {
+            uriList
+                += (uris ? QByteArray(argv[i]) : QUrl::fromLocalFile(QFile::decodeName(argv[i])).toEncoded()) + "\r\n";
+            if (uris)
+                plain += QByteArray(argv[i]) + "\n";
+        }
+    }
 
-    DragSource source(uriList,
+    DragSource source(uriList, plain,
                       moveOnly ? Qt::DropActions(Qt::MoveAction) : Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     source.move(20, 20);
     source.show();

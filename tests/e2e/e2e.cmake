@@ -43,7 +43,7 @@ endforeach()
 add_executable(e2e_droptarget ${CMAKE_CURRENT_LIST_DIR}/droptarget.cpp)
 set_target_properties(e2e_droptarget PROPERTIES OUTPUT_NAME droptarget)
 target_link_libraries(e2e_droptarget PRIVATE Qt6::Widgets)
-foreach(script hold_drag hold_filemanager clip_stale_time)
+foreach(script hold_drag hold_filemanager hold_shelf clip_stale_time)
   pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_droptarget>)
 endforeach()
 

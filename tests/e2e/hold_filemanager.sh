@@ -1,10 +1,11 @@
 #!/bin/bash
-# Names dropped on pelmoru, then dragged from its picture into a real file
-# manager's window showing another folder, arrive there as copies; the
-# originals stay where they were, unchanged. The file manager is PCManFM,
-# started by the test on a folder of its own. It asks for the drag's data
-# with a time of another clock (the seconds of the Unix clock): a copy on
-# the CLIP page and a second drag after it still work.
+# Names dropped on pelmoru in two drops, gathered (the preference), then
+# dragged from its picture into a real file manager's window showing another
+# folder, arrive there as copies; the originals stay where they were,
+# unchanged. The file manager is PCManFM, started by the test on a folder of
+# its own. It asks for the drag's data with a time of another clock (the
+# seconds of the Unix clock): a copy on the CLIP page and a second drag
+# after it still work.
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
 e2e_init hold_filemanager "$@"
 . "$E2E_DIR/hold-lib.sh"
@@ -12,6 +13,8 @@ command -v pcmanfm >/dev/null || e2e_skip "needs pcmanfm (Debian: pcmanfm)"
 
 e2e_folders
 write_settings "$work" nomal 200 300 "DATA END"
+mkdir -p "$XDG_CONFIG_HOME/pelmoru"
+printf '[hold]\ngather=true\n' >"$XDG_CONFIG_HOME/pelmoru/pelmoru.conf"
 start_pelmoru "$work"
 select_tab "$TAB_CLIP"
 
@@ -40,7 +43,8 @@ fy=$(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$info")
 # The folder view's empty lower right, away from the side pane and the bars.
 tx=$((fx + 320)) ty=$((fy + 230))
 
-check_drop "the names are dropped on pelmoru" "${names[@]}"
+check_drop "the first name is dropped on pelmoru" "${names[0]}"
+check_drop "then the second, with the first again" "${names[1]}" "${names[0]}"
 end_drag
 
 copied() {
@@ -50,7 +54,7 @@ copied() {
     done
 }
 drag_picture_to "$tx" "$ty"
-check "the file manager copies every held name into its folder" wait_until 20 copied
+check "the file manager copies every gathered name into its folder" wait_until 20 copied
 check "the originals stay where they were" test -e "${names[0]}" -a -e "${names[1]}"
 check "the originals are unchanged" grep -qx 'first file' "${names[0]}"
 check "the file manager made copies, not links" test ! -L "$dest/report 2024.txt" -a ! -L "$dest/notes.txt"

@@ -2,8 +2,8 @@
 # A drag source that dies over the window never sends XdndLeave; the toolkit
 # then announces the next drag, from another source, with no enter. The drop
 # of that next drag acts on its own names, never on the dead drag's: after a
-# dead drag of a local name, and after a dead drag of a remote one (which
-# pelmoru refused).
+# dead drag of a local name, and after a dead drag of a remote one (a link,
+# which pelmoru would only hold).
 . "${BASH_SOURCE[0]%/*}/faults-lib.sh"
 faults_init drop_dead_source "$@"
 faults_start_x
@@ -39,7 +39,7 @@ live_drop_acts "after a dead drag of a local name"
 
 printf 'sftp://host%s\r\n' "$dead" >"$E2E_TMP/dead-remote"
 check "a source of a remote name dies over the window" dies_over_window --uri-list "$E2E_TMP/dead-remote"
-live_drop_acts "after a dead drag pelmoru refused"
+live_drop_acts "after a dead drag of a remote name"
 
 # The ordinary drop still asks its source for the data once.
 clear_records

@@ -1,9 +1,10 @@
 #!/bin/bash
 # Drops of URIs that name no local file (sftp:, smb:, http:, and file: with
-# a host other than this one) start nothing, copy nothing, register nothing
-# and leave the settings panel as it was, in every mode; each names a path
-# that does exist here, so a host that was ignored would show. In a list
-# that mixes them with a local file, the local file acts.
+# a host other than this one) are taken only to be held as links: they start
+# nothing, copy nothing, register nothing and leave the settings panel as it
+# was, in every mode; each names a path that does exist here, so a host that
+# was ignored would show. In a list that mixes them with a local file, the
+# local file acts.
 . "${BASH_SOURCE[0]%/*}/faults-lib.sh"
 faults_init remote_uris "$@"
 faults_start_x
@@ -18,20 +19,20 @@ cp "$rec" "$tool"
 remotes=(sftp://host smb://host http://host file://otherhost)
 
 # drop_remote PREFIX PATH: drops PREFIX followed by the path, as a URI, and
-# drops it even though pelmoru refuses the drag, as a careless source would.
+# drops it whatever pelmoru answers, as a careless source would.
 drop_remote() {
     printf '%s%s\r\n' "$1" "$2" >"$E2E_TMP/uri-list"
     xdnd_drop --force-drop --uri-list "$E2E_TMP/uri-list"
 }
 
-refused() { grep -q 'status refuse' <<<"$XDND_REPORT"; }
+taken() { grep -q 'status accept' <<<"$XDND_REPORT"; }
 
 # check_remote MODE PREFIX PATH: one remote drop changes nothing.
 check_remote() {
     local mode=$1 prefix=$2 path=$3
     clear_records
     drop_remote "$prefix" "$path"
-    check "$mode, $prefix: pelmoru refuses the drag" refused
+    check "$mode, $prefix: pelmoru takes the drag, to hold the link" taken
     sleep 0.3
     check "$mode, $prefix: nothing starts" test "$(record_count)" -eq 0
     check_no_box "$mode, $prefix: no error box" 0
