@@ -1,6 +1,7 @@
 #include "ui/dropmargin.h"
 
 #include "actions/desktopnotice.h"
+#include "actions/documentportal.h"
 #include "actions/urilist.h"
 #include "settings/usererror.h"
 #include "ui/plaintext.h"
@@ -39,6 +40,9 @@ void DropMargin::read(const QMimeData *mime)
     if (!UriListFits(std::size_t(m_uriList.size())))
         m_uriList = QByteArray();
     m_carriesNames = !FirstLocalName(std::string_view(m_uriList.constData(), std::size_t(m_uriList.size()))).empty();
+    // A program in a sandbox may offer its files by the portal's key alone:
+    // the list of formats tells, and the key is fetched only at the drop.
+    m_transfer = !m_carriesNames && mime != nullptr && mime->hasFormat(QString::fromLatin1(FileTransferMime));
 }
 
 namespace {
@@ -64,7 +68,7 @@ void DropMargin::dragEnter(QDragEnterEvent *event)
     // source while it waits for the answer.
     m_entered = true;
     read(event->mimeData());
-    setWelcome(m_carriesNames && TakeAsCopy(event));
+    setWelcome((m_carriesNames || m_transfer) && TakeAsCopy(event));
 }
 
 void DropMargin::dragMove(QDragMoveEvent *event)
@@ -73,7 +77,7 @@ void DropMargin::dragMove(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    setWelcome(m_entered && m_carriesNames && TakeAsCopy(event));
+    setWelcome(m_entered && (m_carriesNames || m_transfer) && TakeAsCopy(event));
 }
 
 void DropMargin::dragLeave()
@@ -81,6 +85,7 @@ void DropMargin::dragLeave()
     m_entered = false;
     m_uriList = QByteArray();
     m_carriesNames = false;
+    m_transfer = false;
     setWelcome(false);
 }
 
@@ -92,12 +97,26 @@ std::optional<QByteArray> DropMargin::drop(QDropEvent *event)
     }
     setWelcome(false);
     const bool carriesNames = m_entered && m_carriesNames;
+    const bool transfer = m_entered && m_transfer;
     QByteArray uriList = std::exchange(m_uriList, QByteArray());
     m_entered = false;
     m_carriesNames = false;
-    if (!carriesNames || !TakeAsCopy(event))
+    m_transfer = false;
+    if (!(carriesNames || transfer) || !TakeAsCopy(event))
         return std::nullopt;
-    return uriList;
+    if (carriesNames)
+        return uriList;
+    // The files of the portal's key, as a list like any drop's.
+    const std::optional<std::vector<std::string>> files
+        = RetrieveThroughPortal(event->mimeData()->data(QString::fromLatin1(FileTransferMime)));
+    if (!files || files->empty())
+        return std::nullopt;
+    QByteArray list;
+    for (const std::string &file : *files) {
+        list += QByteArray::fromStdString(FileUriOf(file));
+        list += "\r\n";
+    }
+    return list;
 }
 
 void DropMargin::setWelcome(bool welcome)

@@ -36,7 +36,8 @@ public:
     void dragMove(QDragMoveEvent *event);
     void dragLeave();
     // The text/uri-list to act on, the event taken as a copy; nothing for a
-    // drop that is refused.
+    // drop that is refused. A drop that carries only the document portal's
+    // transfer key gets its files from the portal here.
     std::optional<QByteArray> drop(QDropEvent *event);
 
     // The answer of a drop that has acted.
@@ -72,6 +73,8 @@ private:
     bool m_entered = false;
     QByteArray m_uriList;
     bool m_carriesNames = false;
+    // Whether it carries no name but the document portal's transfer key.
+    bool m_transfer = false;
     // Whether the drop answered last has been told elsewhere.
     bool m_toldElsewhere = false;
 };

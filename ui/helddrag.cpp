@@ -1,5 +1,6 @@
 #include "ui/helddrag.h"
 
+#include "actions/documentportal.h"
 #include "ui/picture.h"
 #include "ui/plaintext.h"
 
@@ -100,6 +101,8 @@ QMimeData *HeldDrag::MimeData() const
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(m_names.UriList()));
     mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(m_names.PlainText()));
+    // A target in a sandbox gets the files themselves, by the portal's key.
+    OfferThroughPortal(*mime, m_names.Names());
     return mime;
 }
 

@@ -17,7 +17,8 @@ class QWidget;
 
 // The pages' pictures as the source of a drag of the held names. Pressing a
 // picture and moving past the desktop's drag distance drags the names
-// (text/uri-list and text/plain), offering Copy and Link: never Move, so no
+// (text/uri-list and text/plain, and the document portal's transfer key
+// where the portal is there, for a target in a sandbox), offering Copy and Link: never Move, so no
 // target removes the user's file. A click without moving stays the
 // picture's own. Each picture shows the count in its corner and lists the
 // names in its tooltip.
@@ -34,7 +35,8 @@ public:
     void Clear();
     const HeldNames &Names() const { return m_names; }
 
-    // What a drag of the held names carries; the caller owns it.
+    // What a drag of the held names carries; the caller owns it. Every drag
+    // of them takes it from here.
     QMimeData *MimeData() const;
     static constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::LinkAction;
 
