@@ -1,7 +1,9 @@
 #include "actions/documentportal.h"
 
 #include "actions/sessionbus.h"
+#include "settings/stderrline.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -12,7 +14,6 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -54,13 +55,12 @@ bool answered(const QDBusMessage &answer)
     return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty();
 }
 
-// One line on standard error: the error's name only, which the bus keeps to
-// plain characters, whoever answered.
-void say(const char *what, const QDBusMessage &answer)
+// What went wrong with a call, for a line on standard error: the error's
+// name only, which the bus keeps to plain characters, whoever answered.
+QString failureOf(const QDBusMessage &answer)
 {
-    const QString error = answer.type() == QDBusMessage::ErrorMessage ? answer.errorName()
-                                                                      : QStringLiteral("an answer that is no answer");
-    std::fprintf(stderr, "pelmoru: the document portal: %s: %s\n", what, qPrintable(error));
+    return answer.type() == QDBusMessage::ErrorMessage ? answer.errorName()
+                                                       : QCoreApplication::translate("Stderr", "不正な応答");
 }
 
 // The session bus, where one is known; libdbus would otherwise launch one.
@@ -153,7 +153,8 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
     const QDBusMessage started = ask(*bus, start, deadline);
     const QString key = answered(started) ? started.arguments().constFirst().toString() : QString();
     if (key.isEmpty()) {
-        say("no file transfer for the drag", started);
+        SayOnStderr(QCoreApplication::translate("Stderr", "ドキュメントポータルでドラッグのファイルを渡せません: %1")
+                        .arg(failureOf(started)));
         return;
     }
     static const QMetaType registered = qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
@@ -163,7 +164,9 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
         add << key << QVariant::fromValue(files.mid(first, FilesACall)) << QVariantMap();
         const QDBusMessage added = ask(*bus, add, deadline);
         if (added.type() != QDBusMessage::ReplyMessage) {
-            say("the drag's files were not taken", added);
+            SayOnStderr(
+                QCoreApplication::translate("Stderr", "ドキュメントポータルがドラッグのファイルを受け取りません: %1")
+                    .arg(failureOf(added)));
             QDBusMessage stop = portalCall(TransferInterface, QStringLiteral("StopTransfer"));
             stop << key;
             bus->send(stop);
@@ -178,19 +181,21 @@ std::optional<std::vector<std::string>> RetrieveThroughPortal(const QByteArray &
 {
     if (key.isEmpty() || key.size() > MostTransferKeyBytes || key.contains('\0')
         || !QUtf8StringView(key).isValidUtf8()) {
-        std::fprintf(stderr, "pelmoru: the document portal: a drop's transfer key that is no key\n");
+        SayOnStderr(QCoreApplication::translate("Stderr", "ドロップのファイル転送キーが正しくありません"));
         return std::nullopt;
     }
     const std::optional<QDBusConnection> bus = sessionBus();
     if (!bus) {
-        std::fprintf(stderr, "pelmoru: the document portal: no session bus for a drop's transfer\n");
+        SayOnStderr(QCoreApplication::translate("Stderr", "ドロップのファイル転送に使うセッションバスがありません"));
         return std::nullopt;
     }
     QDBusMessage retrieve = portalCall(TransferInterface, QStringLiteral("RetrieveFiles"));
     retrieve << QString::fromUtf8(key) << QVariantMap();
     const QDBusMessage answer = ask(*bus, retrieve, QDeadlineTimer(PortalPatience));
     if (!answered(answer)) {
-        say("the drop's files were not handed over", answer);
+        SayOnStderr(
+            QCoreApplication::translate("Stderr", "ドキュメントポータルからドロップのファイルを受け取れません: %1")
+                .arg(failureOf(answer)));
         return std::nullopt;
     }
     std::vector<std::string> files;
@@ -252,7 +257,9 @@ std::vector<std::string> HostPaths(std::vector<std::string> names)
     where.setAutoStartService(false);
     const QDBusMessage mountAnswer = ask(*bus, where, deadline);
     if (!answered(mountAnswer)) {
-        say("no mount to read the dropped names by", mountAnswer);
+        SayOnStderr(
+            QCoreApplication::translate("Stderr", "ドキュメントポータルが答えません: 名前をそのまま使います: %1")
+                .arg(failureOf(mountAnswer)));
         return names;
     }
     const std::string mount = bytesOf(mountAnswer.arguments().constFirst().toByteArray());
@@ -275,7 +282,9 @@ std::vector<std::string> HostPaths(std::vector<std::string> names)
                    || answer.errorName() != QStringLiteral("org.freedesktop.portal.Error.NotFound")) {
             // Not a document it does not know: the portal is not answering.
             gaveUp = true;
-            say("the dropped names stay as they are", answer);
+            SayOnStderr(
+                QCoreApplication::translate("Stderr", "ドキュメントポータルが答えません: 名前をそのまま使います: %1")
+                    .arg(failureOf(answer)));
         }
         known.emplace(std::string(id), path);
         return path;

@@ -7,9 +7,12 @@
 # and opened by DOS as their paths on the disk, opened by EXE as they are.
 # Called as: portal_transfer.sh PELMORU DRAGSOURCE RECORDER PORTALPEER
 . "${BASH_SOURCE[0]%/*}/e2e-lib.sh"
+E2E_NAME=portal_transfer
 PORTAL=/usr/libexec/xdg-document-portal
 [ -x "$PORTAL" ] || e2e_skip "needs the document portal $PORTAL (Debian: xdg-desktop-portal)"
-[ -r /dev/fuse ] && [ -w /dev/fuse ] || e2e_skip "needs a usable /dev/fuse for the document portal's mount"
+if [ ! -r /dev/fuse ] || [ ! -w /dev/fuse ]; then
+    e2e_skip "needs a usable /dev/fuse for the document portal's mount"
+fi
 command -v fusermount3 >/dev/null || e2e_skip "needs fusermount3 (Debian: fuse3)"
 e2e_init portal_transfer "$@"
 PORTALPEER=$4
@@ -44,6 +47,7 @@ start_portal() {
     mountpoint -q "$MOUNT"
 }
 
+# shellcheck disable=SC2034 # for hold-lib.sh
 DROPTARGET=$PORTALPEER
 . "$E2E_DIR/hold-lib.sh"
 e2e_folders
