@@ -18,6 +18,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,7 +136,9 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
         return;
 
     // Each name as a descriptor of the file itself, opened for nothing but
-    // naming it; the portal opens it read-only for the target.
+    // naming it; the portal opens it read-only for the target. The portal
+    // takes regular files only, and refuses the whole call for a folder:
+    // folders go by their names alone.
     QList<QDBusUnixFileDescriptor> files;
     for (const std::string &name : names) {
         const int fd = ::open(name.c_str(), O_PATH | O_CLOEXEC);
@@ -143,7 +146,9 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
             continue;
         QDBusUnixFileDescriptor file;
         file.giveFileDescriptor(fd);
-        files.append(file);
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            files.append(file);
     }
     if (files.isEmpty())
         return;
@@ -279,8 +284,9 @@ std::vector<std::string> HostPaths(std::vector<std::string> names)
         if (answered(answer)) {
             path = bytesOf(answer.arguments().constFirst().toByteArray());
         } else if (answer.type() != QDBusMessage::ErrorMessage
-                   || answer.errorName() != QStringLiteral("org.freedesktop.portal.Error.NotFound")) {
-            // Not a document it does not know: the portal is not answering.
+                   || !answer.errorName().startsWith(QStringLiteral("org.freedesktop.portal.Error."))) {
+            // The portal's own errors say it knows no such document; any
+            // other, that it is not answering.
             gaveUp = true;
             SayOnStderr(
                 QCoreApplication::translate("Stderr", "ドキュメントポータルが答えません: 名前をそのまま使います: %1")

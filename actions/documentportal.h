@@ -30,7 +30,8 @@ bool FileTransferPresent();
 
 // Adds the transfer's key to a drag of names, under FileTransferMime: a
 // transfer started for the drag, read-only, that ends once a target took the
-// files, holding each name that can be opened. Without the portal, or
+// files, holding each regular file of the names (the portal takes no
+// folder: a folder goes by its name alone). Without the portal, or
 // without an answer in time, the drag stays as it is. The transfer of the
 // drag before is ended.
 void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names);

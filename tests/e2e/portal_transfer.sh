@@ -56,10 +56,12 @@ start_pelmoru "$work"
 # (a) A drag of the held names to a program that reads only the key. The
 # names are handed over once pelmoru's start is done: the portal has not
 # been started for it.
+# A folder among them goes by its name alone: the portal takes files only.
 names=("$files/a b.txt" "$files/メモ 2024.bin")
 printf 'original\n' >"${names[0]}"
 head -c 4096 /dev/urandom >"${names[1]}"
-hold_from_shell "${names[@]}"
+mkdir "$files/a folder"
+hold_from_shell "${names[0]}" "$files/a folder" "${names[1]}"
 check "pelmoru --hold hands the names over" test "$HOLD_STATUS" = 0
 portal_running_not() { ! portal_running; }
 check "pelmoru's start and a hand-over leave the portal alone: it is not running" portal_running_not
