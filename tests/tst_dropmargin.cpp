@@ -235,8 +235,10 @@ void TestDropMargin::transferKeyIsWelcomedAndFetchedAtTheDropOnly()
     m_margin->dragMove(&move);
     QVERIFY(move.isAccepted());
     QCOMPARE(mime.keyFetches, 0);
-    const std::optional<QByteArray> dropped = drop(&mime);
+    QDropEvent event(At, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    const std::optional<QByteArray> dropped = m_margin->drop(&event);
     QCOMPARE(dropped.has_value(), taken);
+    QCOMPARE(event.isAccepted(), taken);
     QCOMPARE(mime.keyFetches, keyFetches);
     QVERIFY(!m_margin->welcome());
 }

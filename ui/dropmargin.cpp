@@ -109,8 +109,11 @@ std::optional<QByteArray> DropMargin::drop(QDropEvent *event)
     // The files of the portal's key, as a list like any drop's.
     const std::optional<std::vector<std::string>> files
         = RetrieveThroughPortal(event->mimeData()->data(QString::fromLatin1(FileTransferMime)));
-    if (!files || files->empty())
+    if (!files || files->empty()) {
+        // The source learns that nothing was taken.
+        event->ignore();
         return std::nullopt;
+    }
     QByteArray list;
     for (const std::string &file : *files) {
         list += QByteArray::fromStdString(FileUriOf(file));
