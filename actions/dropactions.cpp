@@ -1,6 +1,7 @@
 #include "actions/dropactions.h"
 
 #include "actions/clipboardsink.h"
+#include "actions/documentportal.h"
 #include "actions/filemanager.h"
 #include "actions/launchers.h"
 #include "actions/namegroups.h"
@@ -155,10 +156,12 @@ DropAnswer DropActions::ActOnNames(const std::vector<std::string> &names, DropPa
     switch (page) {
     case DropPage::Exe:
         return every ? RunAssociatedPrograms(names) : RunAssociatedProgram(names.back());
+    // A name a sandboxed program shared is copied, and opens its terminal,
+    // as the path on the disk; it opens as it is.
     case DropPage::Clip:
-        return every ? CopyNamesToClipboard(names) : CopyNameToClipboard(names.back());
+        return every ? CopyNamesToClipboard(HostPaths(names)) : CopyNameToClipboard(HostPaths({names.back()}).back());
     case DropPage::Dos:
-        return every ? OpenDosPrompts(names) : OpenDosPrompt(names.back());
+        return every ? OpenDosPrompts(HostPaths(names)) : OpenDosPrompt(HostPaths({names.back()}).back());
     }
     return DropAnswer();
 }

@@ -72,3 +72,25 @@ add_dependencies(test_desktopscheme fakeportal)
 add_test(NAME desktopscheme.on_bus COMMAND ${pelmoru_test_bus} $<TARGET_FILE:test_desktopscheme> --gtest_filter=*OnBus*)
 add_test(NAME desktopscheme.values COMMAND test_desktopscheme --gtest_filter=*ValueMeans*:*SchemeHint*)
 set_tests_properties(desktopscheme.on_bus desktopscheme.values PROPERTIES LABELS core)
+# The document portal: the paths of its mount, told by a table; its file
+# transfer on a private bus where nobody owns its name or one that never
+# answers does, and on one that would start it on demand (a service that is
+# never started: the check only reads the bus's list).
+add_executable(test_documentportal test_documentportal.cpp)
+target_link_libraries(test_documentportal PRIVATE pelmoru_actions Qt6::DBus GTest::gtest)
+set(pelmoru_portal_services ${CMAKE_CURRENT_BINARY_DIR}/portal-services)
+file(WRITE ${pelmoru_portal_services}/org.freedesktop.portal.Documents.service
+  "[D-BUS Service]\nName=org.freedesktop.portal.Documents\nExec=/bin/false\n")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/portal-bus.conf
+  "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+  "<busconfig>\n  <include>${CMAKE_CURRENT_LIST_DIR}/tools/session-bus.conf</include>\n"
+  "  <servicedir>${pelmoru_portal_services}</servicedir>\n</busconfig>\n")
+add_test(NAME documentportal.paths COMMAND test_documentportal --gtest_filter=Paths/*)
+add_test(NAME documentportal.on_bus
+  COMMAND ${pelmoru_test_bus} $<TARGET_FILE:test_documentportal> --gtest_filter=*OnBus*)
+add_test(NAME documentportal.startable
+  COMMAND dbus-run-session --config-file=${CMAKE_CURRENT_BINARY_DIR}/portal-bus.conf --
+    $<TARGET_FILE:test_documentportal> --gtest_filter=Startable.*)
+set_tests_properties(documentportal.paths documentportal.on_bus documentportal.startable PROPERTIES LABELS core
+  ENVIRONMENT "XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/portal-run")

@@ -1,3 +1,4 @@
+#include "actions/documentportal.h"
 #include "actions/urilist.h"
 #include "ui/dropmargin.h"
 #include "ui/plaintext.h"
@@ -24,14 +25,19 @@ class CountingMime : public QMimeData
 {
 public:
     explicit CountingMime(const QByteArray &uriList) { setData(QString::fromLatin1(UriListMime), uriList); }
+    CountingMime() = default;
 
     mutable int fetches = 0;
+    // Of the document portal's transfer key.
+    mutable int keyFetches = 0;
 
 protected:
     QVariant retrieveData(const QString &type, QMetaType preferred) const override
     {
         if (type == QLatin1String(UriListMime))
             ++fetches;
+        if (type == QLatin1String(FileTransferMime))
+            ++keyFetches;
         return QMimeData::retrieveData(type, preferred);
     }
 };
@@ -75,6 +81,8 @@ private slots:
     void dropHandsOverWhatWasReadAtTheEnter();
     void dropWithoutEnterOrAfterLeaveIsRefused();
     void listBeyondTheBoundIsRefused();
+    void transferKeyIsWelcomedAndFetchedAtTheDropOnly_data();
+    void transferKeyIsWelcomedAndFetchedAtTheDropOnly();
     void answerShowsItsSignAndTooltip_data();
     void answerShowsItsSignAndTooltip();
     void marginIsPaintedInTheSignsColour_data();
@@ -195,6 +203,44 @@ void TestDropMargin::listBeyondTheBoundIsRefused()
     enter(&mime);
     QVERIFY(!m_margin->welcome());
     QCOMPARE(drop(&mime), std::nullopt);
+}
+
+// A sandboxed program's drag may carry the portal's key alone: the enter
+// and the moves look at the list of formats only, and the key is fetched
+// once, at the drop. Here no session bus answers, so the portal cannot hand
+// the files over: the drop is refused. A drag that carries names as well
+// acts on them and never fetches the key.
+void TestDropMargin::transferKeyIsWelcomedAndFetchedAtTheDropOnly_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("keyFetches");
+    QTest::newRow("the key alone") << QByteArray() << false << 1;
+    QTest::newRow("the key and remote names") << QByteArray("sftp://host/a\r\n") << false << 1;
+    QTest::newRow("the key and a local name") << listOf(QStringLiteral("/tmp/a.txt")) << true << 0;
+}
+
+void TestDropMargin::transferKeyIsWelcomedAndFetchedAtTheDropOnly()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, taken);
+    QFETCH(int, keyFetches);
+    CountingMime mime;
+    if (!list.isEmpty())
+        mime.setData(QString::fromLatin1(UriListMime), list);
+    mime.setData(QString::fromLatin1(FileTransferMime), "1234567");
+    enter(&mime);
+    QVERIFY(m_margin->welcome());
+    QDragMoveEvent move(At, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    m_margin->dragMove(&move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(mime.keyFetches, 0);
+    QDropEvent event(At, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    const std::optional<QByteArray> dropped = m_margin->drop(&event);
+    QCOMPARE(dropped.has_value(), taken);
+    QCOMPARE(event.isAccepted(), taken);
+    QCOMPARE(mime.keyFetches, keyFetches);
+    QVERIFY(!m_margin->welcome());
 }
 
 void TestDropMargin::answerShowsItsSignAndTooltip_data()

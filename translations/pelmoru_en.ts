@@ -423,6 +423,34 @@ folder&apos;s pelmoru.dat runs, the names go to it; otherwise pelmoru starts.</t
         <source>選んだ端末 %1 が見つかりません: 自動で選びます</source>
         <translation>Cannot find the chosen terminal %1: choosing one automatically</translation>
     </message>
+    <message>
+        <source>不正な応答</source>
+        <translation>an invalid answer</translation>
+    </message>
+    <message>
+        <source>ドキュメントポータルでドラッグのファイルを渡せません: %1</source>
+        <translation>cannot hand the drag&apos;s files over through the document portal: %1</translation>
+    </message>
+    <message>
+        <source>ドキュメントポータルがドラッグのファイルを受け取りません: %1</source>
+        <translation>the document portal does not take the drag&apos;s files: %1</translation>
+    </message>
+    <message>
+        <source>ドロップのファイル転送キーが正しくありません</source>
+        <translation>the drop&apos;s file transfer key is not valid</translation>
+    </message>
+    <message>
+        <source>ドロップのファイル転送に使うセッションバスがありません</source>
+        <translation>no session bus for the drop&apos;s file transfer</translation>
+    </message>
+    <message>
+        <source>ドキュメントポータルからドロップのファイルを受け取れません: %1</source>
+        <translation>cannot get the dropped files from the document portal: %1</translation>
+    </message>
+    <message>
+        <source>ドキュメントポータルが答えません: 名前をそのまま使います: %1</source>
+        <translation>the document portal does not answer: using the names as given: %1</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

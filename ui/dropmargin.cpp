@@ -2,6 +2,7 @@
 
 #include "actions/desktopnotice.h"
 #include "actions/heldnames.h"
+#include "actions/documentportal.h"
 #include "actions/urilist.h"
 #include "settings/usererror.h"
 #include "ui/plaintext.h"
@@ -38,8 +39,14 @@ void DropMargin::read(const QMimeData *mime)
     if (!UriListFits(std::size_t(m_uriList.size())))
         m_uriList = QByteArray();
     const std::string_view list(m_uriList.constData(), std::size_t(m_uriList.size()));
-    m_carriesNames = !FirstLocalName(list).empty() || !HeldNames::LinksOf(list).empty();
-    if (!m_carriesNames && mime != nullptr && mime->hasFormat(QStringLiteral("text/plain"))) {
+    const bool localName = !FirstLocalName(list).empty();
+    // A program in a sandbox may offer its files by the portal's key, with
+    // no local name: the list of formats tells, and the key is fetched only
+    // at the drop. The files behind it come before links that are held
+    // only.
+    m_transfer = !localName && mime != nullptr && mime->hasFormat(QString::fromLatin1(FileTransferMime));
+    m_carriesNames = localName || (!m_transfer && !HeldNames::LinksOf(list).empty());
+    if (!m_carriesNames && !m_transfer && mime != nullptr && mime->hasFormat(QStringLiteral("text/plain"))) {
         m_uriList = QByteArray();
         m_text = mime->text().toUtf8();
         if (!UriListFits(std::size_t(m_text.size())))
@@ -71,7 +78,7 @@ void DropMargin::dragEnter(QDragEnterEvent *event)
     // source while it waits for the answer.
     m_entered = true;
     read(event->mimeData());
-    setWelcome(m_carriesNames && TakeAsCopy(event));
+    setWelcome((m_carriesNames || m_transfer) && TakeAsCopy(event));
 }
 
 void DropMargin::dragMove(QDragMoveEvent *event)
@@ -80,7 +87,7 @@ void DropMargin::dragMove(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    setWelcome(m_entered && m_carriesNames && TakeAsCopy(event));
+    setWelcome(m_entered && (m_carriesNames || m_transfer) && TakeAsCopy(event));
 }
 
 void DropMargin::dragLeave()
@@ -89,6 +96,7 @@ void DropMargin::dragLeave()
     m_uriList = QByteArray();
     m_text = QByteArray();
     m_carriesNames = false;
+    m_transfer = false;
     setWelcome(false);
 }
 
@@ -100,15 +108,33 @@ std::optional<QByteArray> DropMargin::drop(QDropEvent *event, QByteArray *text)
     }
     setWelcome(false);
     const bool carriesNames = m_entered && m_carriesNames;
+    const bool transfer = m_entered && m_transfer;
     QByteArray uriList = std::exchange(m_uriList, QByteArray());
     QByteArray textRead = std::exchange(m_text, QByteArray());
     m_entered = false;
     m_carriesNames = false;
-    if (!carriesNames || !TakeAsCopy(event))
+    m_transfer = false;
+    if (!(carriesNames || transfer) || !TakeAsCopy(event))
         return std::nullopt;
-    if (text != nullptr)
-        *text = std::move(textRead);
-    return uriList;
+    if (carriesNames) {
+        if (text != nullptr)
+            *text = std::move(textRead);
+        return uriList;
+    }
+    // The files of the portal's key, as a list like any drop's.
+    const std::optional<std::vector<std::string>> files
+        = RetrieveThroughPortal(event->mimeData()->data(QString::fromLatin1(FileTransferMime)));
+    if (!files || files->empty()) {
+        // The source learns that nothing was taken.
+        event->ignore();
+        return std::nullopt;
+    }
+    QByteArray list;
+    for (const std::string &file : *files) {
+        list += QByteArray::fromStdString(FileUriOf(file));
+        list += "\r\n";
+    }
+    return list;
 }
 
 void DropMargin::setWelcome(bool welcome)

@@ -38,7 +38,8 @@ public:
     void dragLeave();
     // The text/uri-list to act on, the event taken as a copy; nothing for a
     // drop that is refused. A drag that carried no URI but a text gives an
-    // empty list, and the text in text.
+    // empty list, and the text in text. A drop that carries only the
+    // document portal's transfer key gets its files from the portal here.
     std::optional<QByteArray> drop(QDropEvent *event, QByteArray *text = nullptr);
 
     // The answer of a drop that has acted.
@@ -91,6 +92,8 @@ private:
     bool m_carriesNames = false;
     // Whether the sign is showWaiting's.
     bool m_waiting = false;
+    // Whether it carries no name but the document portal's transfer key.
+    bool m_transfer = false;
     // Whether the drop answered last has been told elsewhere.
     bool m_toldElsewhere = false;
 };

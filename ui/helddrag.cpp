@@ -1,5 +1,6 @@
 #include "ui/helddrag.h"
 
+#include "actions/documentportal.h"
 #include "ui/picture.h"
 #include "ui/plaintext.h"
 #include "ui/selectiontime.h"
@@ -119,6 +120,13 @@ QMimeData *HeldDrag::MimeDataOf(const std::vector<HeldItem> &items)
     if (!uriList.empty())
         mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
     mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(HeldNames::PlainTextOf(items)));
+    // A target in a sandbox gets the files themselves, by the portal's key.
+    std::vector<std::string> files;
+    for (const HeldItem &item : items) {
+        if (item.kind == HeldItem::File)
+            files.push_back(item.value);
+    }
+    OfferThroughPortal(*mime, files);
     return mime;
 }
 

@@ -18,7 +18,8 @@ class QWidget;
 
 // The pages' pictures as the source of a drag of the held names. Pressing a
 // picture and moving past the desktop's drag distance drags the names
-// (text/uri-list and text/plain), offering Copy and Link: never Move, so no
+// (text/uri-list and text/plain, and the document portal's transfer key
+// where the portal is there, for a target in a sandbox), offering Copy and Link: never Move, so no
 // target removes the user's file. A click without moving stays the
 // picture's own. Each picture shows the count in its corner and lists the
 // names in its tooltip; a click on the count asks for the list of them.

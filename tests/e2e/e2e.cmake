@@ -46,6 +46,12 @@ target_link_libraries(e2e_droptarget PRIVATE Qt6::Widgets)
 foreach(script hold_drag hold_filemanager hold_shelf clip_stale_time)
   pelmoru_e2e_test(e2e_${script} ${script} 150 $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_droptarget>)
 endforeach()
+# Files for programs in a sandbox: the real document portal, and a program
+# of the tests' own that speaks only its file transfer, receiving and sending.
+add_executable(e2e_portalpeer ${CMAKE_CURRENT_LIST_DIR}/portalpeer.cpp)
+set_target_properties(e2e_portalpeer PROPERTIES OUTPUT_NAME portalpeer)
+target_link_libraries(e2e_portalpeer PRIVATE Qt6::Widgets Qt6::DBus)
+pelmoru_e2e_test(e2e_portal_transfer portal_transfer 150 $<TARGET_FILE:pelmoru_recorder> $<TARGET_FILE:e2e_portalpeer>)
 
 # The window's place under each window manager, which the test starts itself
 # on a screen of its own; the scale factors; places off every screen.
