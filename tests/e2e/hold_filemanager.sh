@@ -68,8 +68,12 @@ check_drop "a third name is dropped on the CLIP page" "$third"
 end_drag
 printf '%s\r\n' "$third" >"$E2E_TMP/expected-clipboard"
 check_clipboard_bytes "the clipboard holds it" "$E2E_TMP/expected-clipboard"
+# The shelf gathers: the next drag carries the first two names again, whose
+# copies go first, so that the file manager asks about no file it has.
+rm -f "$dest/${names[0]##*/}" "$dest/${names[1]##*/}"
+names+=("$third")
 drag_picture_to "$tx" "$ty"
-check "the next drag into the file manager copies it too" wait_until 20 cmp -s "$third" "$dest/third.txt"
+check "the next drag into the file manager copies it too" wait_until 20 copied
 
 close_pelmoru
 check_exit "pelmoru ends with status 0"
