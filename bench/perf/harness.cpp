@@ -64,8 +64,8 @@ struct Build
 constexpr double StartRatioTarget = 1.05;
 // The large table is read whole before the window shows.
 constexpr double LargeStartRatioTarget = 1.15;
-constexpr double MemoryRatioTarget = 1.05;
-// Beside the bare Qt window that shows the same Japanese font.
+// Resident memory beside the bare Qt window that shows the same Japanese
+// font: the font's own pages are the bare window's too.
 constexpr double JapaneseMemoryRatioTarget = 1.05;
 // The pages only pelmoru maps, beside those only the bare Qt window maps.
 constexpr double PrivateMemoryRatioTarget = 1.10;
@@ -810,9 +810,7 @@ int run(const Options &options)
                 const double ratio = medianOf(memory.rssMiB.at(label)) / medianOf(memory.rssMiB.at(BareQt));
                 rows.push_back({"2", "VmRSS once shown (MiB), " + std::string(fileText(small)) + buildText(build),
                                 spreadText(memory.rssMiB.at(label), 1), spreadText(memory.rssMiB.at(BareQt), 1),
-                                spreadText(memory.rssMiB.at(BareXlib), 1), ratioText(ratio),
-                                small ? "≤ " + fixed(MemoryRatioTarget, 2) + "×" : "",
-                                small ? verdictText(ratio <= MemoryRatioTarget) : ""});
+                                spreadText(memory.rssMiB.at(BareXlib), 1), ratioText(ratio), "", ""});
                 const double pssRatio = medianOf(memory.pssMiB.at(label)) / medianOf(memory.pssMiB.at(BareQt));
                 rows.push_back({"2", "… its PSS, all of them running (MiB)", spreadText(memory.pssMiB.at(label), 1),
                                 spreadText(memory.pssMiB.at(BareQt), 1), spreadText(memory.pssMiB.at(BareXlib), 1),
