@@ -81,8 +81,7 @@ check "the peer asks again with a stale time" \
     ask_stale
 out=$E2E_TMP/dropped
 if start_droptarget "$out"; then
-    drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
-    check "the drop target takes the drag from the picture" wait_until 10 test -e "$out.actions"
+    drag_picture_to_target "the drop target takes the drag from the picture" "$out"
     hold_uri "$three" >"$E2E_TMP/expected.uri-list"
     check_bytes "the drag carries the held name" "$E2E_TMP/expected.uri-list" "$out.uri-list"
 else

@@ -47,12 +47,12 @@ start_droptarget() {
     TARGET_Y=$(($(sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p' <<<"$info") + 60))
 }
 
-# press_picture_and_move X Y: presses the left button on the picture and
-# moves, in small steps as a hand would, to the screen point X Y, with a
-# little wobble there so that the target answers the last position. The
+# press_and_move SX SY X Y: presses the left button at the screen point SX
+# SY and moves, in small steps as a hand would, to the screen point X Y, with
+# a little wobble there so that the target answers the last position. The
 # button stays down.
-press_picture_and_move() {
-    local tx=$1 ty=$2 sx=$((WX + PICTURE_X)) sy=$((WY + PICTURE_Y)) step moves=()
+press_and_move() {
+    local sx=$1 sy=$2 tx=$3 ty=$4 step moves=()
     xdotool mousemove "$sx" "$sy" sleep 0.2 mousedown 1 sleep 0.1
     # Past the drag distance first, then on its way.
     moves+=(mousemove $((sx + 6)) $((sy + 6)) sleep 0.1 mousemove $((sx + 12)) $((sy + 12)) sleep 0.1)
@@ -62,18 +62,35 @@ press_picture_and_move() {
     xdotool "${moves[@]}" mousemove $((tx + 2)) $((ty + 1)) sleep 0.1 mousemove "$tx" "$ty"
 }
 
-# drag_picture_to X Y [WAIT-COMMAND...]: the whole drag; the button is let go
+# press_picture_and_move X Y: press_and_move from the picture.
+press_picture_and_move() {
+    press_and_move $((WX + PICTURE_X)) $((WY + PICTURE_Y)) "$1" "$2"
+}
+
+# drag_from SX SY X Y [WAIT-COMMAND...]: the whole drag; the button is let go
 # once the command (if given) succeeds, or after a short while.
-drag_picture_to() {
-    local tx=$1 ty=$2
-    shift 2
-    press_picture_and_move "$tx" "$ty"
+drag_from() {
+    local tx=$3 ty=$4
+    press_and_move "$1" "$2" "$tx" "$ty"
+    shift 4
     if [ $# -gt 0 ] && ! wait_until 10 "$@"; then
         xdotool mousemove $((tx + 1)) "$ty" sleep 0.2 mousemove "$tx" "$ty"
         wait_until 5 "$@"
     fi
     sleep 0.3
     xdotool mouseup 1
+}
+
+# drag_picture_to X Y [WAIT-COMMAND...]: drag_from the picture.
+drag_picture_to() {
+    drag_from $((WX + PICTURE_X)) $((WY + PICTURE_Y)) "$@"
+}
+
+# drag_picture_to_target DESCRIPTION OUT: the drag from the picture to the
+# recording drop target (start_droptarget OUT), checked to be taken.
+drag_picture_to_target() {
+    drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
+    check "$1" wait_until 10 test -e "$2.actions"
 }
 
 # hold_from_shell NAME...: a start in pelmoru's folder hands the names over

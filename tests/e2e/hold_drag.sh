@@ -41,8 +41,7 @@ if ! start_droptarget "$out"; then
     fail "the drop target's window appears"
     e2e_finish
 fi
-drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
-check "the drop target takes the drag from the picture" wait_until 10 test -e "$out.actions"
+drag_picture_to_target "the drop target takes the drag from the picture" "$out"
 check_bytes "the target gets every held name as its exact file: URI" "$expected.uri-list" "$out.uri-list"
 check_bytes "the target gets the paths as text, a line each" "$expected.plain" "$out.plain"
 check_bytes "the drag offers Copy and Link, never Move" "$expected.actions" "$out.actions"
@@ -64,8 +63,7 @@ clear_records
 drag_files "$files/a b.txt"
 check "a drop of one name acts on it" wait_record 1
 end_drag
-drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
-check "the next drag from the picture is taken" wait_until 10 test -e "$out.actions"
+drag_picture_to_target "the next drag from the picture is taken" "$out"
 hold_uri "$files/a b.txt" >"$expected.one"
 check_bytes "it carries the dropped name alone" "$expected.one" "$out.uri-list"
 
@@ -82,8 +80,7 @@ E2E_PIDS+=("$PELMORU_PID")
 check "a first start with --hold shows the window" wait_until 20 find_window
 wait_until 5 e2e_framed
 window_geometry
-drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
-check "its picture drags the name it was given" wait_until 10 test -e "$out.actions"
+drag_picture_to_target "its picture drags the name it was given" "$out"
 hold_uri "${names[2]}" >"$expected.first"
 check_bytes "the name arrives exactly" "$expected.first" "$out.uri-list"
 check "that start acted on nothing" test "$(record_count)" = 0

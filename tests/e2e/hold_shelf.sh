@@ -40,8 +40,7 @@ if ! start_droptarget "$out"; then
     e2e_finish
 fi
 
-drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
-check "the target takes the drag of the gathered names" wait_until 10 test -e "$out.actions"
+drag_picture_to_target "the target takes the drag of the gathered names" "$out"
 {
     hold_uri "$first"
     hold_uri "$second"
@@ -55,8 +54,7 @@ check_bytes "the drag offers Copy and Link, never Move" "$expected.actions" "$ou
 rm -f "$out".*
 check "a third drop is taken" drag_files "$third"
 end_drag
-drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
-check "the next drag is taken" wait_until 10 test -e "$out.actions"
+drag_picture_to_target "the next drag is taken" "$out"
 hold_uri "$third" >"$expected.third"
 check_bytes "what the target took before left the shelf: the third name alone" "$expected.third" "$out.uri-list"
 
@@ -88,18 +86,7 @@ fi
 # The text is its first row: pressed there and dragged to the target.
 rm -f "$out".*
 rx=$((LX + 60)) ry=$((LY + 22))
-xdotool mousemove "$rx" "$ry" sleep 0.2 mousedown 1 sleep 0.1 \
-    mousemove $((rx + 6)) $((ry + 6)) sleep 0.1 mousemove $((rx + 12)) $((ry + 12)) sleep 0.1
-moves=()
-for step in 1 2 3 4 5 6 7 8; do
-    moves+=(mousemove $((rx + (TARGET_X - rx) * step / 8)) $((ry + (TARGET_Y - ry) * step / 8)) sleep 0.05)
-done
-xdotool "${moves[@]}" mousemove $((TARGET_X + 2)) $((TARGET_Y + 1)) sleep 0.1 mousemove "$TARGET_X" "$TARGET_Y"
-if ! wait_until 10 grep -q 'drag entered' "$TARGET_LOG"; then
-    xdotool mousemove $((TARGET_X + 1)) "$TARGET_Y" sleep 0.2 mousemove "$TARGET_X" "$TARGET_Y"
-fi
-sleep 0.3
-xdotool mouseup 1
+drag_from "$rx" "$ry" "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
 check "the target takes the drag from the list" wait_until 10 test -e "$out.actions"
 printf '%s' "$snippet" >"$expected.text"
 check_bytes "the text arrives as the text it was" "$expected.text" "$out.plain"
@@ -112,8 +99,7 @@ rm -f "$out".*
 link='https://example.org/a%20page?q=1#part'
 check "a drop of a link is taken" drag_files --uris "$link"
 end_drag
-drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
-check "the target takes the drag of the link" wait_until 10 test -e "$out.actions"
+drag_picture_to_target "the target takes the drag of the link" "$out"
 printf '%s\r\n' "$link" >"$expected.link"
 check_bytes "the link arrives as the URI it was" "$expected.link" "$out.uri-list"
 printf '%s\n' "$link" >"$expected.link-text"

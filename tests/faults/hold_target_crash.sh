@@ -43,8 +43,7 @@ check "the drop opens its name" wait_record 1
 
 out=$E2E_TMP/dropped
 if start_droptarget "$out"; then
-    drag_picture_to "$TARGET_X" "$TARGET_Y" grep -q 'drag entered' "$TARGET_LOG"
-    check "the next drag from the picture reaches a live target" wait_until 10 test -e "$out.actions"
+    drag_picture_to_target "the next drag from the picture reaches a live target" "$out"
     hold_uri "$live" >"$E2E_TMP/expected"
     check_same_file "it carries the name of the last drop" "$E2E_TMP/expected" "$out.uri-list"
 else
