@@ -77,6 +77,15 @@ public:
         ASSERT_EQ(m_process.readLine(), QByteArray("ready\n"));
     }
 
+    // Starts the portal saying Light and has the desktop follow it, up to the
+    // first scheme heard.
+    void followLight(DesktopColorScheme &desktop, const std::vector<ColorScheme> &heard)
+    {
+        startPortal({QStringLiteral("2")});
+        desktop.Follow();
+        ASSERT_TRUE(runUntil([&heard] { return heard.size() == 1; }));
+    }
+
     void say(const QByteArray &line) { m_process.write(line + '\n'); }
 
     // Waits for the line from the portal, past the others, without running
@@ -142,11 +151,9 @@ INSTANTIATE_TEST_SUITE_P(desktopscheme, OnBusPortalSays,
 TEST(OnBusPortal, ChangesAreFollowed)
 {
     PortalFixture portal;
-    portal.startPortal({QStringLiteral("2")});
     std::vector<ColorScheme> heard;
     DesktopColorScheme desktop([&heard](ColorScheme scheme) { heard.push_back(scheme); });
-    desktop.Follow();
-    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(portal.followLight(desktop, heard));
     portal.say("1");
     ASSERT_TRUE(runUntil([&heard] { return heard.size() == 2; }));
     portal.say("2");
@@ -159,11 +166,9 @@ TEST(OnBusPortal, ChangesAreFollowed)
 TEST(OnBusPortal, FloodIsHeardOnceATurn)
 {
     PortalFixture portal;
-    portal.startPortal({QStringLiteral("2")});
     std::vector<ColorScheme> heard;
     DesktopColorScheme desktop([&heard](ColorScheme scheme) { heard.push_back(scheme); });
-    desktop.Follow();
-    ASSERT_TRUE(runUntil([&heard] { return heard.size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(portal.followLight(desktop, heard));
     portal.say("flood 2000 1");
     ASSERT_TRUE(portal.waitFor("flooded"));
     // The portal's answer comes after every change it sent: once it is here,
