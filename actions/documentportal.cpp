@@ -86,6 +86,16 @@ bool presentOn(const QDBusConnection &bus, const QDeadlineTimer &deadline)
     return answered(startable) && startable.arguments().constFirst().toStringList().contains(Service);
 }
 
+// Ends the transfer of key without waiting; a portal that has gone is not
+// started again for it.
+void stopTransfer(const QDBusConnection &bus, const QString &key)
+{
+    QDBusMessage stop = portalCall(TransferInterface, QStringLiteral("StopTransfer"));
+    stop << key;
+    stop.setAutoStartService(false);
+    bus.send(stop);
+}
+
 // A byte string of the portal: ended by a NUL, which is no part of it.
 std::string bytesOf(QByteArray bytes)
 {
@@ -125,12 +135,8 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
     const std::optional<QDBusConnection> bus = sessionBus();
     if (!bus)
         return;
-    if (!lastKey.isEmpty()) {
-        QDBusMessage stop = portalCall(TransferInterface, QStringLiteral("StopTransfer"));
-        stop << std::exchange(lastKey, QString());
-        stop.setAutoStartService(false);
-        bus->send(stop);
-    }
+    if (!lastKey.isEmpty())
+        stopTransfer(*bus, std::exchange(lastKey, QString()));
     const QDeadlineTimer deadline(PortalPatience);
     if (!presentOn(*bus, deadline))
         return;
@@ -172,9 +178,7 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
             SayOnStderr(
                 QCoreApplication::translate("Stderr", "ドキュメントポータルがドラッグのファイルを受け取りません: %1")
                     .arg(failureOf(added)));
-            QDBusMessage stop = portalCall(TransferInterface, QStringLiteral("StopTransfer"));
-            stop << key;
-            bus->send(stop);
+            stopTransfer(*bus, key);
             return;
         }
     }

@@ -9,21 +9,12 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 // A name for an argument of the launcher tool: never an option, never a URI.
 std::string asPath(const std::string &name)
 {
     return name.empty() || name.front() == '/' ? name : "./" + name;
-}
-
-bool isExecutableFile(const std::string &path)
-{
-    struct stat st = {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace
@@ -69,7 +60,7 @@ void CheckProgramToRegister(const std::string &program)
             missing = StandIns::DesktopLauncher;
         else if (error == 0)
             return;
-    } else if (isExecutableFile(program.find('/') != std::string::npos ? program : FindOnPath(program))) {
+    } else if (IsExecutableFile(program.find('/') != std::string::npos ? program : FindOnPath(program))) {
         return;
     }
     if (!missing.empty())

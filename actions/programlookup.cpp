@@ -6,6 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+bool IsExecutableFile(const std::string &path)
+{
+    struct stat st = {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 std::string FindOnPath(const std::string &program)
 {
     const char *path = std::getenv("PATH");
@@ -15,8 +21,7 @@ std::string FindOnPath(const std::string &program)
         const std::string_view dir = dirs.substr(0, colon);
         if (!dir.empty() && dir.front() == '/') {
             std::string candidate = std::string(dir) + "/" + program;
-            struct stat st = {};
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            if (IsExecutableFile(candidate))
                 return candidate;
         }
         if (colon == std::string_view::npos)

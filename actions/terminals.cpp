@@ -1,6 +1,7 @@
 #include "actions/terminals.h"
 
 #include "actions/nameanalysis.h"
+#include "actions/programlookup.h"
 #include "actions/standins.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -191,8 +191,7 @@ bool TerminalFound(const ProgramLookup &found, const std::string &program)
     // A relative path would be taken from the folder the terminal starts in.
     if (program.front() != '/')
         return false;
-    struct stat st = {};
-    return ::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(program.c_str(), X_OK) == 0;
+    return IsExecutableFile(program);
 }
 
 std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
