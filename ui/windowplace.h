@@ -66,6 +66,7 @@ public:
     void Ask(QPoint place);
     // A place the window has been given since it was mapped.
     void Give(QPoint place);
+    QPoint Asked() const { return m_asked; }
     bool Chosen() const { return m_first && *m_first != m_asked && !m_movedSince; }
 
 private:

@@ -92,7 +92,6 @@ void WindowPlacer::Start(QPoint place)
     const QList<ScreenScale> screens = screenScales();
     const QPoint visible = VisiblePlace(place, m_window.size(), screens);
     m_normalPlace = visible;
-    m_askedPlace = visible;
     m_choice.Ask(visible);
     m_notedPlace = visible;
     m_notedMaximized = false;
@@ -162,7 +161,7 @@ void WindowPlacer::notePlace()
         // The window manager has given the window a place once it frames
         // it, or, where it frames nothing (sway's), once the window stands
         // elsewhere than asked.
-        if (m_window.isVisible() && (frame->framed || m_notedPlace != m_askedPlace))
+        if (m_window.isVisible() && (frame->framed || m_notedPlace != m_choice.Asked()))
             m_choice.Give(m_notedPlace);
     }
 }
@@ -216,7 +215,6 @@ void WindowPlacer::fitFrameOnScreen()
     const QPoint fitted = WhollyOn(frame->geometry, devices[at]);
     if (fitted != frame->geometry.topLeft() && X11MoveFrame(&m_window, fitted)) {
         m_normalPlace = fitted;
-        m_askedPlace = fitted;
         m_choice.Ask(fitted);
     }
 }

@@ -60,11 +60,10 @@ private:
     // move, or change of the window's state or frame extents.
     QPoint m_notedPlace;
     bool m_notedMaximized = false;
-    // The place read at start, and the place the window was asked to have.
+    // The place read at start.
     QPoint m_startPlace;
-    QPoint m_askedPlace;
-    // Whether the window manager put the window elsewhere than asked, and
-    // it has not moved since.
+    // The place the window was asked to have, and whether the window
+    // manager put it elsewhere and it has not moved since.
     WindowManagerChoice m_choice;
     // The start place, still to be given to the X server exactly.
     bool m_startPlacePending = false;

@@ -8,6 +8,8 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,27 @@ xcb_atom_t atomOf(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
 {
     const auto reply = owned(xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The named atoms, asked for together: one round trip for all of them.
+template <std::size_t N>
+std::array<xcb_atom_t, N> atomsOf(xcb_connection_t *connection, const char *const (&names)[N])
+{
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = internAtom(connection, names[i]);
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i)
+        atoms[i] = atomOf(connection, cookies[i]);
+    return atoms;
+}
+
+// The root window of the window's screen; none when the server cannot say.
+xcb_window_t rootOf(xcb_connection_t *connection, const QWidget *window)
+{
+    const auto tree = owned(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
+    return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 // A property of 32-bit values, at most the given number; empty when the
@@ -99,19 +122,12 @@ std::optional<X11Frame> X11FrameOf(const QWidget *window)
         return std::nullopt;
     const auto client = xcb_window_t(window->internalWinId());
 
-    const auto extentsCookie = internAtom(connection, "_NET_FRAME_EXTENTS");
-    const auto stateCookie = internAtom(connection, "_NET_WM_STATE");
-    const auto fullScreenCookie = internAtom(connection, "_NET_WM_STATE_FULLSCREEN");
-    const auto verticalCookie = internAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
-    const auto horizontalCookie = internAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
     const auto treeCookie = xcb_query_tree(connection, client);
     const auto geometryCookie = xcb_get_geometry(connection, client);
-
-    const xcb_atom_t extentsAtom = atomOf(connection, extentsCookie);
-    const xcb_atom_t stateAtom = atomOf(connection, stateCookie);
-    const xcb_atom_t fullScreen = atomOf(connection, fullScreenCookie);
-    const xcb_atom_t vertical = atomOf(connection, verticalCookie);
-    const xcb_atom_t horizontal = atomOf(connection, horizontalCookie);
+    const auto [extentsAtom, stateAtom, fullScreen, vertical, horizontal]
+        = atomsOf(connection,
+                  {"_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                   "_NET_WM_STATE_MAXIMIZED_HORZ"});
     const auto tree = owned(xcb_query_tree_reply(connection, treeCookie, nullptr));
     const auto geometry = owned(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
     if (!tree || !geometry)
@@ -172,16 +188,12 @@ bool rootNames(const QWidget *window, const char *list, const char *name)
     xcb_connection_t *connection = connectionOf(window);
     if (connection == nullptr)
         return false;
-    const auto listCookie = internAtom(connection, list);
-    const auto nameCookie = internAtom(connection, name);
-    const xcb_atom_t listAtom = atomOf(connection, listCookie);
-    const xcb_atom_t named = atomOf(connection, nameCookie);
-    const auto tree = owned(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
-    if (!tree || named == XCB_ATOM_NONE)
+    const auto [listAtom, named] = atomsOf(connection, {list, name});
+    const xcb_window_t root = rootOf(connection, window);
+    if (root == XCB_WINDOW_NONE || named == XCB_ATOM_NONE)
         return false;
     // Window managers name a few hundred atoms at most.
-    for (const std::uint32_t atom : property32(connection, tree->root, listAtom, XCB_ATOM_ATOM, 4096)) {
+    for (const std::uint32_t atom : property32(connection, root, listAtom, XCB_ATOM_ATOM, 4096)) {
         if (atom == named)
             return true;
     }
@@ -200,17 +212,11 @@ QString X11WindowManagerName(const QWidget *window)
     xcb_connection_t *connection = connectionOf(window);
     if (connection == nullptr)
         return {};
-    const auto checkCookie = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const auto nameCookie = internAtom(connection, "_NET_WM_NAME");
-    const auto utf8Cookie = internAtom(connection, "UTF8_STRING");
-    const xcb_atom_t check = atomOf(connection, checkCookie);
-    const xcb_atom_t name = atomOf(connection, nameCookie);
-    const xcb_atom_t utf8 = atomOf(connection, utf8Cookie);
-    const auto tree = owned(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
-    if (!tree || name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+    const auto [check, name, utf8] = atomsOf(connection, {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING"});
+    const xcb_window_t root = rootOf(connection, window);
+    if (root == XCB_WINDOW_NONE || name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
         return {};
-    const std::vector<std::uint32_t> wm = property32(connection, tree->root, check, XCB_ATOM_WINDOW, 1);
+    const std::vector<std::uint32_t> wm = property32(connection, root, check, XCB_ATOM_WINDOW, 1);
     if (wm.empty())
         return {};
     // A name of a few words; a longer one is no name pelmoru looks for.
@@ -228,9 +234,8 @@ bool X11ReturnToNormalLayer(const QWidget *window)
         return false;
     xcb_connection_t *connection = connectionOf(window);
     const xcb_atom_t layer = atomOf(connection, internAtom(connection, "_WIN_LAYER"));
-    const auto tree = owned(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
-    if (!tree)
+    const xcb_window_t root = rootOf(connection, window);
+    if (root == XCB_WINDOW_NONE)
         return false;
     // The older hints' layers: 4 is the normal one, 6 the one on top.
     constexpr std::uint32_t normalLayer = 4;
@@ -241,7 +246,7 @@ bool X11ReturnToNormalLayer(const QWidget *window)
     message.type = layer;
     message.data.data32[0] = normalLayer;
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
     return true;
