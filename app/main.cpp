@@ -18,7 +18,6 @@
 #include <QGuiApplication>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -111,29 +110,6 @@ int main(int argc, char **argv)
     // first paint; the desktop is asked after it.
     DesktopLook look(PreferencesPath());
 
-    // A later start is answered at once, even while a start-up report is
-    // up; its request is held until the window shows, and while a box is
-    // up it waits for it: one box at a time.
-    TForm1 *window = nullptr;
-    std::vector<InstanceRequest> held;
-    const auto takeLater = [&window](const InstanceRequest &later) {
-        WhenNoBox([window, later] {
-            RunHandler([window, &later] {
-                window->BringToFront();
-                if (later.hold)
-                    window->HoldNames(QByteArray::fromStdString(later.uriList));
-                else
-                    window->DropOnPage(later.page, QByteArray::fromStdString(later.uriList));
-            });
-        });
-    };
-    instance.Serve([&window, &held, &takeLater](const InstanceRequest &later) {
-        if (window == nullptr)
-            held.push_back(later);
-        else
-            takeLater(later);
-    });
-
     SpawnStarter starter;
     QtClipboard clipboard;
     TForm1 form(starter, clipboard, table);
@@ -160,12 +136,23 @@ int main(int argc, char **argv)
             },
             Qt::QueuedConnection);
     }
-    window = &form;
+    // A later start is answered at once, even while a start-up report is
+    // up; its request is held by the instance until the window shows, and
+    // while a box is up it waits for it: one box at a time.
     QMetaObject::invokeMethod(
         &form,
-        [&held, &takeLater] {
-            for (const InstanceRequest &later : std::exchange(held, {}))
-                takeLater(later);
+        [&instance, window = &form] {
+            instance.Serve([window](const InstanceRequest &later) {
+                WhenNoBox([window, later] {
+                    RunHandler([window, &later] {
+                        window->BringToFront();
+                        if (later.hold)
+                            window->HoldNames(QByteArray::fromStdString(later.uriList));
+                        else
+                            window->DropOnPage(later.page, QByteArray::fromStdString(later.uriList));
+                    });
+                });
+            });
         },
         Qt::QueuedConnection);
     const int status = TApplication::exec();
