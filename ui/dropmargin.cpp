@@ -44,14 +44,19 @@ void DropMargin::read(const QMimeData *mime)
     // no local name: the list of formats tells, and the key is fetched only
     // at the drop. The files behind it come before links that are held
     // only.
-    m_transfer = !localName && mime != nullptr && mime->hasFormat(QString::fromLatin1(FileTransferMime));
-    m_carriesNames = localName || (!m_transfer && !HeldNames::LinksOf(list).empty());
-    if (!m_carriesNames && !m_transfer && mime != nullptr && mime->hasFormat(QStringLiteral("text/plain"))) {
+    if (!localName && mime != nullptr && mime->hasFormat(QString::fromLatin1(FileTransferMime)))
+        m_carries = Carries::PortalKey;
+    else if (localName || !HeldNames::LinksOf(list).empty())
+        m_carries = Carries::Names;
+    else
+        m_carries = Carries::Nothing;
+    if (m_carries == Carries::Nothing && mime != nullptr && mime->hasFormat(QStringLiteral("text/plain"))) {
         m_uriList = QByteArray();
         m_text = mime->text().toUtf8();
         if (!UriListFits(std::size_t(m_text.size())))
             m_text = QByteArray();
-        m_carriesNames = !m_text.trimmed().isEmpty();
+        if (!m_text.trimmed().isEmpty())
+            m_carries = Carries::Names;
     }
 }
 
@@ -78,7 +83,7 @@ void DropMargin::dragEnter(QDragEnterEvent *event)
     // source while it waits for the answer.
     m_entered = true;
     read(event->mimeData());
-    setWelcome((m_carriesNames || m_transfer) && TakeAsCopy(event));
+    setWelcome(m_carries != Carries::Nothing && TakeAsCopy(event));
 }
 
 void DropMargin::dragMove(QDragMoveEvent *event)
@@ -87,7 +92,7 @@ void DropMargin::dragMove(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    setWelcome(m_entered && (m_carriesNames || m_transfer) && TakeAsCopy(event));
+    setWelcome(m_entered && m_carries != Carries::Nothing && TakeAsCopy(event));
 }
 
 void DropMargin::dragLeave()
@@ -95,8 +100,7 @@ void DropMargin::dragLeave()
     m_entered = false;
     m_uriList = QByteArray();
     m_text = QByteArray();
-    m_carriesNames = false;
-    m_transfer = false;
+    m_carries = Carries::Nothing;
     setWelcome(false);
 }
 
@@ -107,16 +111,14 @@ std::optional<QByteArray> DropMargin::drop(QDropEvent *event, QByteArray *text)
         return std::nullopt;
     }
     setWelcome(false);
-    const bool carriesNames = m_entered && m_carriesNames;
-    const bool transfer = m_entered && m_transfer;
+    const Carries carries = m_entered ? m_carries : Carries::Nothing;
     QByteArray uriList = std::exchange(m_uriList, QByteArray());
     QByteArray textRead = std::exchange(m_text, QByteArray());
     m_entered = false;
-    m_carriesNames = false;
-    m_transfer = false;
-    if (!(carriesNames || transfer) || !TakeAsCopy(event))
+    m_carries = Carries::Nothing;
+    if (carries == Carries::Nothing || !TakeAsCopy(event))
         return std::nullopt;
-    if (carriesNames) {
+    if (carries == Carries::Names) {
         if (text != nullptr)
             *text = std::move(textRead);
         return uriList;

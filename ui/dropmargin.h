@@ -85,15 +85,15 @@ private:
     bool m_welcome = false;
     DropAnswer::Kind m_sign = DropAnswer::None;
     // The drag over the window: entered, its uri-list (or, without one, its
-    // text) read then, and whether that holds a local name, a link or a text.
+    // text) read then, and what it carries: a local name, a link or a text
+    // (Names), or no name but the document portal's transfer key.
+    enum class Carries { Nothing, Names, PortalKey };
     bool m_entered = false;
     QByteArray m_uriList;
     QByteArray m_text;
-    bool m_carriesNames = false;
+    Carries m_carries = Carries::Nothing;
     // Whether the sign is showWaiting's.
     bool m_waiting = false;
-    // Whether it carries no name but the document portal's transfer key.
-    bool m_transfer = false;
     // Whether the drop answered last has been told elsewhere.
     bool m_toldElsewhere = false;
 };

@@ -47,7 +47,6 @@ public:
     // What a drag of the items carries (every drag out of the window is
     // made here); the caller owns it.
     static QMimeData *MimeDataOf(const std::vector<HeldItem> &items);
-    QMimeData *MimeData() const { return MimeDataOf(m_names.Items()); }
     static constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::LinkAction;
 
     // Drags the items from source, showing pixmap, until the button is let

@@ -569,10 +569,10 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
     if (!Edit2->text().isEmpty())
         CheckProgramToRegister(DroppedName);
     const bool recorded = RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
-    m_registration = Registration{
+    m_margin->showRegistration(
         recorded,
         recorded ? tr("%1 を登録しました: 末尾が %2 の名前を開きます").arg(displayText(DroppedName), Edit2->text())
-                 : tr("拡張子が空なので登録していません")};
+                 : tr("拡張子が空なので登録していません"));
 }
 
 DropPage TForm1::ShowingPage() const
@@ -594,20 +594,14 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     const std::optional<std::vector<std::string>> names = DropActions::DroppedNames(bytesOf(uriList));
     if (!names)
         return;
-    if (names->empty()) {
-        // Links that are no local files act on nothing, and are held.
-        m_held->Take(HeldNames::LinksOf(bytesOf(uriList)));
+    hold(uriList, *names);
+    if (names->empty())
         return;
-    }
-    m_held->Take(*names);
-    m_registration.reset();
     try {
         // With the panel open, the EXE page registers the last name instead,
         // and the margin answers with what it recorded.
-        if (page == DropPage::Exe && panelOpen && !names->empty()) {
+        if (page == DropPage::Exe && panelOpen) {
             RegisterAssociation(names->back());
-            if (m_registration)
-                m_margin->showRegistration(m_registration->recorded, m_registration->text);
             return;
         }
         const DropAnswer answer = Actions.ActOnNames(*names, page);
@@ -699,13 +693,17 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::HoldNames(const QByteArray &uriList)
 {
-    std::optional<std::vector<std::string>> names = DropActions::DroppedNames(bytesOf(uriList));
-    if (!names)
-        return;
-    if (names->empty())
+    if (const std::optional<std::vector<std::string>> names = DropActions::DroppedNames(bytesOf(uriList)))
+        hold(uriList, *names);
+}
+
+// Links that are no local files act on nothing, and are held.
+void TForm1::hold(const QByteArray &uriList, const std::vector<std::string> &names)
+{
+    if (names.empty())
         m_held->Take(HeldNames::LinksOf(bytesOf(uriList)));
     else
-        m_held->Take(std::move(*names));
+        m_held->Take(names);
 }
 
 void TForm1::HoldText(const QByteArray &text)

@@ -87,7 +87,8 @@ public:
     void PasteFiles();
 
     void ApplyOnTopSetting();
-    // The extension typed in the panel gets the dropped program.
+    // The extension typed in the panel gets the dropped program; the margin
+    // says what was recorded.
     void RegisterAssociation(const std::string &DroppedName);
 
     // The margin around the pages: the welcome of a drag, the sign of a drop.
@@ -178,6 +179,8 @@ private:
     void reportCloseFailure(const QString &error);
     // Where every preference takes effect.
     void apply(const ::Preferences &preferences);
+    // The names of a drop, or its links when it has none, held.
+    void hold(const QByteArray &uriList, const std::vector<std::string> &names);
 
     Tdlg2 *m_helpDialog = nullptr;
     // Set once the settings are saved for the close: the window may go.
@@ -193,13 +196,6 @@ private:
     HeldDrag *m_held = nullptr;
     HeldList *m_heldList = nullptr;
     PreferencesMenu *m_preferencesMenu = nullptr;
-    // What the registration of the drop acting now did, for the margin.
-    struct Registration
-    {
-        bool recorded = false;
-        QString text;
-    };
-    std::optional<Registration> m_registration;
     LoginItem *m_loginItem = nullptr;
 };
 

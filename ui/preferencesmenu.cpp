@@ -22,9 +22,18 @@ void PreferencesMenu::AddItems(QMenu *menu)
     if (EveryName1 != nullptr)
         return;
     menu->addSeparator();
-    EveryName1 = menu->addAction(tr("ドロップしたすべてのファイルを処理する"));
-    EveryName1->setObjectName(QStringLiteral("EveryName1"));
-    EveryName1->setCheckable(true);
+    const auto toggle = [this, menu](const char *name, const QString &caption, bool ::Preferences::*value) {
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, value](bool checked) {
+            ::Preferences preferences = m_preferences;
+            preferences.*value = checked;
+            change(preferences);
+        });
+        return item;
+    };
+    EveryName1 = toggle("EveryName1", tr("ドロップしたすべてのファイルを処理する"), &::Preferences::EveryName);
     ClipForm1 = menu->addMenu(tr("クリップボードの形式"));
     ClipForm1->setObjectName(QStringLiteral("ClipForm1"));
     ClipForm1->setFont(AppFont());
@@ -52,25 +61,9 @@ void PreferencesMenu::AddItems(QMenu *menu)
     TerminalAuto1->setCheckable(true);
     Terminals->addAction(TerminalAuto1);
     connect(Terminal1, &QMenu::aboutToShow, this, &PreferencesMenu::FindTerminals);
-    const auto toggle = [this, menu](const char *name, const QString &caption, bool ::Preferences::*value) {
-        QAction *item = menu->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, value](bool checked) {
-            ::Preferences preferences = m_preferences;
-            preferences.*value = checked;
-            change(preferences);
-        });
-        return item;
-    };
     Gather1 = toggle("Gather1", tr("ドロップを集める"), &::Preferences::Gather);
     ClearAfterDrag1 = toggle("ClearAfterDrag1", tr("ドラッグしたら空にする"), &::Preferences::ClearAfterDrag);
 
-    connect(EveryName1, &QAction::triggered, this, [this](bool checked) {
-        ::Preferences preferences = m_preferences;
-        preferences.EveryName = checked;
-        change(preferences);
-    });
     connect(ClipForms, &QActionGroup::triggered, this, [this](QAction *item) {
         ::Preferences preferences = m_preferences;
         preferences.Form = ClipboardForm(item->data().toInt());
