@@ -211,7 +211,6 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     buildKeyboardAccess();
     buildToolTips();
     m_margin = new DropMargin(this, PageControl1);
-    m_clipboardRetry = new ClipboardRetry(*this, *m_margin);
     m_held = new HeldDrag({Image3, Image2, Image1}, this);
     connect(m_held, &HeldDrag::Changed, ClearHeld1, &QAction::setEnabled);
     connect(m_held, &HeldDrag::ListRequested, this, &TForm1::OpenHeldList);
@@ -606,8 +605,13 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
         }
         const DropAnswer answer = Actions.ActOnNames(*names, page);
         m_margin->showAnswer(answer);
-        if (page == DropPage::Clip && answer.kind == DropAnswer::Done)
+        if (page == DropPage::Clip && answer.kind == DropAnswer::Done) {
+            // Made at the first copy: a run that copies nothing asks the
+            // clipboard nothing.
+            if (m_clipboardRetry == nullptr)
+                m_clipboardRetry = new ClipboardRetry(*this, *m_margin);
             m_clipboardRetry->Copied();
+        }
     } catch (const UserError &failure) {
         // The margin answers this drop too; the report follows.
         m_margin->showFailure(failure.text());
