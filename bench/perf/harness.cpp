@@ -8,7 +8,9 @@
 //   2. VmRSS once shown, and after 10,000 drops on the CLIP tab;
 //   3. drop to exec of the associated program, the round trip of a drop
 //      (XdndDrop -> XdndFinished), which bounds the time the window's thread
-//      is blocked, and that thread's CPU time per drop;
+//      is blocked, that thread's CPU time per drop, and SIGTERM to the end
+//      of the process after each series of drops (a quit, its save
+//      included);
 //   4. CPU ticks and context switches of an idle window over some seconds;
 //   5. the Google Benchmark results given with --bench-json;
 //   6. at scale: VmRSS after 10 EXE drops of 100,000 names each, every name
@@ -73,6 +75,9 @@ constexpr double PrivateMemoryRatioTarget = 1.10;
 constexpr double DropOverRefusedMsTarget = 0.05;
 // What one program start takes of the window's thread (bench_spawn).
 constexpr double StartMsTarget = 1.0;
+// A quit, its save included, ends the process within what a user sees as at
+// once.
+constexpr double QuitMsTarget = 200.0;
 constexpr double FrameMs = 16.0;
 
 struct Options
@@ -467,6 +472,8 @@ struct DropResult
     std::vector<std::pair<int, double>> rssAfterDrops; // (drops made, MiB)
     double rssSettledMiB = 0;
     bool clipboardHoldsLast = false;
+    // SIGTERM to the end of the process, after each series of drops.
+    std::vector<double> quitMs;
 };
 
 std::string fileUri(const std::string &path)
@@ -563,7 +570,7 @@ DropResult measureDrops(Display *display, const Setup &setup, const Build &build
             killProgram(started.pid);
             throw;
         }
-        killProgram(started.pid);
+        result.quitMs.push_back(quitProgram(started.pid, 10000));
         sleepMs(300);
     };
 
@@ -918,6 +925,17 @@ int run(const Options &options)
                             "", "", "", "", ""});
             rows.push_back({"3", "XdndPosition → XdndStatus (ms), EXE 1 association" + tag,
                             spreadText(drops.execSmall.positionMs, 2), "", "", "", "", ""});
+            const bool quick = std::all_of(drops.quitMs.begin(), drops.quitMs.end(),
+                                           [](double ms) { return ms >= 0 && ms <= QuitMsTarget; });
+            std::string quits;
+            for (const double ms : drops.quitMs)
+                quits += (quits.empty() ? "" : " / ")
+                    + (ms < 0 ? std::string("**still running after 10 s**") : fixed(ms, 1));
+            rows.push_back(
+                {"3",
+                 "quit: SIGTERM → process ended, pelmoru.dat saved (ms), after the EXE drops / the EXE drops with "
+                     + large + " / the CLIP drops" + tag,
+                 quits, "", "", "", "≤ " + fixed(QuitMsTarget, 0) + " ms", verdictText(quick)});
             rows.push_back({"3", "fetches of the dropped data per drop, EXE / CLIP / refused" + tag,
                             fixed(medianOf(drops.execSmall.fetches), 0) + " / " + fixed(medianOf(drops.clip.fetches), 0)
                                 + " / " + fixed(medianOf(drops.refused.fetches), 0),

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -81,6 +83,26 @@ void killProgram(pid_t pid)
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
+}
+
+double quitProgram(pid_t pid, int timeoutMs)
+{
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0)
+        throw std::runtime_error("pidfd_open failed: " + std::string(std::strerror(errno)));
+    const std::int64_t begin = monotonicNs();
+    ::kill(pid, SIGTERM);
+    pollfd fd{pidfd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&fd, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    const double ms = double(monotonicNs() - begin) / 1e6;
+    ::close(pidfd);
+    if (ready == 0)
+        ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return ready > 0 ? ms : -1;
 }
 
 namespace {

@@ -43,6 +43,11 @@ pid_t spawnProgram(const Program &program, const std::string &logPath);
 // regular exit (pelmoru saves its settings) touches the next run.
 void killProgram(pid_t pid);
 
+// Asks the program to end as a logout would (SIGTERM) and returns the
+// milliseconds until it had ended, its table saved; a program still running
+// after timeoutMs is killed, and the answer is negative.
+double quitProgram(pid_t pid, int timeoutMs);
+
 // What /proc tells about a running process.
 struct ProcessSample
 {
