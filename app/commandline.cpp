@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <ranges>
 #include <string_view>
 
 namespace {
@@ -27,11 +29,7 @@ constexpr std::array<const char *, 5> ToolkitFlagOptions = {"reverse", "widgetco
 
 bool takesValue(std::string_view option)
 {
-    for (const char *name : ToolkitValueOptions) {
-        if (option == name)
-            return true;
-    }
-    return false;
+    return std::find(ToolkitValueOptions.begin(), ToolkitValueOptions.end(), option) != ToolkitValueOptions.end();
 }
 
 // The names among the arguments, as the parser sees them: whatever is not an
@@ -57,39 +55,39 @@ std::vector<std::string> positionalBytes(const std::vector<std::string> &argumen
     return names;
 }
 
-// One line of the options' table: every description starts in one column.
-QString optionLine(const char *names, const QString &description)
+// The options' table of the help: every description starts in one column.
+struct OptionHelp
 {
-    return QStringLiteral("\n  %1").arg(QLatin1String(names), -15) + description;
-}
+    const char *names;
+    const char *description;
+};
+constexpr OptionHelp OptionsHelp[] = {
+    {"--exe", QT_TRANSLATE_NOOP("CommandLine", "EXE タブにドロップします (関連付けたプログラムで開く)")},
+    {"--clip", QT_TRANSLATE_NOOP("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)")},
+    {"--dos", QT_TRANSLATE_NOOP("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)")},
+    {"--hold", QT_TRANSLATE_NOOP("CommandLine", "何もせずにホールドだけします (絵からドラッグできます)")},
+    {"--user-table",
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "このフォルダではなく ~/.config/pelmoru の pelmoru.dat を使います "
+                       "($XDG_CONFIG_HOME/pelmoru)")},
+    {"-h, --help", QT_TRANSLATE_NOOP("CommandLine", "このヘルプを表示します")},
+    {"-v, --version", QT_TRANSLATE_NOOP("CommandLine", "バージョンを表示します")},
+    {"NAME", QT_TRANSLATE_NOOP("CommandLine", "ファイルかフォルダのパス、または file: URI")},
+};
 
 QString helpText()
 {
-    return CommandLineUsage() + QLatin1Char('\n') + QLatin1Char('\n')
+    QString text = CommandLineUsage() + QLatin1String("\n\n")
         + QCoreApplication::translate(
-               "CommandLine",
-               "ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
-               "pelmoru が動いていればそのウィンドウに渡し、なければ起動します。")
-        + QLatin1Char('\n')
-        + optionLine(
-               "--exe",
-               QCoreApplication::translate("CommandLine", "EXE タブにドロップします (関連付けたプログラムで開く)"))
-        + optionLine(
-               "--clip",
-               QCoreApplication::translate("CommandLine", "CLIP タブにドロップします (パスをクリップボードにコピー)"))
-        + optionLine("--dos",
-                     QCoreApplication::translate("CommandLine", "DOS タブにドロップします (そのフォルダで端末を開く)"))
-        + optionLine(
-               "--hold",
-               QCoreApplication::translate("CommandLine", "何もせずにホールドだけします (絵からドラッグできます)"))
-        + optionLine("--user-table",
-                     QCoreApplication::translate("CommandLine",
-                                                 "このフォルダではなく ~/.config/pelmoru の pelmoru.dat を使います "
-                                                 "($XDG_CONFIG_HOME/pelmoru)"))
-        + optionLine("-h, --help", QCoreApplication::translate("CommandLine", "このヘルプを表示します"))
-        + optionLine("-v, --version", QCoreApplication::translate("CommandLine", "バージョンを表示します"))
-        + optionLine("NAME", QCoreApplication::translate("CommandLine", "ファイルかフォルダのパス、または file: URI"))
-        + QLatin1Char('\n') + QLatin1Char('\n')
+                       "CommandLine",
+                       "ファイルやフォルダをドロップされたように扱います。このフォルダの pelmoru.dat を使う\n"
+                       "pelmoru が動いていればそのウィンドウに渡し、なければ起動します。")
+        + QLatin1Char('\n');
+    for (const OptionHelp &option : OptionsHelp) {
+        text += QStringLiteral("\n  %1").arg(QLatin1String(option.names), -15)
+            + QCoreApplication::translate("CommandLine", option.description);
+    }
+    return text + QLatin1String("\n\n")
         + QCoreApplication::translate("CommandLine", "タブを指定しないときは表示中のタブにドロップします。")
         + QLatin1Char('\n');
 }
@@ -98,54 +96,32 @@ QString helpText()
 // dashes (and without a value given with "=").
 QString typedOption(const QStringList &texts, const QString &name)
 {
-    for (qsizetype i = 1; i < texts.size(); ++i) {
-        const QString &text = texts[i];
+    for (const QString &text : texts.sliced(1)) {
         if (text == QLatin1String("--"))
             break;
-        if (!text.startsWith(QLatin1Char('-')))
-            continue;
         const QString typed = text.section(QLatin1Char('='), 0, 0);
-        QString bare = typed;
-        bare.remove(0, bare.startsWith(QLatin1String("--")) ? 2 : 1);
-        if (bare == name)
+        if (typed == QLatin1Char('-') + name || typed == QLatin1String("--") + name)
             return typed;
     }
     return name;
 }
 
+constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view SchemeCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
+
 // A URI's scheme and its colon start the name: a letter, then letters,
 // digits, "+", "-" or ".".
 bool startsWithScheme(std::string_view name)
 {
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (name.empty() || !letter(name.front()))
-        return false;
-    for (std::size_t i = 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c == ':')
-            return true;
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
-            return false;
-    }
-    return false;
+    const std::size_t end = name.find_first_not_of(SchemeCharacters);
+    return !name.empty() && Letters.find(name.front()) != std::string_view::npos && end != std::string_view::npos
+        && name[end] == ':';
 }
 
 bool exists(const std::string &path)
 {
     struct stat st = {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool startsWithFileScheme(std::string_view name)
-{
-    static constexpr std::string_view scheme = "file:";
-    if (name.size() < scheme.size())
-        return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        if ((name[i] | 0x20) != scheme[i])
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -175,16 +151,10 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
     const QCommandLineOption userTable(QStringLiteral("user-table"));
     const QCommandLineOption hold(QStringLiteral("hold"));
     parser.addOptions({help, versionOption, exe, clip, dos, hold, userTable});
-    for (const char *name : ToolkitValueOptions) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    for (const char *name : ToolkitFlagOptions) {
-        QCommandLineOption option(QString::fromLatin1(name));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
+    for (const char *name : ToolkitValueOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    for (const char *name : ToolkitFlagOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
 
     QStringList texts;
     for (const std::string &argument : arguments)
@@ -239,33 +209,24 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
 
 std::string AbsoluteName(const std::string &name, const std::string &callerDir)
 {
+    // One walk through callerDir and the name: a ".." steps back until the
+    // name's first part is taken.
+    const std::string whole = !name.empty() && name.front() == '/' ? name : callerDir + '/' + name;
+    const std::size_t nameStart = whole.size() - name.size();
     std::vector<std::string_view> parts;
-    const auto split = [](std::string_view path, auto take) {
-        while (!path.empty()) {
-            const std::size_t slash = path.find('/');
-            const std::string_view part = path.substr(0, slash);
-            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-            if (!part.empty() && part != ".")
-                take(part);
-        }
-    };
-    if (name.empty() || name.front() != '/')
-        split(callerDir, [&parts](std::string_view part) {
-            if (part != "..")
-                parts.push_back(part);
-            else if (!parts.empty())
-                parts.pop_back();
-        });
-    std::size_t fromName = 0;
-    split(name, [&parts, &fromName](std::string_view part) {
-        if (part == ".." && fromName == 0) {
+    bool inName = false;
+    for (const auto range : std::views::split(std::string_view(whole), '/')) {
+        const std::string_view part(range.begin(), range.end());
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." && !inName) {
             if (!parts.empty())
                 parts.pop_back();
-            return;
+            continue;
         }
         parts.push_back(part);
-        ++fromName;
-    });
+        inName = std::size_t(part.data() - whole.data()) >= nameStart;
+    }
     std::string path;
     for (const std::string_view part : parts) {
         path += '/';
@@ -274,36 +235,36 @@ std::string AbsoluteName(const std::string &name, const std::string &callerDir)
     return path.empty() ? std::string("/") : path;
 }
 
-std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir, bool checkExists)
+std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir)
 {
+    static constexpr char NotHere[]
+        = QT_TRANSLATE_NOOP("CommandLine", "'%1' はこのコンピュータのファイルを指していません");
     std::string uriList;
     for (const std::string &name : names) {
-        std::string path;
+        const auto refused = [&name](const char *text) {
+            return UserError(QCoreApplication::translate("CommandLine", text).arg(displayText(name)));
+        };
         if (name.empty())
             throw UserError(QCoreApplication::translate("CommandLine", "空の名前はファイルを指していません"));
-        if (startsWithFileScheme(name)) {
+        // file: in any letter case.
+        const bool fileUri = qstrnicmp(name.c_str(), "file:", 5) == 0;
+        std::string path;
+        if (fileUri) {
             const std::vector<std::string> local = LocalNamesFromUriList(name);
             if (local.size() != 1 || name.find_first_of("\r\n") != std::string::npos)
-                throw UserError(
-                    QCoreApplication::translate("CommandLine", "'%1' はこのコンピュータのファイルを指していません")
-                        .arg(displayText(name)));
+                throw refused(NotHere);
             path = local.front();
         } else {
             if (name.front() != '/' && (callerDir.empty() || callerDir.front() != '/'))
-                throw UserError(
-                    QCoreApplication::translate("CommandLine", "作業フォルダの名前がわからないので '%1' を探せません")
-                        .arg(displayText(name)));
+                throw refused(QT_TRANSLATE_NOOP("CommandLine", "作業フォルダの名前がわからないので '%1' を探せません"));
             path = AbsoluteName(name, callerDir);
-            // sftp://host/x names no file here, unless a folder of that name
-            // holds one.
-            if (checkExists && startsWithScheme(name) && !exists(path))
-                throw UserError(
-                    QCoreApplication::translate("CommandLine", "'%1' はこのコンピュータのファイルを指していません")
-                        .arg(displayText(name)));
         }
-        if (checkExists && !exists(path))
-            throw UserError(QCoreApplication::translate("CommandLine", "'%1' というファイルやフォルダはありません")
-                                .arg(displayText(name)));
+        // sftp://host/x names no file here, unless a folder of that name
+        // holds one.
+        if (!exists(path))
+            throw refused(!fileUri && startsWithScheme(name)
+                              ? NotHere
+                              : QT_TRANSLATE_NOOP("CommandLine", "'%1' というファイルやフォルダはありません"));
         uriList += FileUriOf(path);
         uriList += "\r\n";
     }

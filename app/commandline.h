@@ -43,10 +43,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments, const QS
 // path, taken in callerDir when relative, or a file: URI. Throws UserError,
 // naming the name, for one that names no existing local file: another
 // scheme's URI, a remote file: URI, or a file that is not there.
-// checkExists false leaves out the last check, for tests of the name forms
-// alone.
-std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir,
-                             bool checkExists = true);
+std::string UriListFromNames(const std::vector<std::string> &names, const std::string &callerDir);
 
 // The whole path of a name taken in callerDir, without "." parts or doubled
 // slashes. A ".." steps back only within callerDir, which the system reports
