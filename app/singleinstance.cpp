@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -93,22 +93,13 @@ std::optional<InstanceRequest> RequestOfCall(const QString &page, const QString 
 
 std::string TableKey(const std::string &tableDir)
 {
-    std::string folder;
-    std::string name;
-    if (char *file = ::realpath(SettingsPathFor(tableDir).c_str(), nullptr)) {
-        const std::string path(file);
-        std::free(file);
-        const std::size_t slash = path.rfind('/');
-        folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-        name = path.substr(slash + 1);
-    } else {
-        folder = tableDir;
-        const std::string path = SettingsPathFor(tableDir);
-        name = path.substr(path.rfind('/') + 1);
-    }
+    std::error_code unreachable;
+    const std::filesystem::path file = std::filesystem::canonical(SettingsPathFor(tableDir), unreachable);
+    const std::string folder = unreachable ? tableDir : file.parent_path().string();
     struct stat st = {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::string();
+    const std::string name = unreachable ? std::string(SettingsFileName) : file.filename().string();
     return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + name;
 }
 
@@ -250,18 +241,9 @@ InstanceStart InstanceStart::ForTable(const std::string &tableDir, const Instanc
 
 std::optional<int> InstanceStart::ExitStatus() const
 {
-    switch (m_role) {
-    case Role::Instance:
-    case Role::Alone:
+    if (m_role == Role::Instance || m_role == Role::Alone)
         return std::nullopt;
-    case Role::HandedOver:
-        return 0;
-    case Role::Refused:
-    case Role::TooLong:
-    case Role::NoAnswer:
-        return 1;
-    }
-    return 1;
+    return m_role == Role::HandedOver ? 0 : 1;
 }
 
 QString InstanceStart::Line() const
