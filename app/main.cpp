@@ -22,22 +22,13 @@
 
 namespace {
 
-// What the command line asks for, or the status a start ends with after
-// help, the version or an error.
-std::optional<int> sayCommandLine(const CommandLine &line)
+// The names of a request act as a drop of them on its page, or are only held.
+void take(TForm1 &form, const InstanceRequest &request)
 {
-    switch (line.outcome) {
-    case CommandLine::Outcome::Help:
-    case CommandLine::Outcome::Version:
-        Say(stdout, line.text);
-        return 0;
-    case CommandLine::Outcome::Error:
-        Say(stderr, QStringLiteral("pelmoru: ") + line.text + QLatin1Char('\n'));
-        return 2;
-    case CommandLine::Outcome::Run:
-        break;
-    }
-    return std::nullopt;
+    if (request.hold)
+        form.HoldNames(QByteArray::fromStdString(request.uriList));
+    else
+        form.DropOnPage(request.page, QByteArray::fromStdString(request.uriList));
 }
 
 } // namespace
@@ -50,16 +41,21 @@ int main(int argc, char **argv)
         words.Ready();
     const CommandLine line
         = ParseCommandLine(std::vector<std::string>(argv, argv + argc), QStringLiteral(PELMORU_VERSION));
-    if (const std::optional<int> status = sayCommandLine(line))
-        return *status;
+    if (line.outcome == CommandLine::Outcome::Error) {
+        SayOnStderr(line.text);
+        return 2;
+    }
+    if (line.outcome != CommandLine::Outcome::Run) {
+        Say(stdout, line.text);
+        return 0;
+    }
 
     // The names act as a drop of them would: they travel as a text/uri-list.
     InstanceRequest request{line.page, std::string(), line.hold};
     try {
         request.uriList = UriListFromNames(line.names, CurrentStartDir());
     } catch (const UserError &error) {
-        Say(stderr,
-            QStringLiteral("pelmoru: ") + error.text() + QLatin1String("; ") + CommandLineUsage() + QLatin1Char('\n'));
+        SayOnStderr(error.text() + QLatin1String("; ") + CommandLineUsage());
         return 2;
     }
 
@@ -70,7 +66,7 @@ int main(int argc, char **argv)
     try {
         table = ChooseTableFolder(line.userTable, CurrentStartDir());
     } catch (const UserError &error) {
-        Say(stderr, QStringLiteral("pelmoru: ") + error.text() + QLatin1Char('\n'));
+        SayOnStderr(error.text());
         return 1;
     }
     words.Done();
@@ -125,16 +121,7 @@ int main(int argc, char **argv)
     form.show();
     if (!request.uriList.empty()) {
         QMetaObject::invokeMethod(
-            &form,
-            [&form, &request] {
-                RunHandler([&form, &request] {
-                    if (request.hold)
-                        form.HoldNames(QByteArray::fromStdString(request.uriList));
-                    else
-                        form.WMDropFiles(QByteArray::fromStdString(request.uriList));
-                });
-            },
-            Qt::QueuedConnection);
+            &form, [&form, &request] { RunHandler([&form, &request] { take(form, request); }); }, Qt::QueuedConnection);
     }
     // A later start is answered at once, even while a start-up report is
     // up; its request is held by the instance until the window shows, and
@@ -146,10 +133,7 @@ int main(int argc, char **argv)
                 WhenNoBox([window, later] {
                     RunHandler([window, &later] {
                         window->BringToFront();
-                        if (later.hold)
-                            window->HoldNames(QByteArray::fromStdString(later.uriList));
-                        else
-                            window->DropOnPage(later.page, QByteArray::fromStdString(later.uriList));
+                        take(*window, later);
                     });
                 });
             });
