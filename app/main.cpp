@@ -15,6 +15,7 @@
 #include "ui/sessionend.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <optional>
@@ -35,10 +36,20 @@ void take(TForm1 &form, const InstanceRequest &request)
 
 int main(int argc, char **argv)
 {
+    // Texts said before the window's application exists come in the user's
+    // language too: an application of the core alone carries the
+    // translations for them, made only while there may be something to say.
+    int earlyArgc = argc;
+    std::optional<QCoreApplication> early;
+    const auto readyToSay = [&early, &earlyArgc, argv] {
+        if (!early) {
+            early.emplace(earlyArgc, argv);
+            InstallTranslators(*early);
+        }
+    };
     // The arguments' errors are said in the user's language.
-    EarlyWords words(argc, argv);
     if (argc > 1)
-        words.Ready();
+        readyToSay();
     const CommandLine line
         = ParseCommandLine(std::vector<std::string>(argv, argv + argc), QStringLiteral(PELMORU_VERSION));
     if (line.outcome == CommandLine::Outcome::Error) {
@@ -69,13 +80,15 @@ int main(int argc, char **argv)
         SayOnStderr(error.text());
         return 1;
     }
-    words.Done();
+    // Until there is something to say again: the session bus is reached
+    // with no application object.
+    early.reset();
 
     // One pelmoru per table: a start on a table whose pelmoru runs hands its
     // request over and ends.
     InstanceStart instance = InstanceStart::ForTable(table.Dir, request);
     if (!instance.Line().isEmpty()) {
-        words.Ready();
+        readyToSay();
         Say(stderr, instance.Line());
     }
     if (const std::optional<int> status = instance.ExitStatus())
@@ -85,11 +98,12 @@ int main(int argc, char **argv)
     // after "--" are names, whatever they look like.
     std::vector<char *> args = ToolkitArguments(argv, line.toolkitArguments);
     if (const std::optional<QByteArray> display = UnreachableDisplay(args)) {
-        words.Ready();
+        readyToSay();
         SayOnStderr(UnreachableDisplayLine(*display));
         return 1;
     }
-    words.Done();
+    // The window's application is the only one.
+    early.reset();
 
     KeepOwnLook(args);
     int count = int(args.size()) - 1;

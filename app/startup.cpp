@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include "settings/stderrline.h"
-#include "ui/language.h"
 #include "ui/errorreport.h"
 
 #include <QCoreApplication>
@@ -87,27 +86,6 @@ void NoteWayland()
             "Stderr",
             "Wayland では、ウィンドウの位置と常に前面に表示するかどうかはコンポジタが決めます。"
             "QT_QPA_PLATFORM=xcb で XWayland を通して動かすと、どちらも pelmoru が決めます"));
-}
-
-EarlyWords::EarlyWords(int argc, char **argv)
-    : m_argc(argc)
-    , m_argv(argv)
-{
-}
-
-EarlyWords::~EarlyWords() = default;
-
-void EarlyWords::Ready()
-{
-    if (m_app != nullptr)
-        return;
-    m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
-    InstallTranslators(*m_app);
-}
-
-void EarlyWords::Done()
-{
-    m_app.reset();
 }
 
 void Say(FILE *stream, const QString &text)

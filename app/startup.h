@@ -4,11 +4,8 @@
 #include <QString>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
-
-class QCoreApplication;
 
 // The steps of a start before the window's application exists, and the
 // texts said before it.
@@ -36,25 +33,5 @@ QString UnreachableDisplayLine(const QByteArray &display);
 // On Wayland, which the user chose, the window's place and the on-top
 // setting are the compositor's: say so once.
 void NoteWayland();
-
-// Texts said before the window's application exists come in the user's
-// language too: an application of the core alone carries the translations
-// for them, made only while there may be something to say.
-class EarlyWords
-{
-public:
-    EarlyWords(int argc, char **argv);
-    ~EarlyWords();
-
-    void Ready();
-    // Until Ready again: the session bus is reached, and the window's
-    // application made, with no application object.
-    void Done();
-
-private:
-    int m_argc;
-    char **m_argv;
-    std::unique_ptr<QCoreApplication> m_app;
-};
 
 void Say(FILE *stream, const QString &text);
