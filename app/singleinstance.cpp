@@ -24,39 +24,7 @@ constexpr uint DoNotQueue = 4;
 constexpr uint PrimaryOwner = 1;
 constexpr uint AlreadyOwner = 4;
 
-bool uriListChar(QChar c)
-{
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || (c > QLatin1Char(' ') && c <= QLatin1Char('~'));
-}
-
-int remainingMs(std::chrono::steady_clock::time_point deadline)
-{
-    const auto left
-        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return int(std::clamp<long long>(left.count(), 1, 1000 * 1000));
-}
-
-enum class HandOver { Delivered, Refused, NotTaken };
-
-// Calls the owner of name with the request and waits for its answer at most
-// until the deadline. NotTaken: it has no such object (a pelmoru whose
-// window closed), it is gone, or it did not answer in time.
-HandOver handTo(const QDBusConnection &bus, const QString &name, const InstanceRequest &request,
-                std::chrono::steady_clock::time_point deadline)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(name, QLatin1String(InstanceObjectPath),
-                                                       QLatin1String(InstanceInterface), QLatin1String(OpenMethod));
-    call << (request.hold ? QString() : PageWord(request.page)) << QString::fromLatin1(request.uriList) << request.hold;
-    const QDBusMessage answer = bus.call(call, QDBus::Block, remainingMs(deadline));
-    if (answer.type() == QDBusMessage::ReplyMessage)
-        return HandOver::Delivered;
-    if (answer.errorName() == QLatin1String(InstanceBadRequest))
-        return HandOver::Refused;
-    return HandOver::NotTaken;
-}
-
-} // namespace
-
+// The page's word in a call.
 QString PageWord(const std::optional<DropPage> &page)
 {
     if (!page)
@@ -71,6 +39,38 @@ QString PageWord(const std::optional<DropPage> &page)
     }
     return QString();
 }
+
+bool uriListChar(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || (c > QLatin1Char(' ') && c <= QLatin1Char('~'));
+}
+
+int remainingMs(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::clamp<long long>(left.count(), 1, 1000 * 1000));
+}
+
+// Calls the owner of name with the request and waits for its answer at most
+// until the deadline: HandedOver or Refused. None: it has no such object (a
+// pelmoru whose window closed), it is gone, or it did not answer in time.
+std::optional<InstanceStart::Role> handTo(const QDBusConnection &bus, const QString &name,
+                                          const InstanceRequest &request,
+                                          std::chrono::steady_clock::time_point deadline)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(name, QLatin1String(InstanceObjectPath),
+                                                       QLatin1String(InstanceInterface), QLatin1String(OpenMethod));
+    call << (request.hold ? QString() : PageWord(request.page)) << QString::fromLatin1(request.uriList) << request.hold;
+    const QDBusMessage answer = bus.call(call, QDBus::Block, remainingMs(deadline));
+    if (answer.type() == QDBusMessage::ReplyMessage)
+        return InstanceStart::Role::HandedOver;
+    if (answer.errorName() == QLatin1String(InstanceBadRequest))
+        return InstanceStart::Role::Refused;
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<InstanceRequest> RequestOfCall(const QString &page, const QString &uriList, bool hold)
 {
@@ -215,11 +215,8 @@ InstanceStart InstanceStart::Claim(const QDBusConnection &bus, const QString &na
         }
         if (request.uriList.size() > MaxInstanceRequest)
             return ends(Role::TooLong);
-        const HandOver result = handTo(connection, name, request, deadline);
-        if (result == HandOver::Delivered)
-            return ends(Role::HandedOver);
-        if (result == HandOver::Refused)
-            return ends(Role::Refused);
+        if (const std::optional<Role> answered = handTo(connection, name, request, deadline))
+            return ends(*answered);
         if (std::chrono::steady_clock::now() >= deadline)
             return ends(Role::NoAnswer);
         // The owner takes no requests any more and is ending: once it has,

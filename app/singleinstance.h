@@ -42,9 +42,6 @@ inline constexpr char InstanceInterface[] = "io.github.pelmoru.Pelmoru.Instance"
 // The error of a call that is no request pelmoru takes.
 inline constexpr char InstanceBadRequest[] = "io.github.pelmoru.Pelmoru.Error.BadRequest";
 
-// The page's word in a call.
-QString PageWord(const std::optional<DropPage> &page);
-
 // The request a call's arguments carry; none when they make no request: an
 // unknown page, a list over MaxInstanceRequest bytes or with other bytes
 // than printable ASCII and line breaks (names travel percent-encoded), a
