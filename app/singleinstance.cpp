@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,18 +25,15 @@ constexpr uint DoNotQueue = 4;
 constexpr uint PrimaryOwner = 1;
 constexpr uint AlreadyOwner = 4;
 
-// The page's word in a call.
+// The pages' words in a call; "" is the page showing.
+constexpr std::pair<DropPage, const char *> PageWords[]
+    = {{DropPage::Exe, "exe"}, {DropPage::Clip, "clip"}, {DropPage::Dos, "dos"}};
+
 QString PageWord(const std::optional<DropPage> &page)
 {
-    if (!page)
-        return QString();
-    switch (*page) {
-    case DropPage::Exe:
-        return QStringLiteral("exe");
-    case DropPage::Clip:
-        return QStringLiteral("clip");
-    case DropPage::Dos:
-        return QStringLiteral("dos");
+    for (const auto &[each, word] : PageWords) {
+        if (page == each)
+            return QLatin1String(word);
     }
     return QString();
 }
@@ -76,11 +74,10 @@ std::optional<InstanceRequest> RequestOfCall(const QString &page, const QString 
 {
     InstanceRequest request;
     request.hold = hold;
-    bool known = false;
-    for (const std::optional<DropPage> candidate : {std::optional<DropPage>(), std::optional(DropPage::Exe),
-                                                    std::optional(DropPage::Clip), std::optional(DropPage::Dos)}) {
-        if (page == PageWord(candidate)) {
-            request.page = candidate;
+    bool known = page.isEmpty();
+    for (const auto &[each, word] : PageWords) {
+        if (page == QLatin1String(word)) {
+            request.page = each;
             known = true;
         }
     }
@@ -174,7 +171,6 @@ InstanceStart::InstanceStart(Role role, Silence why)
 }
 
 InstanceStart::InstanceStart(InstanceStart &&) noexcept = default;
-InstanceStart &InstanceStart::operator=(InstanceStart &&) noexcept = default;
 
 InstanceStart::~InstanceStart()
 {

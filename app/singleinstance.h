@@ -89,7 +89,6 @@ public:
     static InstanceStart ForTable(const std::string &tableDir, const InstanceRequest &request);
 
     InstanceStart(InstanceStart &&) noexcept;
-    InstanceStart &operator=(InstanceStart &&) noexcept;
     ~InstanceStart();
 
     Role role() const { return m_role; }
