@@ -1,5 +1,7 @@
 #include "ui/selectiontime.h"
 
+#include "ui/x11frame.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,10 +10,8 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <memory>
 
 namespace {
 
@@ -24,17 +24,11 @@ bool later(std::uint32_t time, std::uint32_t than)
 
 SelectionTimeGuard *guard = nullptr;
 
-xcb_connection_t *toolkitConnection()
-{
-    auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 } // namespace
 
 SelectionTimeGuard::SelectionTimeGuard()
 {
-    if (toolkitConnection() != nullptr) {
+    if (X11Connection() != nullptr) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         guard = this;
     }
@@ -42,10 +36,9 @@ SelectionTimeGuard::SelectionTimeGuard()
 
 SelectionTimeGuard::~SelectionTimeGuard()
 {
+    // The filter leaves the application as the base class goes.
     if (guard == this)
         guard = nullptr;
-    if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::instance()->removeNativeEventFilter(this);
     if (m_peer != nullptr)
         xcb_disconnect(m_peer);
 }
@@ -141,15 +134,8 @@ std::uint32_t SelectionTimeGuard::serverTime()
             m_peerFailed = true;
             return XCB_CURRENT_TIME;
         }
-        const auto intern = [this](const char *name) {
-            const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-                xcb_intern_atom_reply(m_peer, xcb_intern_atom(m_peer, 0, std::uint16_t(std::strlen(name)), name),
-                                      nullptr),
-                &std::free);
-            return reply ? reply->atom : XCB_NONE;
-        };
-        m_dragSelection = intern("XdndSelection");
-        m_stepAtom = intern("_PELMORU_TIME");
+        m_dragSelection = X11Atom(m_peer, "XdndSelection", true);
+        m_stepAtom = X11Atom(m_peer, "_PELMORU_TIME", true);
         m_window = xcb_generate_id(m_peer);
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(m_peer, XCB_COPY_FROM_PARENT, m_window, screen->root, -1, -1, 1, 1, 0,
@@ -161,7 +147,7 @@ std::uint32_t SelectionTimeGuard::serverTime()
     xcb_change_property(m_peer, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(m_peer);
     while (xcb_generic_event_t *event = xcb_wait_for_event(m_peer)) {
-        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        const X11Reply<xcb_generic_event_t> owned(event);
         if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
             return reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
     }
@@ -174,17 +160,14 @@ std::uint32_t SelectionTimeGuard::serverTime()
 
 bool SelectionTimeGuard::OwnsClipboard()
 {
-    xcb_connection_t *connection = toolkitConnection();
+    xcb_connection_t *connection = X11Connection();
     if (connection == nullptr)
         return true;
-    static constexpr char name[] = "CLIPBOARD";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom || atom->atom == XCB_NONE)
+    const xcb_atom_t clipboard = X11Atom(connection, "CLIPBOARD");
+    if (clipboard == XCB_NONE)
         return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
-        &std::free);
+    const auto owner
+        = X11Owned(xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
     if (!owner)
         return false;
     // A window of this connection: its id lies in the range the server gave it.

@@ -1,19 +1,14 @@
 #include "ui/windowdrags.h"
 
 #include "ui/takeascopy.h"
+#include "ui/x11frame.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -50,18 +45,13 @@ void watchXdndEnters()
     if (watching)
         return;
     watching = true;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 == nullptr ? nullptr : x11->connection();
+    xcb_connection_t *connection = X11Connection();
     if (connection == nullptr)
         return;
-    static const char name[] = "XdndEnter";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    if (reply == nullptr)
+    const xcb_atom_t enter = X11Atom(connection, "XdndEnter", true);
+    if (enter == XCB_ATOM_NONE)
         return;
-    static XdndEnterWatch watch(reply->atom);
+    static XdndEnterWatch watch(enter);
     QCoreApplication::instance()->installNativeEventFilter(&watch);
 }
 
