@@ -120,28 +120,25 @@ void SelectionTimeGuard::recover()
 
 std::uint32_t SelectionTimeGuard::serverTime()
 {
-    if (m_peer == nullptr && !m_peerFailed) {
+    if (m_peer == nullptr) {
         // The display the toolkit speaks to, which a -display option may
         // have chosen.
         auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         Display *display = x11 != nullptr ? x11->display() : nullptr;
         m_peer = xcb_connect(display != nullptr ? DisplayString(display) : nullptr, nullptr);
-        const xcb_setup_t *setup = xcb_connection_has_error(m_peer) == 0 ? xcb_get_setup(m_peer) : nullptr;
-        const xcb_screen_t *screen = setup != nullptr ? xcb_setup_roots_iterator(setup).data : nullptr;
-        if (screen == nullptr) {
-            xcb_disconnect(m_peer);
-            m_peer = nullptr;
-            m_peerFailed = true;
-            return XCB_CURRENT_TIME;
+        if (xcb_connection_has_error(m_peer) == 0) {
+            m_dragSelection = X11Atom(m_peer, "XdndSelection", true);
+            m_stepAtom = X11Atom(m_peer, "_PELMORU_TIME", true);
+            m_window = xcb_generate_id(m_peer);
+            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_create_window(m_peer, XCB_COPY_FROM_PARENT, m_window,
+                              xcb_setup_roots_iterator(xcb_get_setup(m_peer)).data->root, -1, -1, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         }
-        m_dragSelection = X11Atom(m_peer, "XdndSelection", true);
-        m_stepAtom = X11Atom(m_peer, "_PELMORU_TIME", true);
-        m_window = xcb_generate_id(m_peer);
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_peer, XCB_COPY_FROM_PARENT, m_window, screen->root, -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     }
-    if (m_peer == nullptr)
+    // A connection that failed, or whose server has gone, stays failed: it
+    // is not tried again.
+    if (xcb_connection_has_error(m_peer) != 0)
         return XCB_CURRENT_TIME;
     // A property changed by nothing: the server answers with the time.
     xcb_change_property(m_peer, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
@@ -152,9 +149,6 @@ std::uint32_t SelectionTimeGuard::serverTime()
             return reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
     }
     // The server has gone.
-    xcb_disconnect(m_peer);
-    m_peer = nullptr;
-    m_peerFailed = true;
     return XCB_CURRENT_TIME;
 }
 
