@@ -14,13 +14,18 @@ namespace {
 
 quint64 dragsBegun = 0;
 
-// Notes the XdndEnter messages that reach the program.
+// Notes the XdndEnter messages that reach the program, on X11.
 class XdndEnterWatch : public QAbstractNativeEventFilter
 {
 public:
-    explicit XdndEnterWatch(xcb_atom_t enter)
-        : m_enter(enter)
+    XdndEnterWatch()
     {
+        xcb_connection_t *connection = X11Connection();
+        if (connection == nullptr)
+            return;
+        m_enter = X11Atom(connection, "XdndEnter", true);
+        if (m_enter != XCB_ATOM_NONE)
+            QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
@@ -35,25 +40,8 @@ public:
     }
 
 private:
-    xcb_atom_t m_enter;
+    xcb_atom_t m_enter = XCB_ATOM_NONE;
 };
-
-// Once a program, on X11.
-void watchXdndEnters()
-{
-    static bool watching = false;
-    if (watching)
-        return;
-    watching = true;
-    xcb_connection_t *connection = X11Connection();
-    if (connection == nullptr)
-        return;
-    const xcb_atom_t enter = X11Atom(connection, "XdndEnter", true);
-    if (enter == XCB_ATOM_NONE)
-        return;
-    static XdndEnterWatch watch(enter);
-    QCoreApplication::instance()->installNativeEventFilter(&watch);
-}
 
 bool offersOnlyMove(const QDropEvent *event)
 {
@@ -108,7 +96,8 @@ void NoteDragBegun()
 
 void WatchWindowDrags(QWindow *window)
 {
-    watchXdndEnters();
+    // Once a program.
+    static XdndEnterWatch enters;
     if (window == nullptr || window->findChild<WindowDrags *>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
         return;
     window->installEventFilter(new WindowDrags(window));
