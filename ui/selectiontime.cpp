@@ -1,5 +1,7 @@
 #include "ui/selectiontime.h"
 
+#include "ui/x11frame.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,10 +10,8 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <memory>
 
 namespace {
 
@@ -24,17 +24,11 @@ bool later(std::uint32_t time, std::uint32_t than)
 
 SelectionTimeGuard *guard = nullptr;
 
-xcb_connection_t *toolkitConnection()
-{
-    auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 } // namespace
 
 SelectionTimeGuard::SelectionTimeGuard()
 {
-    if (toolkitConnection() != nullptr) {
+    if (X11Connection() != nullptr) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         guard = this;
     }
@@ -42,10 +36,9 @@ SelectionTimeGuard::SelectionTimeGuard()
 
 SelectionTimeGuard::~SelectionTimeGuard()
 {
+    // The filter leaves the application as the base class goes.
     if (guard == this)
         guard = nullptr;
-    if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::instance()->removeNativeEventFilter(this);
     if (m_peer != nullptr)
         xcb_disconnect(m_peer);
 }
@@ -127,64 +120,48 @@ void SelectionTimeGuard::recover()
 
 std::uint32_t SelectionTimeGuard::serverTime()
 {
-    if (m_peer == nullptr && !m_peerFailed) {
+    if (m_peer == nullptr) {
         // The display the toolkit speaks to, which a -display option may
         // have chosen.
         auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         Display *display = x11 != nullptr ? x11->display() : nullptr;
         m_peer = xcb_connect(display != nullptr ? DisplayString(display) : nullptr, nullptr);
-        const xcb_setup_t *setup = xcb_connection_has_error(m_peer) == 0 ? xcb_get_setup(m_peer) : nullptr;
-        const xcb_screen_t *screen = setup != nullptr ? xcb_setup_roots_iterator(setup).data : nullptr;
-        if (screen == nullptr) {
-            xcb_disconnect(m_peer);
-            m_peer = nullptr;
-            m_peerFailed = true;
-            return XCB_CURRENT_TIME;
+        if (xcb_connection_has_error(m_peer) == 0) {
+            m_dragSelection = X11Atom(m_peer, "XdndSelection", true);
+            m_stepAtom = X11Atom(m_peer, "_PELMORU_TIME", true);
+            m_window = xcb_generate_id(m_peer);
+            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_create_window(m_peer, XCB_COPY_FROM_PARENT, m_window,
+                              xcb_setup_roots_iterator(xcb_get_setup(m_peer)).data->root, -1, -1, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         }
-        const auto intern = [this](const char *name) {
-            const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-                xcb_intern_atom_reply(m_peer, xcb_intern_atom(m_peer, 0, std::uint16_t(std::strlen(name)), name),
-                                      nullptr),
-                &std::free);
-            return reply ? reply->atom : XCB_NONE;
-        };
-        m_dragSelection = intern("XdndSelection");
-        m_stepAtom = intern("_PELMORU_TIME");
-        m_window = xcb_generate_id(m_peer);
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_peer, XCB_COPY_FROM_PARENT, m_window, screen->root, -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     }
-    if (m_peer == nullptr)
+    // A connection that failed, or whose server has gone, stays failed: it
+    // is not tried again.
+    if (xcb_connection_has_error(m_peer) != 0)
         return XCB_CURRENT_TIME;
     // A property changed by nothing: the server answers with the time.
     xcb_change_property(m_peer, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(m_peer);
     while (xcb_generic_event_t *event = xcb_wait_for_event(m_peer)) {
-        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        const X11Reply<xcb_generic_event_t> owned(event);
         if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
             return reinterpret_cast<xcb_property_notify_event_t *>(event)->time;
     }
     // The server has gone.
-    xcb_disconnect(m_peer);
-    m_peer = nullptr;
-    m_peerFailed = true;
     return XCB_CURRENT_TIME;
 }
 
 bool SelectionTimeGuard::OwnsClipboard()
 {
-    xcb_connection_t *connection = toolkitConnection();
+    xcb_connection_t *connection = X11Connection();
     if (connection == nullptr)
         return true;
-    static constexpr char name[] = "CLIPBOARD";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom || atom->atom == XCB_NONE)
+    const xcb_atom_t clipboard = X11Atom(connection, "CLIPBOARD");
+    if (clipboard == XCB_NONE)
         return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
-        &std::free);
+    const auto owner
+        = X11Owned(xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr));
     if (!owner)
         return false;
     // A window of this connection: its id lies in the range the server gave it.

@@ -25,8 +25,6 @@ class SelectionTimeGuard final : public QAbstractNativeEventFilter
 public:
     SelectionTimeGuard();
     ~SelectionTimeGuard() override;
-    SelectionTimeGuard(const SelectionTimeGuard &) = delete;
-    SelectionTimeGuard &operator=(const SelectionTimeGuard &) = delete;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -49,7 +47,6 @@ private:
     std::uint32_t m_window = 0;
     std::uint32_t m_dragSelection = 0;
     std::uint32_t m_stepAtom = 0;
-    bool m_peerFailed = false;
     // The latest time the server is known to have reached.
     std::uint32_t m_reached = 0;
     // A drag's peer gave a time the server had not reached.

@@ -53,12 +53,9 @@ SessionEnd::SessionEnd(TForm1 *form)
             manager.cancel();
     });
 
-    // Qt ends the process with exit() when the X server goes away.
-    static bool registered = false;
-    if (!registered) {
-        std::atexit(saveAtExit);
-        registered = true;
-    }
+    // Qt ends the process with exit() when the X server goes away. Once a
+    // run, however many ends are watched.
+    [[maybe_unused]] static const int registered = std::atexit(saveAtExit);
 }
 
 SessionEnd::~SessionEnd()

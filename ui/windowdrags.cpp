@@ -1,31 +1,31 @@
 #include "ui/windowdrags.h"
 
 #include "ui/takeascopy.h"
+#include "ui/x11frame.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
 
 quint64 dragsBegun = 0;
 
-// Notes the XdndEnter messages that reach the program.
+// Notes the XdndEnter messages that reach the program, on X11.
 class XdndEnterWatch : public QAbstractNativeEventFilter
 {
 public:
-    explicit XdndEnterWatch(xcb_atom_t enter)
-        : m_enter(enter)
+    XdndEnterWatch()
     {
+        xcb_connection_t *connection = X11Connection();
+        if (connection == nullptr)
+            return;
+        m_enter = X11Atom(connection, "XdndEnter", true);
+        if (m_enter != XCB_ATOM_NONE)
+            QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
@@ -40,30 +40,8 @@ public:
     }
 
 private:
-    xcb_atom_t m_enter;
+    xcb_atom_t m_enter = XCB_ATOM_NONE;
 };
-
-// Once a program, on X11.
-void watchXdndEnters()
-{
-    static bool watching = false;
-    if (watching)
-        return;
-    watching = true;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 == nullptr ? nullptr : x11->connection();
-    if (connection == nullptr)
-        return;
-    static const char name[] = "XdndEnter";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    if (reply == nullptr)
-        return;
-    static XdndEnterWatch watch(reply->atom);
-    QCoreApplication::instance()->installNativeEventFilter(&watch);
-}
 
 bool offersOnlyMove(const QDropEvent *event)
 {
@@ -118,7 +96,8 @@ void NoteDragBegun()
 
 void WatchWindowDrags(QWindow *window)
 {
-    watchXdndEnters();
+    // Once a program.
+    static XdndEnterWatch enters;
     if (window == nullptr || window->findChild<WindowDrags *>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
         return;
     window->installEventFilter(new WindowDrags(window));

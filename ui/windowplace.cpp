@@ -17,11 +17,6 @@ QPoint withinReach(QPoint place)
     return {std::clamp(place.x(), -Farthest, Farthest), std::clamp(place.y(), -Farthest, Farthest)};
 }
 
-QSize scaled(QSize size, qreal factor)
-{
-    return size * factor;
-}
-
 // How far apart two rectangles are, squared; 0 when they overlap.
 std::int64_t distanceSquared(const QRect &a, const QRect &b)
 {
@@ -30,13 +25,27 @@ std::int64_t distanceSquared(const QRect &a, const QRect &b)
     return dx * dx + dy * dy;
 }
 
+// Of pairs of a window and a screen, the one where the two are nearest (one
+// where they overlap first), or -1 when there is none.
+qsizetype nearestPair(const QList<QRect> &windows, const QList<QRect> &screens)
+{
+    qsizetype nearest = -1;
+    std::int64_t nearestDistance = std::numeric_limits<std::int64_t>::max();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const std::int64_t distance = distanceSquared(windows[i], screens[i]);
+        if (distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 } // namespace
 
 QRect DeviceGeometry(const ScreenScale &screen)
 {
     const QRect &logical = screen.logical;
-    if (screen.factor == 1)
-        return logical;
     // The toolkit rounds the device size to the logical one; of the device
     // sizes that round to it, take the smallest.
     const auto device = [&](int length) { return std::max(0, int(qCeil((length - 0.5) * screen.factor))); };
@@ -57,16 +66,7 @@ QPoint ToLogicalPixels(QPoint device, const ScreenScale &screen)
 
 qsizetype NearestScreen(const QRect &window, const QList<QRect> &screens)
 {
-    qsizetype nearest = -1;
-    std::int64_t nearestDistance = std::numeric_limits<std::int64_t>::max();
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const std::int64_t distance = distanceSquared(window, screens[i]);
-        if (distance < nearestDistance) {
-            nearest = i;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
+    return nearestPair(QList<QRect>(screens.size(), window), screens);
 }
 
 QPoint VisiblePlace(QPoint place, QSize size, const QList<ScreenScale> &screens)
@@ -75,21 +75,13 @@ QPoint VisiblePlace(QPoint place, QSize size, const QList<ScreenScale> &screens)
     QList<QRect> windows;
     QList<QRect> devices;
     for (const ScreenScale &screen : screens) {
-        windows.append(QRect(reachable, scaled(size, screen.factor)));
+        windows.append(QRect(reachable, size * screen.factor));
         devices.append(DeviceGeometry(screen));
         if (windows.last().intersects(devices.last()))
             return place;
     }
     // The window as each screen would show it, nearest first.
-    qsizetype nearest = -1;
-    std::int64_t nearestDistance = std::numeric_limits<std::int64_t>::max();
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const std::int64_t distance = distanceSquared(windows[i], devices[i]);
-        if (distance < nearestDistance) {
-            nearest = i;
-            nearestDistance = distance;
-        }
-    }
+    const qsizetype nearest = nearestPair(windows, devices);
     return nearest < 0 ? place : WhollyOn(windows[nearest], devices[nearest]);
 }
 

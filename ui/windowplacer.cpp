@@ -20,28 +20,20 @@ QList<ScreenScale> screenScales()
     return scales;
 }
 
-// The screen a place in device pixels is on, or the nearest one.
-ScreenScale screenAtDevice(QPoint place, const QList<ScreenScale> &screens)
+// The screens' geometries, in device pixels or in logical ones.
+QList<QRect> geometriesOf(const QList<ScreenScale> &screens, bool device)
 {
-    QList<QRect> devices;
+    QList<QRect> geometries;
     for (const ScreenScale &screen : screens)
-        devices.append(DeviceGeometry(screen));
-    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), devices);
-    return at < 0 ? ScreenScale{} : screens[at];
+        geometries.append(device ? DeviceGeometry(screen) : screen.logical);
+    return geometries;
 }
 
-ScreenScale screenAtLogical(QPoint place, const QList<ScreenScale> &screens)
+// The screen a place is on, or the nearest one.
+ScreenScale screenAt(QPoint place, const QList<ScreenScale> &screens, bool device)
 {
-    QList<QRect> logicals;
-    for (const ScreenScale &screen : screens)
-        logicals.append(screen.logical);
-    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), logicals);
+    const qsizetype at = NearestScreen(QRect(place, QSize(1, 1)), geometriesOf(screens, device));
     return at < 0 ? ScreenScale{} : screens[at];
-}
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace
@@ -49,16 +41,13 @@ bool onWayland()
 WindowPlacer::WindowPlacer(QWidget &window)
     : QObject(&window)
     , m_window(window)
+    , m_normalPlaceTimer(new QTimer(this))
 {
-    setObjectName(QStringLiteral("windowPlacer"));
-    if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::instance()->installNativeEventFilter(this);
-}
-
-WindowPlacer::~WindowPlacer()
-{
-    if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    m_normalPlaceTimer->setObjectName(QStringLiteral("normalPlaceTimer"));
+    m_normalPlaceTimer->setSingleShot(true);
+    m_normalPlaceTimer->setInterval(200);
+    connect(m_normalPlaceTimer, &QTimer::timeout, this, &WindowPlacer::noteNormalPlace);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 // A change of the window's state or frame extents that comes without a move
@@ -66,15 +55,8 @@ WindowPlacer::~WindowPlacer()
 // moved it) is noted too, once the X server's event has been handled.
 bool WindowPlacer::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (eventType == "xcb_generic_event_t" && IsX11FrameChange(&m_window, message)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                notePlace();
-                noteNormalPlaceSoon();
-            },
-            Qt::QueuedConnection);
-    }
+    if (eventType == "xcb_generic_event_t" && IsX11FrameChange(&m_window, message))
+        QMetaObject::invokeMethod(this, &WindowPlacer::notePlace, Qt::QueuedConnection);
     return false;
 }
 
@@ -82,8 +64,7 @@ QPoint WindowPlacer::Place() const
 {
     if (const std::optional<X11Frame> frame = X11FrameOf(&m_window))
         return frame->geometry.topLeft();
-    const QList<ScreenScale> screens = screenScales();
-    return ToDevicePixels(m_window.pos(), screenAtLogical(m_window.pos(), screens));
+    return ToDevicePixels(m_window.pos(), screenAt(m_window.pos(), screenScales(), false));
 }
 
 void WindowPlacer::Start(QPoint place)
@@ -97,7 +78,7 @@ void WindowPlacer::Start(QPoint place)
     m_notedMaximized = false;
     m_fitFramePending = visible != place;
     m_startPlacePending = true;
-    m_window.move(ToLogicalPixels(visible, screenAtDevice(visible, screens)));
+    m_window.move(ToLogicalPixels(visible, screenAt(visible, screens, true)));
 }
 
 void WindowPlacer::Shown(bool spontaneous)
@@ -120,20 +101,18 @@ void WindowPlacer::Moved()
     if (m_fitFramePending && m_window.isVisible())
         fitFrameOnScreen();
     notePlace();
-    noteNormalPlaceSoon();
 }
 
 void WindowPlacer::StateChanged()
 {
     notePlace();
-    noteNormalPlaceSoon();
 }
 
 QPoint WindowPlacer::PlaceToSave() const
 {
     // On Wayland the compositor places the window and never says where: the
     // place read at start is kept.
-    if (onWayland())
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return m_startPlace;
     if (HasX11Window(&m_window)) {
         // A place the window manager chose is not the user's: until the
@@ -145,14 +124,16 @@ QPoint WindowPlacer::PlaceToSave() const
     return maximizedOrFullScreen() ? m_normalPlace : Place();
 }
 
+// Without an X window there is no frame to ask: the toolkit's word.
 bool WindowPlacer::maximizedOrFullScreen() const
 {
-    if (const std::optional<X11Frame> frame = X11FrameOf(&m_window))
-        return frame->maximizedOrFullScreen;
     return m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
-// The frame as the X server has it now, noted for the close.
+// The frame as the X server has it now, noted for the close. The normal
+// place is noted once the window has kept it for a moment: a window manager
+// may move the window before it says that the window is now maximized or
+// full-screen, and such a move is not the user's.
 void WindowPlacer::notePlace()
 {
     if (const std::optional<X11Frame> frame = X11FrameOf(&m_window)) {
@@ -164,23 +145,8 @@ void WindowPlacer::notePlace()
         if (m_window.isVisible() && (frame->framed || m_notedPlace != m_choice.Asked()))
             m_choice.Give(m_notedPlace);
     }
-}
-
-// The place is noted once the window has kept it for a moment: a window
-// manager may move the window before it says that the window is now
-// maximized or full-screen, and such a move is not the user's.
-void WindowPlacer::noteNormalPlaceSoon()
-{
-    if (!m_window.isVisible())
-        return;
-    if (m_normalPlaceTimer == nullptr) {
-        m_normalPlaceTimer = new QTimer(this);
-        m_normalPlaceTimer->setObjectName(QStringLiteral("normalPlaceTimer"));
-        m_normalPlaceTimer->setSingleShot(true);
-        m_normalPlaceTimer->setInterval(200);
-        connect(m_normalPlaceTimer, &QTimer::timeout, this, &WindowPlacer::noteNormalPlace);
-    }
-    m_normalPlaceTimer->start();
+    if (m_window.isVisible())
+        m_normalPlaceTimer->start();
 }
 
 void WindowPlacer::noteNormalPlace()
@@ -206,9 +172,7 @@ void WindowPlacer::fitFrameOnScreen()
     if (!frame || !frame->framed)
         return;
     m_fitFramePending = false;
-    QList<QRect> devices;
-    for (const ScreenScale &screen : screenScales())
-        devices.append(DeviceGeometry(screen));
+    const QList<QRect> devices = geometriesOf(screenScales(), true);
     const qsizetype at = NearestScreen(frame->geometry, devices);
     if (at < 0)
         return;

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QPoint>
 
-#include <optional>
-
 class QTimer;
 class QWidget;
 
@@ -22,7 +20,6 @@ class WindowPlacer : public QObject, private QAbstractNativeEventFilter
 
 public:
     explicit WindowPlacer(QWidget &window);
-    ~WindowPlacer() override;
 
     // The frame's top-left corner now: the X server's, or, without one, the
     // toolkit's converted.
@@ -47,7 +44,6 @@ public:
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     bool maximizedOrFullScreen() const;
-    void noteNormalPlaceSoon();
     void noteNormalPlace();
     void notePlace();
     void fitFrameOnScreen();
@@ -69,5 +65,5 @@ private:
     bool m_startPlacePending = false;
     // A place moved onto a screen, to be fitted again once the frame is known.
     bool m_fitFramePending = false;
-    QTimer *m_normalPlaceTimer = nullptr;
+    QTimer *m_normalPlaceTimer;
 };

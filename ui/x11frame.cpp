@@ -10,39 +10,23 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace {
 
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> owned(Reply *reply)
-{
-    return ReplyPtr<Reply>(reply, &std::free);
-}
-
 xcb_connection_t *connectionOf(const QWidget *window)
 {
-    if (window == nullptr || window->internalWinId() == 0)
-        return nullptr;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
+    return window == nullptr || window->internalWinId() == 0 ? nullptr : X11Connection();
 }
 
-xcb_intern_atom_cookie_t internAtom(xcb_connection_t *connection, const char *name)
+xcb_intern_atom_cookie_t internAtom(xcb_connection_t *connection, const char *name, bool create = false)
 {
-    return xcb_intern_atom(connection, 1, std::uint16_t(std::strlen(name)), name);
+    return xcb_intern_atom(connection, create ? 0 : 1, std::uint16_t(std::strlen(name)), name);
 }
 
 xcb_atom_t atomOf(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
 {
-    const auto reply = owned(xcb_intern_atom_reply(connection, cookie, nullptr));
+    const auto reply = X11Owned(xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -62,24 +46,43 @@ std::array<xcb_atom_t, N> atomsOf(xcb_connection_t *connection, const char *cons
 // The root window of the window's screen; none when the server cannot say.
 xcb_window_t rootOf(xcb_connection_t *connection, const QWidget *window)
 {
-    const auto tree = owned(
+    const auto tree = X11Owned(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
     return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+// A property of the type and format (8 or 32 bits a value), at most the
+// given number of 32-bit units; none when the window has no such property.
+X11Reply<xcb_get_property_reply_t> property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
+                                            xcb_atom_t type, std::uint32_t most, std::uint8_t format)
+{
+    if (window == XCB_WINDOW_NONE || name == XCB_ATOM_NONE)
+        return nullptr;
+    auto reply = X11Owned(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, most), nullptr));
+    if (!reply || reply->format != format || reply->type != type)
+        return nullptr;
+    return reply;
+}
+
 // A property of 32-bit values, at most the given number; empty when the
 // window has none.
-std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
-                                      xcb_atom_t type, std::uint32_t most = 64)
+QList<quint32> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                          std::uint32_t most = 64)
 {
-    if (name == XCB_ATOM_NONE)
+    const auto reply = property(connection, window, name, type, most, 32);
+    if (!reply)
         return {};
-    const auto reply = owned(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, most), nullptr));
-    if (!reply || reply->format != 32 || reply->type != type)
-        return {};
-    const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// Whether a list of atoms on the root window (_NET_SUPPORTED, _WIN_PROTOCOLS)
+// names the atom: what the window manager says it supports. Window managers
+// name a few hundred atoms at most.
+bool rootNames(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t list, xcb_atom_t named)
+{
+    return named != XCB_ATOM_NONE && property32(connection, root, list, XCB_ATOM_ATOM, 4096).contains(named);
 }
 
 // The root window's size, from what the connection was told at its start.
@@ -105,8 +108,7 @@ bool IsX11FrameChange(const QWidget *window, const void *event)
     if (connection == nullptr || notify->window != xcb_window_t(window->internalWinId()))
         return false;
     // Interned once for the run: the connection is the program's one.
-    static const xcb_atom_t state = atomOf(connection, internAtom(connection, "_NET_WM_STATE"));
-    static const xcb_atom_t extents = atomOf(connection, internAtom(connection, "_NET_FRAME_EXTENTS"));
+    static const auto [state, extents] = atomsOf(connection, {"_NET_WM_STATE", "_NET_FRAME_EXTENTS"});
     return notify->atom != XCB_ATOM_NONE && (notify->atom == state || notify->atom == extents);
 }
 
@@ -128,12 +130,12 @@ std::optional<X11Frame> X11FrameOf(const QWidget *window)
         = atomsOf(connection,
                   {"_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
                    "_NET_WM_STATE_MAXIMIZED_HORZ"});
-    const auto tree = owned(xcb_query_tree_reply(connection, treeCookie, nullptr));
-    const auto geometry = owned(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
+    const auto tree = X11Owned(xcb_query_tree_reply(connection, treeCookie, nullptr));
+    const auto geometry = X11Owned(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
     if (!tree || !geometry)
         return std::nullopt;
     const xcb_window_t root = tree->root;
-    const auto origin = owned(xcb_translate_coordinates_reply(
+    const auto origin = X11Owned(xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, client, root, 0, 0), nullptr));
     if (!origin)
         return std::nullopt;
@@ -145,14 +147,15 @@ std::optional<X11Frame> X11FrameOf(const QWidget *window)
     xcb_window_t parent = tree->parent;
     for (int depth = 0; parent != root && parent != XCB_WINDOW_NONE && depth < 16; ++depth) {
         topLevel = parent;
-        const auto up = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, topLevel), nullptr));
+        const auto up = X11Owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, topLevel), nullptr));
         if (!up)
             return std::nullopt;
         parent = up->parent;
     }
     QRect frameWindow = clientArea;
     if (topLevel != client) {
-        const auto outer = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, topLevel), nullptr));
+        const auto outer
+            = X11Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, topLevel), nullptr));
         if (!outer)
             return std::nullopt;
         // A child of the root: its place is on the root, at its border's
@@ -161,50 +164,36 @@ std::optional<X11Frame> X11FrameOf(const QWidget *window)
                             outer->height + 2 * outer->border_width);
     }
 
-    X11Frame frame;
-    const std::vector<std::uint32_t> values = property32(connection, client, extentsAtom, XCB_ATOM_CARDINAL);
-    if (const std::optional<QRect> framed = FrameFromExtents(clientArea, QList<quint32>(values.begin(), values.end()),
-                                                             frameWindow, rootSize(connection, root))) {
-        frame.geometry = *framed;
-        frame.framed = true;
-        frame.byExtents = true;
-    } else {
-        frame.geometry = frameWindow;
-        frame.framed = topLevel != client;
-    }
-    for (const std::uint32_t state : property32(connection, client, stateAtom, XCB_ATOM_ATOM)) {
+    X11Frame frame{frameWindow, topLevel != client};
+    if (const std::optional<QRect> framed
+        = FrameFromExtents(clientArea, property32(connection, client, extentsAtom, XCB_ATOM_CARDINAL), frameWindow,
+                           rootSize(connection, root)))
+        frame = {*framed, true};
+    for (const quint32 state : property32(connection, client, stateAtom, XCB_ATOM_ATOM)) {
         if (state != XCB_ATOM_NONE && (state == fullScreen || state == vertical || state == horizontal))
             frame.maximizedOrFullScreen = true;
     }
     return frame;
 }
 
-namespace {
+xcb_connection_t *X11Connection()
+{
+    const auto *x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
 
-// Whether a list of atoms on the root window (_NET_SUPPORTED, _WIN_PROTOCOLS)
-// names the atom: what the window manager says it supports.
-bool rootNames(const QWidget *window, const char *list, const char *name)
+std::uint32_t X11Atom(xcb_connection_t *connection, const char *name, bool create)
+{
+    return atomOf(connection, internAtom(connection, name, create));
+}
+
+bool X11WindowManagerSetsFrameExtents(const QWidget *window)
 {
     xcb_connection_t *connection = connectionOf(window);
     if (connection == nullptr)
         return false;
-    const auto [listAtom, named] = atomsOf(connection, {list, name});
-    const xcb_window_t root = rootOf(connection, window);
-    if (root == XCB_WINDOW_NONE || named == XCB_ATOM_NONE)
-        return false;
-    // Window managers name a few hundred atoms at most.
-    for (const std::uint32_t atom : property32(connection, root, listAtom, XCB_ATOM_ATOM, 4096)) {
-        if (atom == named)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-bool X11WindowManagerSetsFrameExtents(const QWidget *window)
-{
-    return rootNames(window, "_NET_SUPPORTED", "_NET_FRAME_EXTENTS");
+    const auto [supported, extents] = atomsOf(connection, {"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"});
+    return rootNames(connection, rootOf(connection, window), supported, extents);
 }
 
 QString X11WindowManagerName(const QWidget *window)
@@ -214,15 +203,14 @@ QString X11WindowManagerName(const QWidget *window)
         return {};
     const auto [check, name, utf8] = atomsOf(connection, {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING"});
     const xcb_window_t root = rootOf(connection, window);
-    if (root == XCB_WINDOW_NONE || name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+    if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
         return {};
-    const std::vector<std::uint32_t> wm = property32(connection, root, check, XCB_ATOM_WINDOW, 1);
+    const QList<quint32> wm = property32(connection, root, check, XCB_ATOM_WINDOW, 1);
     if (wm.empty())
         return {};
     // A name of a few words; a longer one is no name pelmoru looks for.
-    const auto reply = owned(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, wm.front(), name, utf8, 0, 16), nullptr));
-    if (!reply || reply->format != 8 || reply->type != utf8)
+    const auto reply = property(connection, wm.front(), name, utf8, 16, 8);
+    if (!reply)
         return {};
     return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
                              xcb_get_property_value_length(reply.get()));
@@ -230,12 +218,12 @@ QString X11WindowManagerName(const QWidget *window)
 
 bool X11ReturnToNormalLayer(const QWidget *window)
 {
-    if (!rootNames(window, "_WIN_PROTOCOLS", "_WIN_LAYER"))
-        return false;
     xcb_connection_t *connection = connectionOf(window);
-    const xcb_atom_t layer = atomOf(connection, internAtom(connection, "_WIN_LAYER"));
+    if (connection == nullptr)
+        return false;
+    const auto [protocols, layer] = atomsOf(connection, {"_WIN_PROTOCOLS", "_WIN_LAYER"});
     const xcb_window_t root = rootOf(connection, window);
-    if (root == XCB_WINDOW_NONE)
+    if (!rootNames(connection, root, protocols, layer))
         return false;
     // The older hints' layers: 4 is the normal one, 6 the one on top.
     constexpr std::uint32_t normalLayer = 4;

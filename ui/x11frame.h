@@ -4,9 +4,33 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 class QWidget;
+struct xcb_connection_t;
+
+// The toolkit's connection to the X server; none off X11.
+xcb_connection_t *X11Connection();
+
+// The named atom; none (0) when the server does not answer, or has no atom
+// of that name and create does not ask for one.
+std::uint32_t X11Atom(xcb_connection_t *connection, const char *name, bool create = false);
+
+// A reply of the X server, freed with its pointer.
+struct X11Free
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template <typename Reply>
+using X11Reply = std::unique_ptr<Reply, X11Free>;
+template <typename Reply>
+X11Reply<Reply> X11Owned(Reply *reply)
+{
+    return X11Reply<Reply>(reply);
+}
 
 // The window's frame as the X server has it, in the server's own (device)
 // pixels, which the toolkit's logical pixels can only round to when a scale
@@ -21,8 +45,6 @@ struct X11Frame
     QRect geometry;
     // Whether a window manager frames the window yet.
     bool framed = false;
-    // Whether the geometry comes from the window manager's frame extents.
-    bool byExtents = false;
     // Whether the window manager shows it maximized (either way) or
     // full-screen.
     bool maximizedOrFullScreen = false;
