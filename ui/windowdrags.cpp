@@ -52,6 +52,8 @@ bool offersOnlyMove(const QDropEvent *event)
 // Sees the window's drag events before the toolkit hands them to its widgets.
 class WindowDrags : public QObject
 {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 
@@ -102,3 +104,5 @@ void WatchWindowDrags(QWindow *window)
         return;
     window->installEventFilter(new WindowDrags(window));
 }
+
+#include "windowdrags.moc"
