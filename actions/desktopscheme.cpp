@@ -2,10 +2,7 @@
 
 #include "actions/sessionbus.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QObject>
 #include <QTimer>
@@ -23,13 +20,6 @@ const QString ColorSchemeKey = QStringLiteral("color-scheme");
 
 // An answer that never comes leaves the look as it is.
 constexpr int PortalPatience = 5000;
-
-QDBusMessage readCall(const QString &method)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, method);
-    call << AppearanceNamespace << ColorSchemeKey;
-    return call;
-}
 
 } // namespace
 
@@ -63,17 +53,15 @@ public:
 
     void Start()
     {
-        if (!SessionBusKnown())
-            return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
+        std::optional<QDBusConnection> bus = KnownSessionBus();
+        if (!bus)
             return;
         // The bus finds the slot by its types' names: QDBusVariant's must be
         // known before the first value of that type is ever made.
         qRegisterMetaType<QDBusVariant>();
-        bus.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
-        ask(bus, QStringLiteral("ReadOne"));
+        bus->connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
+                     SLOT(settingChanged(QString, QString, QDBusVariant)));
+        ask(*bus, QStringLiteral("ReadOne"));
     }
 
 private slots:
@@ -86,19 +74,16 @@ private slots:
 private:
     // ReadOne came with the second version of the interface; a portal
     // older than that answers Read.
-    void ask(QDBusConnection &bus, const QString &method)
+    void ask(const QDBusConnection &bus, const QString &method)
     {
-        QDBusMessage call = readCall(method);
+        QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, method);
+        call << AppearanceNamespace << ColorSchemeKey;
         call.setAutoStartService(true);
-        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, PortalPatience), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *answer) {
-            answer->deleteLater();
-            const QDBusMessage reply = answer->reply();
+        AskAside(bus, call, PortalPatience, this, [this, bus, method](const QDBusMessage &reply) {
             if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                 hear(ColorSchemeFromPortal(reply.arguments().constFirst()));
             } else if (method == QLatin1String("ReadOne")
                        && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
-                QDBusConnection bus = QDBusConnection::sessionBus();
                 ask(bus, QStringLiteral("Read"));
             }
         });
