@@ -5,7 +5,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
-#include <QTimer>
 #include <QVariant>
 
 #include <utility>
@@ -46,12 +45,9 @@ class DesktopColorScheme::Listener : public QObject
     Q_OBJECT
 
 public:
+    // Asks at once, and listens from then on.
     explicit Listener(std::function<void(ColorScheme)> heard)
         : m_heard(std::move(heard))
-    {
-    }
-
-    void Start()
     {
         std::optional<QDBusConnection> bus = KnownSessionBus();
         if (!bus)
@@ -120,21 +116,18 @@ DesktopColorScheme::~DesktopColorScheme() = default;
 
 void DesktopColorScheme::Follow()
 {
-    if (m_listener)
-        return;
-    m_listener = std::make_unique<Listener>(m_heard);
-    m_listener->Start();
+    if (!m_listener)
+        m_listener = std::make_unique<Listener>(m_heard);
 }
 
 SchemeHint::SchemeHint(ColorScheme kept, std::function<void(ColorScheme)> keep, int quietMs)
     : m_kept(kept)
     , m_heard(kept)
     , m_keep(std::move(keep))
-    , m_quiet(std::make_unique<QTimer>())
 {
-    m_quiet->setSingleShot(true);
-    m_quiet->setInterval(quietMs);
-    QObject::connect(m_quiet.get(), &QTimer::timeout, [this] { Flush(); });
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(quietMs);
+    QObject::connect(&m_quiet, &QTimer::timeout, [this] { Flush(); });
 }
 
 SchemeHint::~SchemeHint()
@@ -145,12 +138,12 @@ SchemeHint::~SchemeHint()
 void SchemeHint::Hear(ColorScheme scheme)
 {
     m_heard = scheme;
-    m_quiet->start();
+    m_quiet.start();
 }
 
 void SchemeHint::Flush()
 {
-    m_quiet->stop();
+    m_quiet.stop();
     if (m_heard == m_kept)
         return;
     m_kept = m_heard;

@@ -2,10 +2,11 @@
 
 #include "settings/preferences.h"
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 
-class QTimer;
 class QVariant;
 
 // The colour scheme that a value of the portal's color-scheme key means: an
@@ -60,5 +61,5 @@ private:
     ColorScheme m_kept;
     ColorScheme m_heard;
     std::function<void(ColorScheme)> m_keep;
-    std::unique_ptr<QTimer> m_quiet;
+    QTimer m_quiet;
 };
