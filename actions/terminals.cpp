@@ -187,13 +187,12 @@ std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, s
     }
     for (const std::string_view program : candidates(currentDesktop)) {
         const Terminal &terminal = terminalNamed(program);
-        // One that needs Wayland only when there is a display; xterm last.
-        if ((terminal.waylandOnly && !waylandDisplay) || program == StandIns::TerminalFallback)
-            continue;
-        if (found(std::string(program)))
+        // One that needs Wayland only when there is a display; xterm, the
+        // last, also when it is not found.
+        const bool usable = !terminal.waylandOnly || waylandDisplay;
+        if (program == StandIns::TerminalFallback || (usable && found(std::string(program))))
             add(argumentsFor(terminal, folder));
     }
-    add(argumentsFor(terminalNamed(StandIns::TerminalFallback), folder));
     return terminals;
 }
 
