@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
 #include <QMimeData>
@@ -156,8 +155,7 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
                         .arg(failureOf(started)));
         return;
     }
-    static const QMetaType registered = qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
-    Q_UNUSED(registered);
+    // QtDBus knows a list of descriptors as "ah" from its start.
     for (qsizetype first = 0; first < files.size(); first += FilesACall) {
         QDBusMessage add = portalCall(TransferInterface, QStringLiteral("AddFiles"));
         add << key << QVariant::fromValue(files.mid(first, FilesACall)) << QVariantMap();
