@@ -26,9 +26,10 @@ SpawnStarter::SpawnStarter(Spawner spawner, std::chrono::milliseconds atOnce)
 SpawnStarter::~SpawnStarter()
 {
     for (auto &[pid, child] : m_children) {
-        child.ended.reset();
-        if (child.pidfd >= 0)
-            ::close(child.pidfd);
+        if (child.ended) {
+            child.ended->setEnabled(false);
+            ::close(int(child.ended->socket()));
+        }
         ::waitpid(pid, nullptr, WNOHANG);
     }
 }
@@ -125,7 +126,6 @@ void SpawnStarter::watch(int pid, std::shared_ptr<Chain> chain)
     // The descriptor is made close-on-exec by the kernel.
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     Child &child = m_children[pid];
-    child.pidfd = pidfd;
     child.chain = std::move(chain);
     if (pidfd >= 0) {
         child.ended = std::make_unique<QSocketNotifier>(qintptr(pidfd), QSocketNotifier::Read);
@@ -155,10 +155,9 @@ void SpawnStarter::reap(int pid)
     if (child.ended) {
         // This may run in the notifier's own signal.
         child.ended->setEnabled(false);
+        ::close(int(child.ended->socket()));
         child.ended.release()->deleteLater();
     }
-    if (child.pidfd >= 0)
-        ::close(child.pidfd);
     const bool failed = reaped > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     if (child.chain && failed && !child.chain->giveWayUntil.hasExpired())
         tryFrom(child.chain);
