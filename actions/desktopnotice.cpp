@@ -3,13 +3,8 @@
 #include "actions/sessionbus.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QVariantMap>
-
-#include <memory>
 
 namespace {
 
@@ -24,46 +19,30 @@ QDBusMessage notificationCall(const QString &method)
     return call;
 }
 
-// Sends call and hands its answer to then on this thread.
-void ask(const QDBusConnection &bus, const QDBusMessage &call, std::function<void(const QDBusMessage &)> then)
-{
-    auto *watcher
-        = new QDBusPendingCallWatcher(bus.asyncCall(call, NotificationPatience), QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [then = std::move(then)](QDBusPendingCallWatcher *answer) {
-                         answer->deleteLater();
-                         then(answer->reply());
-                     });
-}
-
 } // namespace
 
 void NotifyDesktop(const QString &summary, const QString &body, std::function<void(bool sent)> then)
 {
-    auto told = std::make_shared<std::function<void(bool)>>([then = std::move(then)](bool sent) {
-        if (then)
-            then(sent);
-    });
-    if (QCoreApplication::instance() == nullptr || !SessionBusKnown()) {
-        (*told)(false);
+    if (!then)
+        then = [](bool) {};
+    QCoreApplication *app = QCoreApplication::instance();
+    const std::optional<QDBusConnection> bus = app != nullptr ? KnownSessionBus() : std::nullopt;
+    if (!bus) {
+        then(false);
         return;
     }
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        (*told)(false);
-        return;
-    }
-    ask(bus, notificationCall(QStringLiteral("GetCapabilities")),
-        [bus, summary, body, told](const QDBusMessage &reply) {
-            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                (*told)(false);
-                return;
-            }
-            const bool markup = reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
-            QDBusMessage notify = notificationCall(QStringLiteral("Notify"));
-            notify << QStringLiteral("pelmoru") << uint(0) << QStringLiteral("dialog-error") << summary
-                   << (markup ? body.toHtmlEscaped() : body) << QStringList() << QVariantMap() << int(-1);
-            ask(bus, notify,
-                [told](const QDBusMessage &answer) { (*told)(answer.type() == QDBusMessage::ReplyMessage); });
-        });
+    AskAside(*bus, notificationCall(QStringLiteral("GetCapabilities")), NotificationPatience, app,
+             [bus = *bus, app, summary, body, then](const QDBusMessage &reply) {
+                 if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                     then(false);
+                     return;
+                 }
+                 const bool markup
+                     = reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+                 QDBusMessage notify = notificationCall(QStringLiteral("Notify"));
+                 notify << QStringLiteral("pelmoru") << uint(0) << QStringLiteral("dialog-error") << summary
+                        << (markup ? body.toHtmlEscaped() : body) << QStringList() << QVariantMap() << int(-1);
+                 AskAside(bus, notify, NotificationPatience, app,
+                          [then](const QDBusMessage &answer) { then(answer.type() == QDBusMessage::ReplyMessage); });
+             });
 }

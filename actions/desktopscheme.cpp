@@ -2,13 +2,9 @@
 
 #include "actions/sessionbus.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QObject>
-#include <QTimer>
 #include <QVariant>
 
 #include <utility>
@@ -23,13 +19,6 @@ const QString ColorSchemeKey = QStringLiteral("color-scheme");
 
 // An answer that never comes leaves the look as it is.
 constexpr int PortalPatience = 5000;
-
-QDBusMessage readCall(const QString &method)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, method);
-    call << AppearanceNamespace << ColorSchemeKey;
-    return call;
-}
 
 } // namespace
 
@@ -56,24 +45,19 @@ class DesktopColorScheme::Listener : public QObject
     Q_OBJECT
 
 public:
+    // Asks at once, and listens from then on.
     explicit Listener(std::function<void(ColorScheme)> heard)
         : m_heard(std::move(heard))
     {
-    }
-
-    void Start()
-    {
-        if (!SessionBusKnown())
-            return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
+        std::optional<QDBusConnection> bus = KnownSessionBus();
+        if (!bus)
             return;
         // The bus finds the slot by its types' names: QDBusVariant's must be
         // known before the first value of that type is ever made.
         qRegisterMetaType<QDBusVariant>();
-        bus.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
-        ask(bus, QStringLiteral("ReadOne"));
+        bus->connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
+                     SLOT(settingChanged(QString, QString, QDBusVariant)));
+        ask(*bus, QStringLiteral("ReadOne"));
     }
 
 private slots:
@@ -86,19 +70,16 @@ private slots:
 private:
     // ReadOne came with the second version of the interface; a portal
     // older than that answers Read.
-    void ask(QDBusConnection &bus, const QString &method)
+    void ask(const QDBusConnection &bus, const QString &method)
     {
-        QDBusMessage call = readCall(method);
+        QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, method);
+        call << AppearanceNamespace << ColorSchemeKey;
         call.setAutoStartService(true);
-        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, PortalPatience), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *answer) {
-            answer->deleteLater();
-            const QDBusMessage reply = answer->reply();
+        AskAside(bus, call, PortalPatience, this, [this, bus, method](const QDBusMessage &reply) {
             if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                 hear(ColorSchemeFromPortal(reply.arguments().constFirst()));
             } else if (method == QLatin1String("ReadOne")
                        && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
-                QDBusConnection bus = QDBusConnection::sessionBus();
                 ask(bus, QStringLiteral("Read"));
             }
         });
@@ -135,21 +116,18 @@ DesktopColorScheme::~DesktopColorScheme() = default;
 
 void DesktopColorScheme::Follow()
 {
-    if (m_listener)
-        return;
-    m_listener = std::make_unique<Listener>(m_heard);
-    m_listener->Start();
+    if (!m_listener)
+        m_listener = std::make_unique<Listener>(m_heard);
 }
 
 SchemeHint::SchemeHint(ColorScheme kept, std::function<void(ColorScheme)> keep, int quietMs)
     : m_kept(kept)
     , m_heard(kept)
     , m_keep(std::move(keep))
-    , m_quiet(std::make_unique<QTimer>())
 {
-    m_quiet->setSingleShot(true);
-    m_quiet->setInterval(quietMs);
-    QObject::connect(m_quiet.get(), &QTimer::timeout, [this] { Flush(); });
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(quietMs);
+    QObject::connect(&m_quiet, &QTimer::timeout, [this] { Flush(); });
 }
 
 SchemeHint::~SchemeHint()
@@ -160,12 +138,12 @@ SchemeHint::~SchemeHint()
 void SchemeHint::Hear(ColorScheme scheme)
 {
     m_heard = scheme;
-    m_quiet->start();
+    m_quiet.start();
 }
 
 void SchemeHint::Flush()
 {
-    m_quiet->stop();
+    m_quiet.stop();
     if (m_heard == m_kept)
         return;
     m_kept = m_heard;

@@ -2,10 +2,11 @@
 
 #include "settings/preferences.h"
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 
-class QTimer;
 class QVariant;
 
 // The colour scheme that a value of the portal's color-scheme key means: an
@@ -24,8 +25,6 @@ class DesktopColorScheme
 public:
     explicit DesktopColorScheme(std::function<void(ColorScheme)> heard);
     ~DesktopColorScheme();
-    DesktopColorScheme(const DesktopColorScheme &) = delete;
-    DesktopColorScheme &operator=(const DesktopColorScheme &) = delete;
 
     // Asks once, without waiting for the answer, and listens for changes
     // from then on. Needs an event loop; a second call does nothing.
@@ -48,8 +47,6 @@ public:
     // kept is the scheme the file holds; keep writes one.
     SchemeHint(ColorScheme kept, std::function<void(ColorScheme)> keep, int quietMs = 500);
     ~SchemeHint();
-    SchemeHint(const SchemeHint &) = delete;
-    SchemeHint &operator=(const SchemeHint &) = delete;
 
     // Needs an event loop for the quiet moment.
     void Hear(ColorScheme scheme);
@@ -60,5 +57,5 @@ private:
     ColorScheme m_kept;
     ColorScheme m_heard;
     std::function<void(ColorScheme)> m_keep;
-    std::unique_ptr<QTimer> m_quiet;
+    QTimer m_quiet;
 };

@@ -4,9 +4,7 @@
 #include "settings/stderrline.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
 #include <QMimeData>
@@ -64,17 +62,6 @@ QString failureOf(const QDBusMessage &answer)
                                                        : QCoreApplication::translate("Stderr", "不正な応答");
 }
 
-// The session bus, where one is known; libdbus would otherwise launch one.
-std::optional<QDBusConnection> sessionBus()
-{
-    if (!SessionBusKnown())
-        return std::nullopt;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    return bus;
-}
-
 bool presentOn(const QDBusConnection &bus, const QDeadlineTimer &deadline)
 {
     QDBusMessage owned = busCall(QStringLiteral("NameHasOwner"));
@@ -122,7 +109,7 @@ std::string_view takePart(std::string_view &path)
 
 bool FileTransferPresent()
 {
-    const std::optional<QDBusConnection> bus = sessionBus();
+    const std::optional<QDBusConnection> bus = KnownSessionBus();
     return bus && presentOn(*bus, QDeadlineTimer(PortalPatience));
 }
 
@@ -132,7 +119,7 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
     static QString lastKey;
     if (names.empty())
         return;
-    const std::optional<QDBusConnection> bus = sessionBus();
+    const std::optional<QDBusConnection> bus = KnownSessionBus();
     if (!bus)
         return;
     if (!lastKey.isEmpty())
@@ -168,8 +155,7 @@ void OfferThroughPortal(QMimeData &mime, const std::vector<std::string> &names)
                         .arg(failureOf(started)));
         return;
     }
-    static const QMetaType registered = qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
-    Q_UNUSED(registered);
+    // QtDBus knows a list of descriptors as "ah" from its start.
     for (qsizetype first = 0; first < files.size(); first += FilesACall) {
         QDBusMessage add = portalCall(TransferInterface, QStringLiteral("AddFiles"));
         add << key << QVariant::fromValue(files.mid(first, FilesACall)) << QVariantMap();
@@ -193,7 +179,7 @@ std::optional<std::vector<std::string>> RetrieveThroughPortal(const QByteArray &
         SayOnStderr(QCoreApplication::translate("Stderr", "ドロップのファイル転送キーが正しくありません"));
         return std::nullopt;
     }
-    const std::optional<QDBusConnection> bus = sessionBus();
+    const std::optional<QDBusConnection> bus = KnownSessionBus();
     if (!bus) {
         SayOnStderr(QCoreApplication::translate("Stderr", "ドロップのファイル転送に使うセッションバスがありません"));
         return std::nullopt;
@@ -257,7 +243,7 @@ std::vector<std::string> HostPaths(std::vector<std::string> names)
     const std::string mountHere = runtime.toStdString() + "/doc";
     if (std::none_of(names.begin(), names.end(), [&](const std::string &name) { return under(name, mountHere); }))
         return names;
-    const std::optional<QDBusConnection> bus = sessionBus();
+    const std::optional<QDBusConnection> bus = KnownSessionBus();
     if (!bus)
         return names;
     const QDeadlineTimer deadline(PortalPatience);

@@ -3,9 +3,7 @@
 #include "actions/sessionbus.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QStringList>
 
 namespace {
@@ -22,12 +20,8 @@ QString fileUri(const std::string &folder)
 void AskFileManager(const std::string &folder, std::function<void(bool shown)> then)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (app == nullptr || !SessionBusKnown()) {
-        then(false);
-        return;
-    }
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    const std::optional<QDBusConnection> bus = app != nullptr ? KnownSessionBus() : std::nullopt;
+    if (!bus) {
         then(false);
         return;
     }
@@ -39,11 +33,7 @@ void AskFileManager(const std::string &folder, std::function<void(bool shown)> t
     // Only a file manager already running: one started now might answer too
     // late, and then show the folder twice.
     call.setAutoStartService(false);
-
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, FileManagerPatience), app);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [then = std::move(then)](QDBusPendingCallWatcher *answer) {
-                         answer->deleteLater();
-                         then(!answer->isError());
-                     });
+    AskAside(*bus, call, FileManagerPatience, app, [then = std::move(then)](const QDBusMessage &answer) {
+        then(answer.type() != QDBusMessage::ErrorMessage);
+    });
 }

@@ -16,13 +16,19 @@ public:
     virtual bool Start(const std::vector<std::string> &argv, const std::string &workingDir = std::string()) = 0;
 
     // Starts argv as Start does, or, when it does not start, each of the
-    // fallbacks in turn in argv[0]'s place, until one starts. A starter may
-    // make the start aside and return at once, so that a window never waits
-    // for it; this one starts before it returns.
-    virtual void StartAside(const std::vector<std::string> &argv, const std::string &workingDir = std::string(),
-                            const std::vector<std::string> &fallbacks = {})
+    // fallbacks in turn in argv[0]'s place, until one starts. It starts
+    // before it returns: the start itself never waits for the program.
+    void StartAside(const std::vector<std::string> &argv, const std::string &workingDir = std::string(),
+                    const std::vector<std::string> &fallbacks = {})
     {
-        StartFirst(argv, workingDir, fallbacks);
+        if (Start(argv, workingDir))
+            return;
+        for (const std::string &program : fallbacks) {
+            std::vector<std::string> alternative = argv;
+            alternative.front() = program;
+            if (Start(alternative, workingDir))
+                return;
+        }
     }
 
     // Starts the first of choices, each an argument vector, that starts and
@@ -40,20 +46,5 @@ public:
         }
         if (failed)
             failed();
-    }
-
-protected:
-    bool StartFirst(const std::vector<std::string> &argv, const std::string &workingDir,
-                    const std::vector<std::string> &fallbacks)
-    {
-        if (Start(argv, workingDir))
-            return true;
-        for (const std::string &program : fallbacks) {
-            std::vector<std::string> alternative = argv;
-            alternative.front() = program;
-            if (Start(alternative, workingDir))
-                return true;
-        }
-        return false;
     }
 };

@@ -1,6 +1,7 @@
 #include "actions/programlookup.h"
 
 #include <cstdlib>
+#include <ranges>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -14,18 +15,15 @@ bool IsExecutableFile(const std::string &path)
 
 std::string FindOnPath(const std::string &program)
 {
-    const char *path = std::getenv("PATH");
-    std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        const std::size_t colon = dirs.find(':');
-        const std::string_view dir = dirs.substr(0, colon);
-        if (!dir.empty() && dir.front() == '/') {
-            std::string candidate = std::string(dir) + "/" + program;
-            if (IsExecutableFile(candidate))
-                return candidate;
-        }
-        if (colon == std::string_view::npos)
-            return std::string();
-        dirs.remove_prefix(colon + 1);
+    const char *value = std::getenv("PATH");
+    const std::string_view path = value != nullptr ? value : "/usr/local/bin:/usr/bin:/bin";
+    for (const auto entry : std::views::split(path, ':')) {
+        const std::string_view dir(entry.begin(), entry.end());
+        if (dir.empty() || dir.front() != '/')
+            continue;
+        std::string candidate = std::string(dir) + "/" + program;
+        if (IsExecutableFile(candidate))
+            return candidate;
     }
+    return std::string();
 }

@@ -1,6 +1,7 @@
 #include "actions/sessionbus.h"
 
 #include <QByteArray>
+#include <QDBusPendingCallWatcher>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -12,4 +13,25 @@ bool SessionBusKnown()
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     struct stat st = {};
     return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+std::optional<QDBusConnection> KnownSessionBus()
+{
+    if (!SessionBusKnown())
+        return std::nullopt;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return std::nullopt;
+    return bus;
+}
+
+void AskAside(const QDBusConnection &bus, const QDBusMessage &call, int patience, QObject *owner,
+              std::function<void(const QDBusMessage &answer)> then)
+{
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, patience), owner);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [then = std::move(then)](QDBusPendingCallWatcher *answer) {
+                         answer->deleteLater();
+                         then(answer->reply());
+                     });
 }

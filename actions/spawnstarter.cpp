@@ -5,7 +5,7 @@
 
 #include <QSocketNotifier>
 
-#include <cerrno>
+#include <algorithm>
 #include <csignal>
 
 #include <spawn.h>
@@ -14,63 +14,6 @@
 #include <unistd.h>
 
 extern char **environ;
-
-namespace {
-
-// The environment of the parent, with PWD set to dir when dir is given.
-std::vector<std::string> childEnvironment(const std::string &dir)
-{
-    std::vector<std::string> env;
-    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        if (dir.empty() || std::string_view(*entry).substr(0, 4) != "PWD=")
-            env.emplace_back(*entry);
-    }
-    if (!dir.empty())
-        env.push_back("PWD=" + dir);
-    return env;
-}
-
-std::vector<char *> pointers(std::vector<std::string> &strings)
-{
-    std::vector<char *> result;
-    result.reserve(strings.size() + 1);
-    for (std::string &s : strings)
-        result.push_back(s.data());
-    result.push_back(nullptr);
-    return result;
-}
-
-class SpawnAttributes
-{
-public:
-    SpawnAttributes()
-    {
-        posix_spawnattr_init(&attr);
-        posix_spawn_file_actions_init(&actions);
-        sigset_t none;
-        sigemptyset(&none);
-        sigset_t all;
-        sigfillset(&all);
-        sigdelset(&all, SIGKILL);
-        sigdelset(&all, SIGSTOP);
-        posix_spawnattr_setsigmask(&attr, &none);
-        posix_spawnattr_setsigdefault(&attr, &all);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    }
-    ~SpawnAttributes()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-    }
-    SpawnAttributes(const SpawnAttributes &) = delete;
-    SpawnAttributes &operator=(const SpawnAttributes &) = delete;
-
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_t actions;
-};
-
-} // namespace
 
 SpawnStarter::SpawnStarter(Spawner spawner, std::chrono::milliseconds atOnce)
     : m_spawn(std::move(spawner))
@@ -83,11 +26,11 @@ SpawnStarter::SpawnStarter(Spawner spawner, std::chrono::milliseconds atOnce)
 SpawnStarter::~SpawnStarter()
 {
     for (auto &[pid, child] : m_children) {
-        child.ended.reset();
-        if (child.pidfd >= 0)
-            ::close(child.pidfd);
-        while (::waitpid(pid, nullptr, WNOHANG) < 0 && errno == EINTR) {
+        if (child.ended) {
+            child.ended->setEnabled(false);
+            ::close(int(child.ended->socket()));
         }
+        ::waitpid(pid, nullptr, WNOHANG);
     }
 }
 
@@ -102,19 +45,44 @@ int SpawnStarter::Spawn(const std::vector<std::string> &argv, const std::string 
     // Shells show PWD as it stands, so both take the folder without its
     // trailing "/".
     const std::string folder = workingDir.empty() ? std::string() : TrimmedFolder(workingDir);
-    SpawnAttributes spawn;
+    // posix_spawn changes neither vector's strings; the environment is the
+    // parent's, with PWD set to the folder when there is one.
+    std::vector<char *> args;
+    for (const std::string &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+    std::string pwd = "PWD=" + folder;
+    std::vector<char *> env;
+    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (folder.empty() || !std::string_view(*entry).starts_with("PWD="))
+            env.push_back(*entry);
+    }
     if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&spawn.actions, folder.c_str());
+        env.push_back(pwd.data());
+    env.push_back(nullptr);
 
-    std::vector<std::string> args = argv;
-    std::vector<std::string> env = childEnvironment(folder);
-    std::vector<char *> argp = pointers(args);
-    std::vector<char *> envp = pointers(env);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &spawn.actions, &spawn.attr, argp.data(), envp.data()) != 0)
-        return 0;
-    return pid;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return failed == 0 ? pid : 0;
 }
 
 bool SpawnStarter::Start(const std::vector<std::string> &argv, const std::string &workingDir)
@@ -158,7 +126,6 @@ void SpawnStarter::watch(int pid, std::shared_ptr<Chain> chain)
     // The descriptor is made close-on-exec by the kernel.
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     Child &child = m_children[pid];
-    child.pidfd = pidfd;
     child.chain = std::move(chain);
     if (pidfd >= 0) {
         child.ended = std::make_unique<QSocketNotifier>(qintptr(pidfd), QSocketNotifier::Read);
@@ -178,10 +145,8 @@ void SpawnStarter::reap(int pid)
     if (found == m_children.end())
         return;
     int status = 0;
-    int reaped = 0;
-    do {
-        reaped = ::waitpid(pid, &status, WNOHANG);
-    } while (reaped < 0 && errno == EINTR);
+    // WNOHANG never sleeps, so no signal interrupts it.
+    const int reaped = ::waitpid(pid, &status, WNOHANG);
     // 0: it runs on, and stays watched. ECHILD: someone else has reaped it.
     if (reaped == 0)
         return;
@@ -190,10 +155,9 @@ void SpawnStarter::reap(int pid)
     if (child.ended) {
         // This may run in the notifier's own signal.
         child.ended->setEnabled(false);
+        ::close(int(child.ended->socket()));
         child.ended.release()->deleteLater();
     }
-    if (child.pidfd >= 0)
-        ::close(child.pidfd);
     const bool failed = reaped > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     if (child.chain && failed && !child.chain->giveWayUntil.hasExpired())
         tryFrom(child.chain);
@@ -208,9 +172,6 @@ void SpawnStarter::reapThoseWithoutDescriptor()
     }
     for (const int pid : pids)
         reap(pid);
-    for (const auto &[pid, child] : m_children) {
-        if (!child.ended)
-            return;
-    }
-    m_look.stop();
+    if (std::ranges::none_of(m_children, [](const auto &entry) { return !entry.second.ended; }))
+        m_look.stop();
 }

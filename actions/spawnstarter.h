@@ -38,8 +38,6 @@ public:
     // Reaps the children that have ended; those that run on are left to
     // themselves.
     ~SpawnStarter() override;
-    SpawnStarter(const SpawnStarter &) = delete;
-    SpawnStarter &operator=(const SpawnStarter &) = delete;
 
     bool Start(const std::vector<std::string> &argv, const std::string &workingDir = std::string()) override;
     // Starts the first choice that starts before it returns; one that ends
@@ -66,8 +64,8 @@ private:
     };
     struct Child
     {
-        int pidfd = -1;
-        // Null for a child without a process descriptor.
+        // Watches the child's process descriptor, which it holds as its
+        // socket; null for a child without one.
         std::unique_ptr<QSocketNotifier> ended;
         // Null for a child that is no choice of a chain.
         std::shared_ptr<Chain> chain;

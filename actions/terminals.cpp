@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <ranges>
+
+#include <QtGlobal>
 
 #include <sys/stat.h>
 
@@ -18,6 +20,9 @@ struct Terminal
 {
     std::string_view program;
     std::array<std::string_view, 3> arguments;
+    // The desktop whose own terminal it is, by its name in
+    // XDG_CURRENT_DESKTOP; empty for one of any desktop.
+    std::string_view desktop = {};
     // Opens its window on a Wayland display only.
     bool waylandOnly = false;
 };
@@ -30,24 +35,24 @@ constexpr Terminal Terminals[] = {
     // Opens the user's preferred terminal: --dir=DIR.
     {"xdg-terminal-exec", {"--dir=DIR"}},
     // The desktops' own.
-    {"kgx", {"--working-directory=DIR"}},
-    {"gnome-terminal", {"--working-directory=DIR"}},
-    {"ptyxis", {"--new-window", "--working-directory=DIR"}},
-    {"konsole", {"--workdir", "DIR"}},
-    {"xfce4-terminal", {"--working-directory=DIR"}},
-    {"mate-terminal", {"--working-directory=DIR"}},
-    {"qterminal", {"--workdir", "DIR"}},
-    {"lxterminal", {"--working-directory=DIR"}},
+    {"kgx", {"--working-directory=DIR"}, "GNOME"},
+    {"gnome-terminal", {"--working-directory=DIR"}, "GNOME"},
+    {"ptyxis", {"--new-window", "--working-directory=DIR"}, "GNOME"},
+    {"konsole", {"--workdir", "DIR"}, "KDE"},
+    {"xfce4-terminal", {"--working-directory=DIR"}, "XFCE"},
+    {"mate-terminal", {"--working-directory=DIR"}, "MATE"},
+    {"qterminal", {"--workdir", "DIR"}, "LXQt"},
+    {"lxterminal", {"--working-directory=DIR"}, "LXDE"},
     // --working-directory DIR.
-    {"cosmic-term", {"--working-directory", "DIR"}},
+    {"cosmic-term", {"--working-directory", "DIR"}, "COSMIC"},
     // --work-directory DIR.
-    {"deepin-terminal", {"--work-directory", "DIR"}},
+    {"deepin-terminal", {"--work-directory", "DIR"}, "Deepin"},
     // --current-directory=DIR.
-    {"terminology", {"--current-directory=DIR"}},
+    {"terminology", {"--current-directory=DIR"}, "Enlightenment"},
     // Common ones, on any desktop.
     {"kitty", {"--directory", "DIR"}},
     {"alacritty", {"--working-directory", "DIR"}},
-    {"foot", {"--working-directory=DIR"}, true},
+    {"foot", {"--working-directory=DIR"}, {}, true},
     {"wezterm", {"start", "--cwd", "DIR"}},
     // --working-directory=DIR.
     {"ghostty", {"--working-directory=DIR"}},
@@ -73,28 +78,6 @@ constexpr Terminal Terminals[] = {
 };
 
 constexpr std::string_view SystemChoice[] = {StandIns::Terminal, "xdg-terminal-exec"};
-constexpr std::string_view Common[]
-    = {"kitty",  "alacritty", "foot",   "wezterm",         "ghostty", "contour", "tilix", "terminator",
-       "sakura", "urxvt",     "mlterm", "cool-retro-term", "stterm",  "st",      "zutty", "rio"};
-
-// The terminals of a desktop, by its name in XDG_CURRENT_DESKTOP.
-struct Desktop
-{
-    std::string_view name;
-    std::array<std::string_view, 3> terminals;
-};
-
-constexpr Desktop Desktops[] = {
-    {"GNOME", {"kgx", "gnome-terminal", "ptyxis"}},
-    {"KDE", {"konsole"}},
-    {"COSMIC", {"cosmic-term"}},
-    {"Deepin", {"deepin-terminal"}},
-    {"Enlightenment", {"terminology"}},
-    {"XFCE", {"xfce4-terminal"}},
-    {"MATE", {"mate-terminal"}},
-    {"LXQt", {"qterminal"}},
-    {"LXDE", {"lxterminal"}},
-};
 
 bool sameName(std::string_view a, std::string_view b)
 {
@@ -136,27 +119,25 @@ std::vector<std::string> namedTerminal(const std::string &program, const std::st
     return argv;
 }
 
-// The terminals to look for, in order, on the desktops named; xterm last.
+// The terminals to look for, in order: the system's choice, the terminals
+// of the desktops named, then those of any desktop, xterm last.
 std::vector<std::string_view> candidates(std::string_view currentDesktop)
 {
     std::vector<std::string_view> programs(std::begin(SystemChoice), std::end(SystemChoice));
-    while (true) {
-        const std::size_t colon = currentDesktop.find(':');
-        const std::string_view name = currentDesktop.substr(0, colon);
-        for (const Desktop &desktop : Desktops) {
-            if (!sameName(desktop.name, name))
-                continue;
-            for (const std::string_view program : desktop.terminals) {
-                if (!program.empty() && std::ranges::find(programs, program) == programs.end())
-                    programs.push_back(program);
-            }
+    const auto add = [&programs](const Terminal &terminal) {
+        if (std::ranges::find(programs, terminal.program) == programs.end())
+            programs.push_back(terminal.program);
+    };
+    for (const auto name : std::views::split(currentDesktop, ':')) {
+        for (const Terminal &terminal : Terminals) {
+            if (!terminal.desktop.empty() && sameName(terminal.desktop, std::string_view(name.begin(), name.end())))
+                add(terminal);
         }
-        if (colon == std::string_view::npos)
-            break;
-        currentDesktop.remove_prefix(colon + 1);
     }
-    programs.insert(programs.end(), std::begin(Common), std::end(Common));
-    programs.push_back(StandIns::TerminalFallback);
+    for (const Terminal &terminal : Terminals) {
+        if (terminal.desktop.empty())
+            add(terminal);
+    }
     return programs;
 }
 
@@ -174,12 +155,7 @@ std::string TerminalFolderOf(const std::string &name)
 
 bool WaylandDisplayPresent()
 {
-    for (const char *name : {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) {
-        const char *value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return true;
-    }
-    return false;
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET");
 }
 
 bool TerminalFound(const ProgramLookup &found, const std::string &program)
@@ -211,13 +187,12 @@ std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, s
     }
     for (const std::string_view program : candidates(currentDesktop)) {
         const Terminal &terminal = terminalNamed(program);
-        // One that needs Wayland only when there is a display; xterm last.
-        if ((terminal.waylandOnly && !waylandDisplay) || program == StandIns::TerminalFallback)
-            continue;
-        if (found(std::string(program)))
+        // One that needs Wayland only when there is a display; xterm, the
+        // last, also when it is not found.
+        const bool usable = !terminal.waylandOnly || waylandDisplay;
+        if (program == StandIns::TerminalFallback || (usable && found(std::string(program))))
             add(argumentsFor(terminal, folder));
     }
-    add(argumentsFor(terminalNamed(StandIns::TerminalFallback), folder));
     return terminals;
 }
 
