@@ -25,14 +25,11 @@
 #include "ui/windowplacer.h"
 #include "ui/x11frame.h"
 
-#include "pictures.inc"
-
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,7 +46,6 @@
 #include <QValidator>
 #include <QWindow>
 
-#include <cstdint>
 #include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -133,17 +129,17 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     return place(new QPushButton(caption, parent), name, left, top, width, height);
 }
 
-// Our pictures are in the program as pixels (made from ui/icons at build
-// time): nothing is decoded when the window is made.
-QPixmap embeddedPicture(const EmbeddedPictures::Pixels &picture)
+// A picture in the top left of its page, stretched over it or at the
+// pixmap's own size.
+Picture *picture(QWidget *parent, const char *name, const QString &file, bool stretched)
 {
-    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.argb), picture.width, picture.height,
-                                     QImage::Format_ARGB32_Premultiplied));
-}
-
-Picture *picture(QWidget *parent, const char *name, const QPixmap &pixmap, bool stretched)
-{
-    return place(new Picture(pixmap, stretched, parent), name, 0, 8, 33, 33);
+    auto *picture = place(new Picture(QPixmap(file), parent), name, 0, 8, 33, 33);
+    // Unstretched, the pixmap keeps its size and the rest is margin.
+    if (!stretched) {
+        const QSize spare = picture->size() - picture->pixmap().size();
+        picture->setContentsMargins(0, 0, spare.width(), spare.height());
+    }
+    return picture;
 }
 
 // Calls back when a widget is shown or hidden.
@@ -199,7 +195,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(AppTitle));
-    setWindowIcon(QIcon(embeddedPicture(EmbeddedPictures::Window)));
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/pelmoru.png"))));
     setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
@@ -251,7 +247,7 @@ QWidget *TForm1::addPage(const char *name, const QString &caption)
 void TForm1::buildExePage()
 {
     TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"));
-    Image3 = picture(TabSheet1, "Image3", embeddedPicture(EmbeddedPictures::Exe), false);
+    Image3 = picture(TabSheet1, "Image3", QStringLiteral(":/icons/exe.png"), false);
     BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn3 = button(TabSheet1, "BitBtn3", tr("設定", "opens the registration panel"), 40, 32, 49, 17);
 
@@ -310,7 +306,7 @@ bool TForm1::PanelOpen() const
 void TForm1::buildClipPage()
 {
     TabSheet2 = addPage("TabSheet2", QStringLiteral("CLIP"));
-    Image2 = picture(TabSheet2, "Image2", embeddedPicture(EmbeddedPictures::Clip), true);
+    Image2 = picture(TabSheet2, "Image2", QStringLiteral(":/icons/clip.png"), true);
     BitBtn4 = button(TabSheet2, "BitBtn4", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn7 = button(TabSheet2, "BitBtn7", QStringLiteral("Viewer"), 40, 32, 49, 17);
     setTabOrder(BitBtn4, BitBtn7);
@@ -319,7 +315,7 @@ void TForm1::buildClipPage()
 void TForm1::buildDosPage()
 {
     TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"));
-    Image1 = picture(TabSheet3, "Image1", embeddedPicture(EmbeddedPictures::Dos), true);
+    Image1 = picture(TabSheet3, "Image1", QStringLiteral(":/icons/dos.png"), true);
     Image1->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
     BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
 }
