@@ -615,28 +615,26 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     }
 }
 
-// Saves for a close, and says whether the window may go: after a save, or
-// when the file could not be read and is left as it is. error gets what
-// the user must be told.
-bool TForm1::saveForClose(QString &error)
+// Saves for a close. Nothing returned: the window may go, after a save or
+// when the file could not be read and is left as it is. Otherwise what the
+// user must be told.
+std::optional<QString> TForm1::saveForClose()
 {
     try {
         const QPoint place = m_placer->PlaceToSave();
         Settings.Save(place.y(), place.x());
     } catch (const UserError &failure) {
-        error = failure.text();
-        return false;
+        return failure.text();
     }
-    return true;
+    return std::nullopt;
 }
 
 bool TForm1::FormCloseQuery()
 {
-    QString error;
-    const bool mayClose = saveForClose(error);
-    if (!error.isEmpty())
-        reportCloseFailure(error);
-    return mayClose;
+    const std::optional<QString> error = saveForClose();
+    if (error)
+        reportCloseFailure(*error);
+    return !error;
 }
 
 void TForm1::reportCloseFailure(const QString &error)
@@ -652,43 +650,30 @@ void TForm1::reportCloseFailure(const QString &error)
 
 void TForm1::SaveAtExit()
 {
-    if (m_closed)
-        return;
-    QString error;
     // Nothing is left to report to: a failed save leaves the old file whole.
-    m_closed = saveForClose(error);
+    if (!m_closed)
+        m_closed = !saveForClose();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (m_closed) {
-        event->accept();
-        return;
+    if (!m_closed) {
+        const std::optional<QString> error = saveForClose();
+        m_closed = !error;
+        if (m_closeReportUp) {
+            // A request while the report of the last try is up (a signal,
+            // the session ending) saves now when it can; otherwise the save
+            // is tried again once the report is gone.
+            m_closeAgain = !m_closed;
+        } else if (error) {
+            // The report shows once this close has returned: a close that
+            // waits inside a box would take every further request for done.
+            QMetaObject::invokeMethod(
+                this, [this, error = *error] { reportCloseFailure(error); }, Qt::QueuedConnection);
+        }
     }
-    event->ignore();
-    if (m_closeReportUp) {
-        // A request while the report of the last try is up (a signal, the
-        // session ending) saves now when it can; otherwise the save is tried
-        // again once the report is gone.
-        QString error;
-        m_closed = saveForClose(error);
-        event->setAccepted(m_closed);
-        m_closeAgain = !m_closed;
-        return;
-    }
-    // The report of a failure shows once this close has returned: a close
-    // that waits inside a box would take every further request for done.
-    QString error;
-    m_closed = saveForClose(error);
-    if (m_closed) {
-        // Nothing is left unsaved: a further request may end the program.
-        if (!error.isEmpty())
-            ReportError(error);
-        event->accept();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this, [this, error] { reportCloseFailure(error); }, Qt::QueuedConnection);
+    // The window goes once nothing is left unsaved.
+    event->setAccepted(m_closed);
 }
 
 void TForm1::HoldNames(const QByteArray &uriList)

@@ -175,7 +175,7 @@ private:
     void About1Click();
     void AssociationList1Click();
     void Exit1Click();
-    bool saveForClose(QString &error);
+    std::optional<QString> saveForClose();
     void reportCloseFailure(const QString &error);
     // Where every preference takes effect.
     void apply(const ::Preferences &preferences);
