@@ -34,7 +34,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -141,29 +140,6 @@ Picture *picture(QWidget *parent, const char *name, const QString &file, bool st
     }
     return picture;
 }
-
-// Calls back when a widget is shown or hidden.
-class VisibilityWatch : public QObject
-{
-public:
-    VisibilityWatch(QWidget *widget, std::function<void(bool shown)> changed)
-        : QObject(widget)
-        , m_changed(std::move(changed))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            m_changed(event->type() == QEvent::Show);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(bool)> m_changed;
-};
 
 QByteArray offeredData(const QMimeData &mime, const QStringList &formats, const char *format)
 {
@@ -277,17 +253,6 @@ QFrame *TForm1::Panel()
     setTabOrder(BitBtn3, Edit2);
     setTabOrder(Edit2, BitBtn2);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn2Click(); }); });
-
-    // The panel covers the EXE page's buttons: the Tab key passes them by
-    // while it is open.
-    // The panel is also hidden while the window is being destroyed: the
-    // watch holds the buttons, never the window.
-    new VisibilityWatch(panel, [covered = QList<QPointer<QPushButton>>{BitBtn1, BitBtn3}](bool shown) {
-        for (const QPointer<QPushButton> &button : covered) {
-            if (button != nullptr)
-                button->setFocusPolicy(shown ? Qt::NoFocus : Qt::StrongFocus);
-        }
-    });
     panel->setAccessibleName(tr("関連付けの設定"));
     Label1->setAccessibleName(tr("拡張子"));
     Edit2->setAccessibleName(tr("拡張子"));
@@ -301,6 +266,15 @@ QFrame *TForm1::Panel()
 bool TForm1::PanelOpen() const
 {
     return panel != nullptr && !panel->isHidden();
+}
+
+// The panel covers the EXE page's buttons: the Tab key passes them by
+// while it is open.
+void TForm1::setPanelOpen(bool open)
+{
+    Panel()->setVisible(open);
+    for (QPushButton *covered : {BitBtn1, BitBtn3})
+        covered->setFocusPolicy(open ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void TForm1::buildClipPage()
@@ -543,7 +517,7 @@ void TForm1::BitBtn7Click()
 
 void TForm1::BitBtn3Click()
 {
-    Panel()->show();
+    setPanelOpen(true);
     panel->raise();
     Edit2->setFocus();
     Edit2->clear();
@@ -551,14 +525,14 @@ void TForm1::BitBtn3Click()
 
 void TForm1::BitBtn2Click()
 {
-    panel->hide();
+    setPanelOpen(false);
 }
 
 void TForm1::RegisterAssociation(const std::string &DroppedName)
 {
     // A drop registers only while the panel is open, so it has been made.
-    QFrame *const open = Panel();
-    const auto hidePanel = qScopeGuard([open] { open->hide(); });
+    Panel();
+    const auto hidePanel = qScopeGuard([this] { setPanelOpen(false); });
     // What would not start is not recorded: the user is told now, not at
     // the drops that would fail.
     if (!Edit2->text().isEmpty())

@@ -153,6 +153,7 @@ private:
     void buildExePage();
     QFrame *Panel();
     bool PanelOpen() const;
+    void setPanelOpen(bool open);
     void buildClipPage();
     void buildDosPage();
     void buildMenu();
