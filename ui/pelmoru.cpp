@@ -141,12 +141,6 @@ Picture *picture(QWidget *parent, const char *name, const QString &file, bool st
     return picture;
 }
 
-QByteArray offeredData(const QMimeData &mime, const QStringList &formats, const char *format)
-{
-    const QString name = QString::fromLatin1(format);
-    return formats.contains(name) ? mime.data(name) : QByteArray();
-}
-
 std::string_view bytesOf(const QByteArray &bytes)
 {
     return std::string_view(bytes.constData(), std::size_t(bytes.size()));
@@ -810,13 +804,15 @@ void TForm1::PasteFiles()
     // ours decides: one more round trip fetches it. An owner that does not
     // answer offers nothing, and is not asked again.
     const QStringList formats = mime->formats();
-    const auto offered = [&formats](const char *format) { return formats.contains(QString::fromLatin1(format)); };
-    const QByteArray uriList = offeredData(*mime, formats, UriListMime);
-    const QByteArray copiedFiles
-        = offered(UriListMime) ? QByteArray() : offeredData(*mime, formats, GnomeCopiedFilesFormat);
-    const QByteArray text = offered(UriListMime) || offered(GnomeCopiedFilesFormat) || !offered("text/plain")
-        ? QByteArray()
-        : mime->text().toUtf8();
+    QByteArray uriList;
+    QByteArray copiedFiles;
+    QByteArray text;
+    if (formats.contains(QLatin1String(UriListMime)))
+        uriList = mime->data(QLatin1String(UriListMime));
+    else if (formats.contains(QLatin1String(GnomeCopiedFilesFormat)))
+        copiedFiles = mime->data(QLatin1String(GnomeCopiedFilesFormat));
+    else if (formats.contains(QLatin1String("text/plain")))
+        text = mime->text().toUtf8();
     const std::string pasted = PastedUriList(bytesOf(uriList), bytesOf(copiedFiles), bytesOf(text));
     if (!pasted.empty())
         WMDropFiles(QByteArray::fromStdString(pasted));
