@@ -5,7 +5,6 @@
 #include "actions/urilist.h"
 #include "settings/associations.h"
 #include "settings/settingsfile.h"
-#include "settings/strtoint.h"
 #include "settings/usererror.h"
 #include "ui/aboutdialog.h"
 #include "ui/appfont.h"
@@ -27,7 +26,6 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -36,21 +34,15 @@
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
-#include <QValidator>
 #include <QWindow>
 
-#include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <memory>
-#include <system_error>
 #include <optional>
 #include <utility>
 #include <vector>

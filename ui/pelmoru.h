@@ -26,7 +26,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTimer;
 class Tdlg2;
 class WindowPlacer;
 
