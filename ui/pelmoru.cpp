@@ -532,10 +532,8 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
 
 DropPage TForm1::ShowingPage() const
 {
-    const int index = PageControl1->currentIndex();
-    return index == PageControl1->indexOf(TabSheet2) ? DropPage::Clip
-        : index == PageControl1->indexOf(TabSheet3)  ? DropPage::Dos
-                                                     : DropPage::Exe;
+    const QWidget *showing = PageControl1->currentWidget();
+    return showing == TabSheet2 ? DropPage::Clip : showing == TabSheet3 ? DropPage::Dos : DropPage::Exe;
 }
 
 void TForm1::WMDropFiles(const QByteArray &uriList)
