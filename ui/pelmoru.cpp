@@ -88,8 +88,8 @@ public:
     }
 
 protected:
+    // Also the minimum: the toolkit's minimum asks this size.
     QSize tabSizeHint(int) const override { return QSize(30, 14); }
-    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
 };
 
 class PageControl : public QTabWidget
