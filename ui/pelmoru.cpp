@@ -573,9 +573,9 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     }
 }
 
-// Saves for a close. Nothing returned: the window may go, after a save or
-// when the file could not be read and is left as it is. Otherwise what the
-// user must be told.
+// Saves for a close. Returns nothing when the window may go: after a save,
+// or when the file could not be read and is left as it is; otherwise what
+// the user must be told.
 std::optional<QString> TForm1::saveForClose()
 {
     try {
