@@ -15,18 +15,9 @@ bool PrefersJapanese(const QStringList &uiLanguages)
     return QLocale(first).language() == QLocale::Japanese;
 }
 
-namespace {
-
-bool userPrefersJapanese()
-{
-    return PrefersJapanese(QLocale::system().uiLanguages());
-}
-
-} // namespace
-
 void InstallTranslators(QCoreApplication &app)
 {
-    if (userPrefersJapanese())
+    if (PrefersJapanese(QLocale::system().uiLanguages()))
         return;
     auto *own = new QTranslator(&app);
     if (own->load(QStringLiteral(":/i18n/pelmoru_en.qm")))
@@ -41,7 +32,8 @@ void NeedToolkitTranslations()
         return;
     asked = true;
     auto *toolkit = new QTranslator(app);
-    if (toolkit->load(userPrefersJapanese() ? QStringLiteral("qtbase_ja") : QStringLiteral("qtbase_en"),
+    const bool japanese = PrefersJapanese(QLocale::system().uiLanguages());
+    if (toolkit->load(japanese ? QStringLiteral("qtbase_ja") : QStringLiteral("qtbase_en"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(toolkit);
     else

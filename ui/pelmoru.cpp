@@ -5,7 +5,6 @@
 #include "actions/urilist.h"
 #include "settings/associations.h"
 #include "settings/settingsfile.h"
-#include "settings/strtoint.h"
 #include "settings/usererror.h"
 #include "ui/aboutdialog.h"
 #include "ui/appfont.h"
@@ -25,37 +24,25 @@
 #include "ui/windowplacer.h"
 #include "ui/x11frame.h"
 
-#include "pictures.inc"
-
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
-#include <QValidator>
 #include <QWindow>
 
-#include <cstdint>
-#include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <memory>
-#include <system_error>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -101,8 +88,8 @@ public:
     }
 
 protected:
+    // Also the minimum: the toolkit's minimum asks this size.
     QSize tabSizeHint(int) const override { return QSize(30, 14); }
-    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
 };
 
 class PageControl : public QTabWidget
@@ -133,46 +120,17 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, i
     return place(new QPushButton(caption, parent), name, left, top, width, height);
 }
 
-// Our pictures are in the program as pixels (made from ui/icons at build
-// time): nothing is decoded when the window is made.
-QPixmap embeddedPicture(const EmbeddedPictures::Pixels &picture)
+// A picture in the top left of its page, stretched over it or at the
+// pixmap's own size.
+Picture *picture(QWidget *parent, const char *name, const QString &file, bool stretched)
 {
-    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(picture.argb), picture.width, picture.height,
-                                     QImage::Format_ARGB32_Premultiplied));
-}
-
-Picture *picture(QWidget *parent, const char *name, const QPixmap &pixmap, bool stretched)
-{
-    return place(new Picture(pixmap, stretched, parent), name, 0, 8, 33, 33);
-}
-
-// Calls back when a widget is shown or hidden.
-class VisibilityWatch : public QObject
-{
-public:
-    VisibilityWatch(QWidget *widget, std::function<void(bool shown)> changed)
-        : QObject(widget)
-        , m_changed(std::move(changed))
-    {
-        widget->installEventFilter(this);
+    auto *picture = place(new Picture(QPixmap(file), parent), name, 0, 8, 33, 33);
+    // Unstretched, the pixmap keeps its size and the rest is margin.
+    if (!stretched) {
+        const QSize spare = picture->size() - picture->pixmap().size();
+        picture->setContentsMargins(0, 0, spare.width(), spare.height());
     }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            m_changed(event->type() == QEvent::Show);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(bool)> m_changed;
-};
-
-QByteArray offeredData(const QMimeData &mime, const QStringList &formats, const char *format)
-{
-    const QString name = QString::fromLatin1(format);
-    return formats.contains(name) ? mime.data(name) : QByteArray();
+    return picture;
 }
 
 std::string_view bytesOf(const QByteArray &bytes)
@@ -199,7 +157,7 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(AppTitle));
-    setWindowIcon(QIcon(embeddedPicture(EmbeddedPictures::Window)));
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/pelmoru.png"))));
     setFont(AppFont());
     setFixedSize(108, 86);
     move(322, 177);
@@ -251,7 +209,7 @@ QWidget *TForm1::addPage(const char *name, const QString &caption)
 void TForm1::buildExePage()
 {
     TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"));
-    Image3 = picture(TabSheet1, "Image3", embeddedPicture(EmbeddedPictures::Exe), false);
+    Image3 = picture(TabSheet1, "Image3", QStringLiteral(":/icons/exe.png"), false);
     BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn3 = button(TabSheet1, "BitBtn3", tr("設定", "opens the registration panel"), 40, 32, 49, 17);
 
@@ -281,17 +239,6 @@ QFrame *TForm1::Panel()
     setTabOrder(BitBtn3, Edit2);
     setTabOrder(Edit2, BitBtn2);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn2Click(); }); });
-
-    // The panel covers the EXE page's buttons: the Tab key passes them by
-    // while it is open.
-    // The panel is also hidden while the window is being destroyed: the
-    // watch holds the buttons, never the window.
-    new VisibilityWatch(panel, [covered = QList<QPointer<QPushButton>>{BitBtn1, BitBtn3}](bool shown) {
-        for (const QPointer<QPushButton> &button : covered) {
-            if (button != nullptr)
-                button->setFocusPolicy(shown ? Qt::NoFocus : Qt::StrongFocus);
-        }
-    });
     panel->setAccessibleName(tr("関連付けの設定"));
     Label1->setAccessibleName(tr("拡張子"));
     Edit2->setAccessibleName(tr("拡張子"));
@@ -307,10 +254,19 @@ bool TForm1::PanelOpen() const
     return panel != nullptr && !panel->isHidden();
 }
 
+// The panel covers the EXE page's buttons: the Tab key passes them by
+// while it is open.
+void TForm1::setPanelOpen(bool open)
+{
+    Panel()->setVisible(open);
+    for (QPushButton *covered : {BitBtn1, BitBtn3})
+        covered->setFocusPolicy(open ? Qt::NoFocus : Qt::StrongFocus);
+}
+
 void TForm1::buildClipPage()
 {
     TabSheet2 = addPage("TabSheet2", QStringLiteral("CLIP"));
-    Image2 = picture(TabSheet2, "Image2", embeddedPicture(EmbeddedPictures::Clip), true);
+    Image2 = picture(TabSheet2, "Image2", QStringLiteral(":/icons/clip.png"), true);
     BitBtn4 = button(TabSheet2, "BitBtn4", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn7 = button(TabSheet2, "BitBtn7", QStringLiteral("Viewer"), 40, 32, 49, 17);
     setTabOrder(BitBtn4, BitBtn7);
@@ -319,7 +275,7 @@ void TForm1::buildClipPage()
 void TForm1::buildDosPage()
 {
     TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"));
-    Image1 = picture(TabSheet3, "Image1", embeddedPicture(EmbeddedPictures::Dos), true);
+    Image1 = picture(TabSheet3, "Image1", QStringLiteral(":/icons/dos.png"), true);
     Image1->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
     BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
 }
@@ -547,7 +503,7 @@ void TForm1::BitBtn7Click()
 
 void TForm1::BitBtn3Click()
 {
-    Panel()->show();
+    setPanelOpen(true);
     panel->raise();
     Edit2->setFocus();
     Edit2->clear();
@@ -555,14 +511,14 @@ void TForm1::BitBtn3Click()
 
 void TForm1::BitBtn2Click()
 {
-    panel->hide();
+    setPanelOpen(false);
 }
 
 void TForm1::RegisterAssociation(const std::string &DroppedName)
 {
     // A drop registers only while the panel is open, so it has been made.
-    QFrame *const open = Panel();
-    const auto hidePanel = qScopeGuard([open] { open->hide(); });
+    Panel();
+    const auto hidePanel = qScopeGuard([this] { setPanelOpen(false); });
     // What would not start is not recorded: the user is told now, not at
     // the drops that would fail.
     if (!Edit2->text().isEmpty())
@@ -576,10 +532,8 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
 
 DropPage TForm1::ShowingPage() const
 {
-    const int index = PageControl1->currentIndex();
-    return index == PageControl1->indexOf(TabSheet2) ? DropPage::Clip
-        : index == PageControl1->indexOf(TabSheet3)  ? DropPage::Dos
-                                                     : DropPage::Exe;
+    const QWidget *showing = PageControl1->currentWidget();
+    return showing == TabSheet2 ? DropPage::Clip : showing == TabSheet3 ? DropPage::Dos : DropPage::Exe;
 }
 
 void TForm1::WMDropFiles(const QByteArray &uriList)
@@ -619,28 +573,26 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
     }
 }
 
-// Saves for a close, and says whether the window may go: after a save, or
-// when the file could not be read and is left as it is. error gets what
+// Saves for a close. Returns nothing when the window may go: after a save,
+// or when the file could not be read and is left as it is; otherwise what
 // the user must be told.
-bool TForm1::saveForClose(QString &error)
+std::optional<QString> TForm1::saveForClose()
 {
     try {
         const QPoint place = m_placer->PlaceToSave();
         Settings.Save(place.y(), place.x());
     } catch (const UserError &failure) {
-        error = failure.text();
-        return false;
+        return failure.text();
     }
-    return true;
+    return std::nullopt;
 }
 
 bool TForm1::FormCloseQuery()
 {
-    QString error;
-    const bool mayClose = saveForClose(error);
-    if (!error.isEmpty())
-        reportCloseFailure(error);
-    return mayClose;
+    const std::optional<QString> error = saveForClose();
+    if (error)
+        reportCloseFailure(*error);
+    return !error;
 }
 
 void TForm1::reportCloseFailure(const QString &error)
@@ -656,43 +608,30 @@ void TForm1::reportCloseFailure(const QString &error)
 
 void TForm1::SaveAtExit()
 {
-    if (m_closed)
-        return;
-    QString error;
     // Nothing is left to report to: a failed save leaves the old file whole.
-    m_closed = saveForClose(error);
+    if (!m_closed)
+        m_closed = !saveForClose();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (m_closed) {
-        event->accept();
-        return;
+    if (!m_closed) {
+        const std::optional<QString> error = saveForClose();
+        m_closed = !error;
+        if (m_closeReportUp) {
+            // A request while the report of the last try is up (a signal,
+            // the session ending) saves now when it can; otherwise the save
+            // is tried again once the report is gone.
+            m_closeAgain = !m_closed;
+        } else if (error) {
+            // The report shows once this close has returned: a close that
+            // waits inside a box would take every further request for done.
+            QMetaObject::invokeMethod(
+                this, [this, error = *error] { reportCloseFailure(error); }, Qt::QueuedConnection);
+        }
     }
-    event->ignore();
-    if (m_closeReportUp) {
-        // A request while the report of the last try is up (a signal, the
-        // session ending) saves now when it can; otherwise the save is tried
-        // again once the report is gone.
-        QString error;
-        m_closed = saveForClose(error);
-        event->setAccepted(m_closed);
-        m_closeAgain = !m_closed;
-        return;
-    }
-    // The report of a failure shows once this close has returned: a close
-    // that waits inside a box would take every further request for done.
-    QString error;
-    m_closed = saveForClose(error);
-    if (m_closed) {
-        // Nothing is left unsaved: a further request may end the program.
-        if (!error.isEmpty())
-            ReportError(error);
-        event->accept();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this, [this, error] { reportCloseFailure(error); }, Qt::QueuedConnection);
+    // The window goes once nothing is left unsaved.
+    event->setAccepted(m_closed);
 }
 
 void TForm1::HoldNames(const QByteArray &uriList)
@@ -855,13 +794,15 @@ void TForm1::PasteFiles()
     // ours decides: one more round trip fetches it. An owner that does not
     // answer offers nothing, and is not asked again.
     const QStringList formats = mime->formats();
-    const auto offered = [&formats](const char *format) { return formats.contains(QString::fromLatin1(format)); };
-    const QByteArray uriList = offeredData(*mime, formats, UriListMime);
-    const QByteArray copiedFiles
-        = offered(UriListMime) ? QByteArray() : offeredData(*mime, formats, GnomeCopiedFilesFormat);
-    const QByteArray text = offered(UriListMime) || offered(GnomeCopiedFilesFormat) || !offered("text/plain")
-        ? QByteArray()
-        : mime->text().toUtf8();
+    QByteArray uriList;
+    QByteArray copiedFiles;
+    QByteArray text;
+    if (formats.contains(QLatin1String(UriListMime)))
+        uriList = mime->data(QLatin1String(UriListMime));
+    else if (formats.contains(QLatin1String(GnomeCopiedFilesFormat)))
+        copiedFiles = mime->data(QLatin1String(GnomeCopiedFilesFormat));
+    else if (formats.contains(QLatin1String("text/plain")))
+        text = mime->text().toUtf8();
     const std::string pasted = PastedUriList(bytesOf(uriList), bytesOf(copiedFiles), bytesOf(text));
     if (!pasted.empty())
         WMDropFiles(QByteArray::fromStdString(pasted));

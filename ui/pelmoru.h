@@ -26,7 +26,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTimer;
 class Tdlg2;
 class WindowPlacer;
 
@@ -153,6 +152,7 @@ private:
     void buildExePage();
     QFrame *Panel();
     bool PanelOpen() const;
+    void setPanelOpen(bool open);
     void buildClipPage();
     void buildDosPage();
     void buildMenu();
@@ -175,7 +175,7 @@ private:
     void About1Click();
     void AssociationList1Click();
     void Exit1Click();
-    bool saveForClose(QString &error);
+    std::optional<QString> saveForClose();
     void reportCloseFailure(const QString &error);
     // Where every preference takes effect.
     void apply(const ::Preferences &preferences);
