@@ -83,8 +83,6 @@ public:
     // starts: a program with its names counts one, a name started on its own
     // one; the names beyond are left out.
     DropAnswer RunAssociatedPrograms(const std::vector<std::string> &names);
-    // Puts all the names on the clipboard, in the chosen form.
-    DropAnswer CopyNamesToClipboard(const std::vector<std::string> &names);
     // Opens a terminal in each folder of the names, once a folder, at most
     // MostTerminals of them; the names of the folders beyond are left out.
     DropAnswer OpenDosPrompts(const std::vector<std::string> &names);
@@ -105,8 +103,7 @@ private:
     std::function<void()> lateFailure(const std::string &what, int error, bool folder) const;
     // Starts argv aside, and answers whether its program can start, as far
     // as the file system tells before the start.
-    DropAnswer startAnswered(const std::vector<std::string> &argv, const std::string &workingDir = std::string(),
-                             const std::vector<std::string> &fallbacks = {});
+    DropAnswer startAnswered(const std::vector<std::string> &argv);
 
     Settings &m_settings;
     ProcessStarter &m_starter;
