@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include <glib.h>
 #include <sys/stat.h>
@@ -19,15 +18,6 @@
 namespace {
 
 constexpr char MainGroup[] = "Desktop Entry";
-
-struct GFreer
-{
-    void operator()(gchar *text) const { g_free(text); }
-    void operator()(gchar **list) const { g_strfreev(list); }
-    void operator()(GKeyFile *file) const { g_key_file_free(file); }
-};
-using GText = std::unique_ptr<gchar, GFreer>;
-using GTextList = std::unique_ptr<gchar *, GFreer>;
 
 // A value as it is shown: on one line, whatever it holds.
 QString oneLine(const gchar *value)
@@ -42,16 +32,16 @@ QString oneLine(const gchar *value)
 
 std::string stringOf(GKeyFile *file, const char *key)
 {
-    const GText value(g_key_file_get_string(file, MainGroup, key, nullptr));
-    return value ? std::string(value.get()) : std::string();
+    g_autofree gchar *value = g_key_file_get_string(file, MainGroup, key, nullptr);
+    return value ? std::string(value) : std::string();
 }
 
 QString localeStringOf(GKeyFile *file, const char *key, const QByteArray &locale)
 {
-    const GText value(locale.isEmpty()
-                          ? g_key_file_get_string(file, MainGroup, key, nullptr)
-                          : g_key_file_get_locale_string(file, MainGroup, key, locale.constData(), nullptr));
-    return value ? oneLine(value.get()) : QString();
+    g_autofree gchar *value = locale.isEmpty()
+        ? g_key_file_get_string(file, MainGroup, key, nullptr)
+        : g_key_file_get_locale_string(file, MainGroup, key, locale.constData(), nullptr);
+    return value ? oneLine(value) : QString();
 }
 
 bool isTrue(GKeyFile *file, const char *key)
@@ -61,7 +51,8 @@ bool isTrue(GKeyFile *file, const char *key)
 
 bool isFound(const std::string &program)
 {
-    return GText(g_find_program_in_path(program.c_str())) != nullptr;
+    g_autofree gchar *path = g_find_program_in_path(program.c_str());
+    return path != nullptr;
 }
 
 // The icon as it may be looked up while the list paints: a picture file
@@ -89,29 +80,28 @@ int ReadDesktopEntryFile(const std::string &path, const QString &language, Deskt
         return EFBIG;
     // Every translation is kept: the language asked for need not be the
     // process's own.
-    const std::unique_ptr<GKeyFile, GFreer> file(g_key_file_new());
-    if (!g_key_file_load_from_data(file.get(), bytes.data(), bytes.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+    g_autoptr(GKeyFile) file = g_key_file_new();
+    if (!g_key_file_load_from_data(file, bytes.data(), bytes.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
         return ENOEXEC;
-    const GText start(g_key_file_get_start_group(file.get()));
-    if (!start || std::string_view(start.get()) != MainGroup)
+    g_autofree gchar *start = g_key_file_get_start_group(file);
+    if (!start || std::string_view(start) != MainGroup)
         return ENOEXEC;
 
     const QByteArray locale = language.toUtf8();
-    entry.type = stringOf(file.get(), "Type");
-    entry.exec = stringOf(file.get(), "Exec");
-    entry.tryExec = stringOf(file.get(), "TryExec");
-    entry.hidden = isTrue(file.get(), "Hidden");
-    entry.noDisplay = isTrue(file.get(), "NoDisplay");
-    entry.dbusActivatable = isTrue(file.get(), "DBusActivatable");
-    entry.name = localeStringOf(file.get(), "Name", locale);
-    entry.genericName = localeStringOf(file.get(), "GenericName", locale);
-    entry.icon = localeStringOf(file.get(), "Icon", QByteArray());
+    entry.type = stringOf(file, "Type");
+    entry.exec = stringOf(file, "Exec");
+    entry.tryExec = stringOf(file, "TryExec");
+    entry.hidden = isTrue(file, "Hidden");
+    entry.noDisplay = isTrue(file, "NoDisplay");
+    entry.dbusActivatable = isTrue(file, "DBusActivatable");
+    entry.name = localeStringOf(file, "Name", locale);
+    entry.genericName = localeStringOf(file, "GenericName", locale);
+    entry.icon = localeStringOf(file, "Icon", QByteArray());
     entry.keywords.clear();
-    const GTextList keywords(locale.isEmpty()
-                                 ? g_key_file_get_string_list(file.get(), MainGroup, "Keywords", nullptr, nullptr)
-                                 : g_key_file_get_locale_string_list(file.get(), MainGroup, "Keywords",
-                                                                     locale.constData(), nullptr, nullptr));
-    for (gchar **keyword = keywords.get(); keyword != nullptr && *keyword != nullptr; ++keyword)
+    g_auto(GStrv) keywords = locale.isEmpty()
+        ? g_key_file_get_string_list(file, MainGroup, "Keywords", nullptr, nullptr)
+        : g_key_file_get_locale_string_list(file, MainGroup, "Keywords", locale.constData(), nullptr, nullptr);
+    for (gchar **keyword = keywords; keyword != nullptr && *keyword != nullptr; ++keyword)
         entry.keywords << oneLine(*keyword);
     return 0;
 }
@@ -127,11 +117,10 @@ int EntryProgramError(const DesktopEntry &entry, std::string *missing)
         return notFound(entry.tryExec);
     if (entry.exec.empty())
         return 0;
-    gchar **argv = nullptr;
-    if (!g_shell_parse_argv(entry.exec.c_str(), nullptr, &argv, nullptr))
+    g_auto(GStrv) words = nullptr;
+    if (!g_shell_parse_argv(entry.exec.c_str(), nullptr, &words, nullptr))
         return ENOEXEC;
-    const GTextList words(argv);
-    const std::string program = words.get()[0];
+    const std::string program = words[0];
     return isFound(program) ? 0 : notFound(program);
 }
 
