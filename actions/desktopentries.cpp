@@ -7,13 +7,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 
 #include <glib.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -61,10 +61,8 @@ bool isFound(const std::string &program)
 QString shownIcon(const QString &icon)
 {
     if (icon.startsWith(QLatin1Char('/'))) {
-        struct stat st = {};
-        const QByteArray local = QFile::encodeName(icon);
-        return ::stat(local.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MostIconBytes ? icon
-                                                                                                         : QString();
+        const QFileInfo file(icon);
+        return file.isFile() && file.size() <= MostIconBytes ? icon : QString();
     }
     return icon.contains(QLatin1Char('/')) ? QString() : icon;
 }
@@ -158,9 +156,11 @@ QStringList ApplicationFolders()
     QStringList folders{home + QStringLiteral("/applications")};
     for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         // A relative folder would depend on where pelmoru was started.
-        if (QDir::isAbsolutePath(dir) && !folders.contains(dir + QStringLiteral("/applications")))
+        if (QDir::isAbsolutePath(dir))
             folders << dir + QStringLiteral("/applications");
     }
+    // The first of the same folder takes precedence.
+    folders.removeDuplicates();
     return folders;
 }
 
