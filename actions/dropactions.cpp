@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 #include <unordered_set>
 
@@ -263,16 +262,14 @@ DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
         return failed(DroppedName, ENOENT, true);
     if (const int error = folderError(TrimmedFolder(folder)); error != 0)
         return failed(folder, error, true);
-    const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const char *variable = std::getenv("TERMINAL");
     const ProgramLookup found = [](const std::string &program) { return !FindOnPath(program).empty(); };
-    const TerminalWish wish{m_preferences.Terminal.toLocal8Bit().toStdString(), variable != nullptr ? variable : ""};
+    const TerminalWish wish{m_preferences.Terminal.toLocal8Bit().toStdString(), qgetenv("TERMINAL").toStdString()};
     if (!wish.Chosen.empty() && !TerminalFound(found, wish.Chosen))
         tellChosenTerminalGone(wish.Chosen);
     // The terminal asked for, then every terminal found, in order: one that
     // does not start, or ends at once with a failure, gives way to the next.
-    const std::vector<std::vector<std::string>> terminals
-        = TerminalsFor(found, desktop != nullptr ? desktop : "", TrimmedFolder(folder), WaylandDisplayPresent(), wish);
+    const std::vector<std::vector<std::string>> terminals = TerminalsFor(
+        found, qgetenv("XDG_CURRENT_DESKTOP").toStdString(), TrimmedFolder(folder), WaylandDisplayPresent(), wish);
     int error = ENOENT;
     for (const std::vector<std::string> &terminal : terminals) {
         error = startError(terminal.front());
