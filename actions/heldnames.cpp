@@ -151,8 +151,7 @@ QString HeldNames::LineOf(const HeldItem &item)
     const QString text = QString::fromUtf8(item.value).trimmed();
     QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
     const bool cut = line.size() > MostLineChars || line.size() < text.size();
-    if (line.size() > MostLineChars)
-        line.truncate(MostLineChars);
+    line.truncate(MostLineChars);
     line = symbolsForControls(line);
     // An ellipsis: the line goes on.
     return cut ? line + QChar(char16_t(0x2026)) : line;
