@@ -23,10 +23,8 @@ constexpr char MainGroup[] = "Desktop Entry";
 QString oneLine(const gchar *value)
 {
     QString text = QString::fromUtf8(value);
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    }
+    std::replace_if(
+        text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; }, u' ');
     return text.trimmed();
 }
 

@@ -86,10 +86,8 @@ DropAnswer done()
 // One line, whatever bytes the name holds.
 std::string oneLine(std::string text)
 {
-    for (char &c : text) {
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    }
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
     return text;
 }
 
