@@ -5,8 +5,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-
-#include <unistd.h>
+#include <QSysInfo>
 
 namespace {
 
@@ -32,23 +31,14 @@ std::string percentDecoded(std::string_view text)
     return bytes;
 }
 
-// This machine's own name, which a file: URI may give as its host.
-std::string ownHostName()
-{
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return std::string();
-    return name;
-}
-
 // A host that names this machine: none, "localhost", or its own name, which
 // is asked for only when a URI names another host.
 bool isLocalHost(std::string_view host)
 {
     if (host.empty() || sameNoCase(host, "localhost"))
         return true;
-    const std::string ownHost = ownHostName();
-    return !ownHost.empty() && sameNoCase(host, ownHost);
+    const QByteArray ownHost = QSysInfo::machineHostName().toLocal8Bit();
+    return !ownHost.isEmpty() && sameNoCase(host, ownHost.toStdString());
 }
 
 // The path of one file: URI, or empty when the line names no local file (a
