@@ -285,16 +285,6 @@ DropAnswer DropActions::CopyNameToClipboard(const std::string &DroppedName)
     return done();
 }
 
-void DropActions::SetLateAnswer(std::function<void(const DropAnswer &)> late)
-{
-    *m_lateAnswer = std::move(late);
-}
-
-void DropActions::SetPreferences(const Preferences &preferences)
-{
-    m_preferences = preferences;
-}
-
 DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &names)
 {
     const std::vector<ProgramStart> starts

@@ -76,7 +76,7 @@ public:
 
     // The preferences drops follow: whether every name acts, and the
     // clipboard's form.
-    void SetPreferences(const Preferences &preferences);
+    void SetPreferences(const Preferences &preferences) { m_preferences = preferences; }
 
     // Each program found for the names opens all of its names at once; a
     // name without a program is started on its own. At most MostStarts
@@ -90,7 +90,7 @@ public:
     // Told, on the thread of the application's event loop, of an answer that
     // comes after the drop's: every terminal of a DOS drop ended at once
     // with a failure.
-    void SetLateAnswer(std::function<void(const DropAnswer &)> late);
+    void SetLateAnswer(std::function<void(const DropAnswer &)> late) { *m_lateAnswer = std::move(late); }
 
     static constexpr int MostTerminals = 8;
     static constexpr int MostStarts = 8;
