@@ -51,15 +51,13 @@ std::string localPath(std::string_view uri)
     rest = rest.substr(0, rest.find_first_of("?#"));
     if (rest.substr(0, 2) == "//") {
         rest.remove_prefix(2);
+        // The host, up to the path, which a file needs.
         const std::size_t slash = rest.find('/');
-        const std::string_view host = rest.substr(0, slash);
-        if (!isLocalHost(host))
-            return std::string();
-        if (slash == std::string_view::npos)
+        if (slash == std::string_view::npos || !isLocalHost(rest.substr(0, slash)))
             return std::string();
         rest.remove_prefix(slash);
     }
-    if (rest.empty() || rest.front() != '/')
+    if (!rest.starts_with('/'))
         return std::string();
     std::string path = percentDecoded(rest);
     // A path cannot hold a NUL byte.
