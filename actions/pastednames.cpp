@@ -10,13 +10,8 @@ namespace {
 
 std::string fromGnomeCopiedFiles(std::string_view text)
 {
-    const std::size_t end = text.find('\n');
-    std::string_view verb = text.substr(0, end);
-    if (!verb.empty() && verb.back() == '\r')
-        verb.remove_suffix(1);
-    if ((verb != "copy" && verb != "cut") || end == std::string_view::npos)
-        return std::string();
-    return std::string(text.substr(end + 1));
+    const std::string_view verb = NextLine(text);
+    return verb == "copy" || verb == "cut" ? std::string(text) : std::string();
 }
 
 std::string fromPlainText(std::string_view text)

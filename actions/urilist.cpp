@@ -66,8 +66,9 @@ std::string localPath(std::string_view uri)
     return path;
 }
 
-// The next line of text, without its line end; text keeps what follows it.
-std::string_view nextLine(std::string_view &text)
+} // namespace
+
+std::string_view NextLine(std::string_view &text)
 {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -77,13 +78,11 @@ std::string_view nextLine(std::string_view &text)
     return line;
 }
 
-} // namespace
-
 std::vector<std::string_view> LinesOf(std::string_view text)
 {
     std::vector<std::string_view> lines;
     while (!text.empty())
-        lines.push_back(nextLine(text));
+        lines.push_back(NextLine(text));
     return lines;
 }
 
@@ -91,7 +90,7 @@ std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
 {
     std::vector<std::string> names;
     while (!uriList.empty()) {
-        if (std::string path = localPath(nextLine(uriList)); !path.empty())
+        if (std::string path = localPath(NextLine(uriList)); !path.empty())
             names.push_back(std::move(path));
     }
     return names;
@@ -100,7 +99,7 @@ std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
 std::string FirstLocalName(std::string_view uriList)
 {
     while (!uriList.empty()) {
-        if (std::string path = localPath(nextLine(uriList)); !path.empty())
+        if (std::string path = localPath(NextLine(uriList)); !path.empty())
             return path;
     }
     return std::string();
