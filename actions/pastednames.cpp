@@ -20,11 +20,9 @@ std::string fromPlainText(std::string_view text)
     for (const std::string_view line : LinesOf(text)) {
         struct stat st = {};
         const std::string path(line);
-        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos
-            || ::stat(path.c_str(), &st) != 0)
+        if (!path.starts_with('/') || path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)
             return std::string();
-        uriList += FileUriOf(path);
-        uriList += "\r\n";
+        uriList += FileUriOf(path) + "\r\n";
     }
     return uriList;
 }
