@@ -1,6 +1,5 @@
 #include "actions/desktopentries.h"
 
-#include "actions/programlookup.h"
 #include "settings/regularfile.h"
 
 #include <QDeadlineTimer>
