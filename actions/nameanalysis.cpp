@@ -21,8 +21,7 @@ std::string CopyPart(const std::string &source, int start, int count)
 
 std::string ExtensionOf(const std::string &name)
 {
-    const int length = NameLength(name);
-    return CopyPart(name, length - 2, 3);
+    return CopyPart(name, NameLength(name) - 2, 3);
 }
 
 std::string RealExtensionOf(const std::string &name)
