@@ -1,57 +1,44 @@
 #include "actions/desktopentries.h"
 
-#include "actions/programlookup.h"
 #include "settings/regularfile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include <glib.h>
-#include <sys/stat.h>
 
 namespace {
 
 constexpr char MainGroup[] = "Desktop Entry";
 
-struct GFreer
-{
-    void operator()(gchar *text) const { g_free(text); }
-    void operator()(gchar **list) const { g_strfreev(list); }
-    void operator()(GKeyFile *file) const { g_key_file_free(file); }
-};
-using GText = std::unique_ptr<gchar, GFreer>;
-using GTextList = std::unique_ptr<gchar *, GFreer>;
-
 // A value as it is shown: on one line, whatever it holds.
 QString oneLine(const gchar *value)
 {
     QString text = QString::fromUtf8(value);
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    }
+    std::replace_if(
+        text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; }, u' ');
     return text.trimmed();
 }
 
 std::string stringOf(GKeyFile *file, const char *key)
 {
-    const GText value(g_key_file_get_string(file, MainGroup, key, nullptr));
-    return value ? std::string(value.get()) : std::string();
+    g_autofree gchar *value = g_key_file_get_string(file, MainGroup, key, nullptr);
+    return value ? std::string(value) : std::string();
 }
 
 QString localeStringOf(GKeyFile *file, const char *key, const QByteArray &locale)
 {
-    const GText value(locale.isEmpty()
-                          ? g_key_file_get_string(file, MainGroup, key, nullptr)
-                          : g_key_file_get_locale_string(file, MainGroup, key, locale.constData(), nullptr));
-    return value ? oneLine(value.get()) : QString();
+    g_autofree gchar *value = locale.isEmpty()
+        ? g_key_file_get_string(file, MainGroup, key, nullptr)
+        : g_key_file_get_locale_string(file, MainGroup, key, locale.constData(), nullptr);
+    return value ? oneLine(value) : QString();
 }
 
 bool isTrue(GKeyFile *file, const char *key)
@@ -61,7 +48,8 @@ bool isTrue(GKeyFile *file, const char *key)
 
 bool isFound(const std::string &program)
 {
-    return GText(g_find_program_in_path(program.c_str())) != nullptr;
+    g_autofree gchar *path = g_find_program_in_path(program.c_str());
+    return path != nullptr;
 }
 
 // The icon as it may be looked up while the list paints: a picture file
@@ -70,10 +58,8 @@ bool isFound(const std::string &program)
 QString shownIcon(const QString &icon)
 {
     if (icon.startsWith(QLatin1Char('/'))) {
-        struct stat st = {};
-        const QByteArray local = QFile::encodeName(icon);
-        return ::stat(local.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MostIconBytes ? icon
-                                                                                                         : QString();
+        const QFileInfo file(icon);
+        return file.isFile() && file.size() <= MostIconBytes ? icon : QString();
     }
     return icon.contains(QLatin1Char('/')) ? QString() : icon;
 }
@@ -89,29 +75,28 @@ int ReadDesktopEntryFile(const std::string &path, const QString &language, Deskt
         return EFBIG;
     // Every translation is kept: the language asked for need not be the
     // process's own.
-    const std::unique_ptr<GKeyFile, GFreer> file(g_key_file_new());
-    if (!g_key_file_load_from_data(file.get(), bytes.data(), bytes.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+    g_autoptr(GKeyFile) file = g_key_file_new();
+    if (!g_key_file_load_from_data(file, bytes.data(), bytes.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
         return ENOEXEC;
-    const GText start(g_key_file_get_start_group(file.get()));
-    if (!start || std::string_view(start.get()) != MainGroup)
+    g_autofree gchar *start = g_key_file_get_start_group(file);
+    if (!start || std::string_view(start) != MainGroup)
         return ENOEXEC;
 
     const QByteArray locale = language.toUtf8();
-    entry.type = stringOf(file.get(), "Type");
-    entry.exec = stringOf(file.get(), "Exec");
-    entry.tryExec = stringOf(file.get(), "TryExec");
-    entry.hidden = isTrue(file.get(), "Hidden");
-    entry.noDisplay = isTrue(file.get(), "NoDisplay");
-    entry.dbusActivatable = isTrue(file.get(), "DBusActivatable");
-    entry.name = localeStringOf(file.get(), "Name", locale);
-    entry.genericName = localeStringOf(file.get(), "GenericName", locale);
-    entry.icon = localeStringOf(file.get(), "Icon", QByteArray());
+    entry.type = stringOf(file, "Type");
+    entry.exec = stringOf(file, "Exec");
+    entry.tryExec = stringOf(file, "TryExec");
+    entry.hidden = isTrue(file, "Hidden");
+    entry.noDisplay = isTrue(file, "NoDisplay");
+    entry.dbusActivatable = isTrue(file, "DBusActivatable");
+    entry.name = localeStringOf(file, "Name", locale);
+    entry.genericName = localeStringOf(file, "GenericName", locale);
+    entry.icon = localeStringOf(file, "Icon", QByteArray());
     entry.keywords.clear();
-    const GTextList keywords(locale.isEmpty()
-                                 ? g_key_file_get_string_list(file.get(), MainGroup, "Keywords", nullptr, nullptr)
-                                 : g_key_file_get_locale_string_list(file.get(), MainGroup, "Keywords",
-                                                                     locale.constData(), nullptr, nullptr));
-    for (gchar **keyword = keywords.get(); keyword != nullptr && *keyword != nullptr; ++keyword)
+    g_auto(GStrv) keywords = locale.isEmpty()
+        ? g_key_file_get_string_list(file, MainGroup, "Keywords", nullptr, nullptr)
+        : g_key_file_get_locale_string_list(file, MainGroup, "Keywords", locale.constData(), nullptr, nullptr);
+    for (gchar **keyword = keywords; keyword != nullptr && *keyword != nullptr; ++keyword)
         entry.keywords << oneLine(*keyword);
     return 0;
 }
@@ -127,11 +112,10 @@ int EntryProgramError(const DesktopEntry &entry, std::string *missing)
         return notFound(entry.tryExec);
     if (entry.exec.empty())
         return 0;
-    gchar **argv = nullptr;
-    if (!g_shell_parse_argv(entry.exec.c_str(), nullptr, &argv, nullptr))
+    g_auto(GStrv) words = nullptr;
+    if (!g_shell_parse_argv(entry.exec.c_str(), nullptr, &words, nullptr))
         return ENOEXEC;
-    const GTextList words(argv);
-    const std::string program = words.get()[0];
+    const std::string program = words[0];
     return isFound(program) ? 0 : notFound(program);
 }
 
@@ -169,9 +153,11 @@ QStringList ApplicationFolders()
     QStringList folders{home + QStringLiteral("/applications")};
     for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         // A relative folder would depend on where pelmoru was started.
-        if (QDir::isAbsolutePath(dir) && !folders.contains(dir + QStringLiteral("/applications")))
+        if (QDir::isAbsolutePath(dir))
             folders << dir + QStringLiteral("/applications");
     }
+    // The first of the same folder takes precedence.
+    folders.removeDuplicates();
     return folders;
 }
 

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 #include <unordered_set>
 
@@ -87,10 +86,8 @@ DropAnswer done()
 // One line, whatever bytes the name holds.
 std::string oneLine(std::string text)
 {
-    for (char &c : text) {
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    }
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
     return text;
 }
 
@@ -109,21 +106,27 @@ enum class Bound { Starts, Terminals };
 
 DropAnswer leftOut(int names, int most, Bound what)
 {
+    if (names > 0) {
+        const QString text = what == Bound::Starts
+            ? QCoreApplication::translate(
+                "Stderr", "ドロップした名前のうち %1 個を処理しません: 一度のドロップで起動するのは %2 個までです")
+            : QCoreApplication::translate(
+                "Stderr", "ドロップした名前のうち %1 個を処理しません: 一度のドロップで開く端末は %2 個までです");
+        SayOnStderr(text.arg(names).arg(most));
+    }
     DropAnswer answer;
     answer.leftOut = names;
-    if (names > 0)
-        SayOnStderr(
-            what == Bound::Starts
-                ? QCoreApplication::translate(
-                      "Stderr",
-                      "ドロップした名前のうち %1 個を処理しません: 一度のドロップで起動するのは %2 個までです")
-                      .arg(names)
-                      .arg(most)
-                : QCoreApplication::translate(
-                      "Stderr", "ドロップした名前のうち %1 個を処理しません: 一度のドロップで開く端末は %2 個までです")
-                      .arg(names)
-                      .arg(most));
     return answer;
+}
+
+// Why a terminal cannot open in folder (without its trailing "/"): 0 when
+// it is a folder there.
+int folderError(const std::string &folder)
+{
+    struct stat st = {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 // A terminal chosen in the menu that is no longer there: the automatic
@@ -159,7 +162,8 @@ DropAnswer DropActions::ActOnNames(const std::vector<std::string> &names, DropPa
     // A name a sandboxed program shared is copied, and opens its terminal,
     // as the path on the disk; it opens as it is.
     case DropPage::Clip:
-        return every ? CopyNamesToClipboard(HostPaths(names)) : CopyNameToClipboard(HostPaths({names.back()}).back());
+        m_clipboard.SetText(ClipboardText(HostPaths(every ? names : std::vector{names.back()}), m_preferences.Form));
+        return done();
     case DropPage::Dos:
         return every ? OpenDosPrompts(HostPaths(names)) : OpenDosPrompt(HostPaths({names.back()}).back());
     }
@@ -226,17 +230,12 @@ std::function<void()> DropActions::lateFailure(const std::string &what, int erro
     };
 }
 
-DropAnswer DropActions::startAnswered(const std::vector<std::string> &argv, const std::string &workingDir,
-                                      const std::vector<std::string> &fallbacks)
+DropAnswer DropActions::startAnswered(const std::vector<std::string> &argv)
 {
-    int error = startError(argv.front());
-    for (const std::string &fallback : fallbacks) {
-        if (error != 0 && startError(fallback) == 0)
-            error = 0;
-    }
+    const int error = startError(argv.front());
     const DropAnswer answer = error == 0 ? done() : failed(argv.front(), error);
     // The start is made all the same: the starter is the judge of it.
-    m_starter.StartAside(argv, workingDir, fallbacks);
+    m_starter.StartAside(argv);
     return answer;
 }
 
@@ -257,23 +256,18 @@ void DropActions::RunClipboardViewer()
 DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
 {
     const std::string folder = TerminalFolderOf(DroppedName);
-    struct stat st = {};
     if (folder.empty())
         return failed(DroppedName, ENOENT, true);
-    if (::stat(TrimmedFolder(folder).c_str(), &st) != 0)
-        return failed(folder, errno, true);
-    if (!S_ISDIR(st.st_mode))
-        return failed(folder, ENOTDIR, true);
-    const char *desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const char *variable = std::getenv("TERMINAL");
+    if (const int error = folderError(TrimmedFolder(folder)); error != 0)
+        return failed(folder, error, true);
     const ProgramLookup found = [](const std::string &program) { return !FindOnPath(program).empty(); };
-    const TerminalWish wish{m_preferences.Terminal.toLocal8Bit().toStdString(), variable != nullptr ? variable : ""};
+    const TerminalWish wish{m_preferences.Terminal.toLocal8Bit().toStdString(), qgetenv("TERMINAL").toStdString()};
     if (!wish.Chosen.empty() && !TerminalFound(found, wish.Chosen))
         tellChosenTerminalGone(wish.Chosen);
     // The terminal asked for, then every terminal found, in order: one that
     // does not start, or ends at once with a failure, gives way to the next.
-    const std::vector<std::vector<std::string>> terminals
-        = TerminalsFor(found, desktop != nullptr ? desktop : "", TrimmedFolder(folder), WaylandDisplayPresent(), wish);
+    const std::vector<std::vector<std::string>> terminals = TerminalsFor(
+        found, qgetenv("XDG_CURRENT_DESKTOP").toStdString(), TrimmedFolder(folder), WaylandDisplayPresent(), wish);
     int error = ENOENT;
     for (const std::vector<std::string> &terminal : terminals) {
         error = startError(terminal.front());
@@ -291,16 +285,6 @@ DropAnswer DropActions::CopyNameToClipboard(const std::string &DroppedName)
     return done();
 }
 
-void DropActions::SetLateAnswer(std::function<void(const DropAnswer &)> late)
-{
-    *m_lateAnswer = std::move(late);
-}
-
-void DropActions::SetPreferences(const Preferences &preferences)
-{
-    m_preferences = preferences;
-}
-
 DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &names)
 {
     const std::vector<ProgramStart> starts
@@ -310,20 +294,15 @@ DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &na
     int made = 0;
     int left = 0;
     for (const ProgramStart &start : starts) {
-        if (start.program.empty()) {
-            // As a drop of that name alone would be, each name a start.
-            for (const std::string &name : start.names) {
-                if (made < MostStarts) {
-                    ++made;
-                    answer.add(RunAssociatedProgram(name));
-                } else {
-                    ++left;
-                }
-            }
-            continue;
-        }
         if (made >= MostStarts) {
             left += int(start.names.size());
+            continue;
+        }
+        if (start.program.empty()) {
+            // A name without a program, a start of its own: as a drop of
+            // that name alone would be.
+            ++made;
+            answer.add(RunAssociatedProgram(start.names.front()));
             continue;
         }
         if (IsLauncherName(start.program) && NamesPerStart(start.program) == 1) {
@@ -345,12 +324,6 @@ DropAnswer DropActions::RunAssociatedPrograms(const std::vector<std::string> &na
     return answer;
 }
 
-DropAnswer DropActions::CopyNamesToClipboard(const std::vector<std::string> &names)
-{
-    m_clipboard.SetText(ClipboardText(names, m_preferences.Form));
-    return done();
-}
-
 DropAnswer DropActions::OpenDosPrompts(const std::vector<std::string> &names)
 {
     DropAnswer answer;
@@ -358,10 +331,7 @@ DropAnswer DropActions::OpenDosPrompts(const std::vector<std::string> &names)
     std::unordered_set<std::string> folders;
     for (const std::string &name : names) {
         const std::string folder = TrimmedFolder(TerminalFolderOf(name));
-        struct stat st = {};
-        if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            continue;
-        if (folders.count(folder) != 0)
+        if (folder.empty() || folderError(folder) != 0 || folders.contains(folder))
             continue;
         if (int(folders.size()) >= MostTerminals) {
             ++left;

@@ -76,15 +76,13 @@ public:
 
     // The preferences drops follow: whether every name acts, and the
     // clipboard's form.
-    void SetPreferences(const Preferences &preferences);
+    void SetPreferences(const Preferences &preferences) { m_preferences = preferences; }
 
     // Each program found for the names opens all of its names at once; a
     // name without a program is started on its own. At most MostStarts
     // starts: a program with its names counts one, a name started on its own
     // one; the names beyond are left out.
     DropAnswer RunAssociatedPrograms(const std::vector<std::string> &names);
-    // Puts all the names on the clipboard, in the chosen form.
-    DropAnswer CopyNamesToClipboard(const std::vector<std::string> &names);
     // Opens a terminal in each folder of the names, once a folder, at most
     // MostTerminals of them; the names of the folders beyond are left out.
     DropAnswer OpenDosPrompts(const std::vector<std::string> &names);
@@ -92,7 +90,7 @@ public:
     // Told, on the thread of the application's event loop, of an answer that
     // comes after the drop's: every terminal of a DOS drop ended at once
     // with a failure.
-    void SetLateAnswer(std::function<void(const DropAnswer &)> late);
+    void SetLateAnswer(std::function<void(const DropAnswer &)> late) { *m_lateAnswer = std::move(late); }
 
     static constexpr int MostTerminals = 8;
     static constexpr int MostStarts = 8;
@@ -105,8 +103,7 @@ private:
     std::function<void()> lateFailure(const std::string &what, int error, bool folder) const;
     // Starts argv aside, and answers whether its program can start, as far
     // as the file system tells before the start.
-    DropAnswer startAnswered(const std::vector<std::string> &argv, const std::string &workingDir = std::string(),
-                             const std::vector<std::string> &fallbacks = {});
+    DropAnswer startAnswered(const std::vector<std::string> &argv);
 
     Settings &m_settings;
     ProcessStarter &m_starter;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_set>
+#include <set>
 
 namespace {
 
@@ -31,12 +31,6 @@ QString symbolsForControls(QString text)
             c = QChar(char16_t(0x2421));
     }
     return text;
-}
-
-// An item as a key of a set: its kind, then its bytes.
-std::string keyOf(const HeldItem &item)
-{
-    return char('0' + int(item.kind)) + item.value;
 }
 
 // A URI line: a letter, then letters, digits, "+", "-" or ".", then ":";
@@ -71,11 +65,9 @@ bool HeldNames::Take(std::vector<HeldItem> items, bool gather)
         m_items = std::move(items);
         return true;
     }
-    std::unordered_set<std::string> held;
-    for (const HeldItem &item : m_items)
-        held.insert(keyOf(item));
+    std::set<HeldItem> held(m_items.begin(), m_items.end());
     for (HeldItem &item : items) {
-        if (held.insert(keyOf(item)).second)
+        if (held.insert(item).second)
             m_items.push_back(std::move(item));
     }
     return true;
@@ -83,10 +75,8 @@ bool HeldNames::Take(std::vector<HeldItem> items, bool gather)
 
 void HeldNames::Remove(const std::vector<HeldItem> &items)
 {
-    std::unordered_set<std::string> gone;
-    for (const HeldItem &item : items)
-        gone.insert(keyOf(item));
-    std::erase_if(m_items, [&gone](const HeldItem &item) { return gone.contains(keyOf(item)); });
+    const std::set<HeldItem> gone(items.begin(), items.end());
+    std::erase_if(m_items, [&gone](const HeldItem &item) { return gone.contains(item); });
 }
 
 std::vector<std::string> HeldNames::Names() const
@@ -151,8 +141,7 @@ QString HeldNames::LineOf(const HeldItem &item)
     const QString text = QString::fromUtf8(item.value).trimmed();
     QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
     const bool cut = line.size() > MostLineChars || line.size() < text.size();
-    if (line.size() > MostLineChars)
-        line.truncate(MostLineChars);
+    line.truncate(MostLineChars);
     line = symbolsForControls(line);
     // An ellipsis: the line goes on.
     return cut ? line + QChar(char16_t(0x2026)) : line;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <compare>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ struct HeldItem
     // The path's bytes, the URI as the list gave it, or the text (UTF-8).
     std::string value;
 
-    bool operator==(const HeldItem &) const = default;
+    // By kind, then bytes: what sets of items are ordered by.
+    auto operator<=>(const HeldItem &) const = default;
 };
 
 // What the last drops, pastes and command-line hand-overs left to be

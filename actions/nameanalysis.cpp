@@ -11,18 +11,17 @@ int NameLength(const std::string &name)
 
 std::string CopyPart(const std::string &source, int start, int count)
 {
-    const std::int64_t n = NameLength(source);
-    const std::int64_t first = start;
-    const std::int64_t length = count;
-    if (first <= 0 || n < first || length <= 0 || n < length || n < first + length - 1)
+    // The part's last position, in a width start + count cannot overflow;
+    // within the name, it holds the first position and the count as well.
+    const std::int64_t last = std::int64_t(start) + count - 1;
+    if (start <= 0 || count <= 0 || NameLength(source) < last)
         return std::string();
-    return source.substr(std::size_t(first - 1), std::size_t(length));
+    return source.substr(std::size_t(start - 1), std::size_t(count));
 }
 
 std::string ExtensionOf(const std::string &name)
 {
-    const int length = NameLength(name);
-    return CopyPart(name, length - 2, 3);
+    return CopyPart(name, NameLength(name) - 2, 3);
 }
 
 std::string RealExtensionOf(const std::string &name)

@@ -11,8 +11,6 @@ struct ProgramStart
 {
     std::string program;
     std::vector<std::string> names;
-
-    bool operator==(const ProgramStart &) const = default;
 };
 
 // The names grouped by the program each one finds: a program gets all of its

@@ -10,13 +10,8 @@ namespace {
 
 std::string fromGnomeCopiedFiles(std::string_view text)
 {
-    const std::size_t end = text.find('\n');
-    std::string_view verb = text.substr(0, end);
-    if (!verb.empty() && verb.back() == '\r')
-        verb.remove_suffix(1);
-    if ((verb != "copy" && verb != "cut") || end == std::string_view::npos)
-        return std::string();
-    return std::string(text.substr(end + 1));
+    const std::string_view verb = NextLine(text);
+    return verb == "copy" || verb == "cut" ? std::string(text) : std::string();
 }
 
 std::string fromPlainText(std::string_view text)
@@ -25,11 +20,9 @@ std::string fromPlainText(std::string_view text)
     for (const std::string_view line : LinesOf(text)) {
         struct stat st = {};
         const std::string path(line);
-        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos
-            || ::stat(path.c_str(), &st) != 0)
+        if (!path.starts_with('/') || path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0)
             return std::string();
-        uriList += FileUriOf(path);
-        uriList += "\r\n";
+        uriList += FileUriOf(path) + "\r\n";
     }
     return uriList;
 }

@@ -3,20 +3,16 @@
 #include "settings/stderrline.h"
 #include "settings/strtoint.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
-
-#include <algorithm>
-#include <cctype>
-
-#include <unistd.h>
+#include <QSysInfo>
 
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
+// Whether a and b are the same but for the case of ASCII letters.
+bool sameNoCase(std::string_view a, std::string_view b)
 {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+    return qstrnicmp(a.data(), qsizetype(a.size()), b.data(), qsizetype(b.size())) == 0;
 }
 
 std::string percentDecoded(std::string_view text)
@@ -35,48 +31,33 @@ std::string percentDecoded(std::string_view text)
     return bytes;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && startsWithNoCase(a, b);
-}
-
-// This machine's own name, which a file: URI may give as its host.
-std::string ownHostName()
-{
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return std::string();
-    return name;
-}
-
 // A host that names this machine: none, "localhost", or its own name, which
 // is asked for only when a URI names another host.
 bool isLocalHost(std::string_view host)
 {
-    if (host.empty() || equalNoCase(host, "localhost"))
+    if (host.empty() || sameNoCase(host, "localhost"))
         return true;
-    const std::string ownHost = ownHostName();
-    return !ownHost.empty() && equalNoCase(host, ownHost);
+    const QByteArray ownHost = QSysInfo::machineHostName().toLocal8Bit();
+    return !ownHost.isEmpty() && sameNoCase(host, ownHost.toStdString());
 }
 
-// The path of one file: URI, or empty when the URI names no local file.
+// The path of one file: URI, or empty when the line names no local file (a
+// comment, an empty line, any other URI).
 std::string localPath(std::string_view uri)
 {
-    if (!startsWithNoCase(uri, "file:"))
+    if (!sameNoCase(uri.substr(0, 5), "file:"))
         return std::string();
     std::string_view rest = uri.substr(5);
     rest = rest.substr(0, rest.find_first_of("?#"));
     if (rest.substr(0, 2) == "//") {
         rest.remove_prefix(2);
+        // The host, up to the path, which a file needs.
         const std::size_t slash = rest.find('/');
-        const std::string_view host = rest.substr(0, slash);
-        if (!isLocalHost(host))
-            return std::string();
-        if (slash == std::string_view::npos)
+        if (slash == std::string_view::npos || !isLocalHost(rest.substr(0, slash)))
             return std::string();
         rest.remove_prefix(slash);
     }
-    if (rest.empty() || rest.front() != '/')
+    if (!rest.starts_with('/'))
         return std::string();
     std::string path = percentDecoded(rest);
     // A path cannot hold a NUL byte.
@@ -85,29 +66,23 @@ std::string localPath(std::string_view uri)
     return path;
 }
 
-// The local path of one line of a list: comments and empty lines name none.
-std::string pathOfLine(std::string_view line)
+} // namespace
+
+std::string_view NextLine(std::string_view &text)
 {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    if (line.empty() || line.front() == '#')
-        return std::string();
-    return localPath(line);
+    return line;
 }
-
-} // namespace
 
 std::vector<std::string_view> LinesOf(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-    }
+    while (!text.empty())
+        lines.push_back(NextLine(text));
     return lines;
 }
 
@@ -115,10 +90,7 @@ std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
 {
     std::vector<std::string> names;
     while (!uriList.empty()) {
-        const std::size_t end = uriList.find('\n');
-        std::string path = pathOfLine(uriList.substr(0, end));
-        uriList = end == std::string_view::npos ? std::string_view() : uriList.substr(end + 1);
-        if (!path.empty())
+        if (std::string path = localPath(NextLine(uriList)); !path.empty())
             names.push_back(std::move(path));
     }
     return names;
@@ -127,33 +99,16 @@ std::vector<std::string> LocalNamesFromUriList(std::string_view uriList)
 std::string FirstLocalName(std::string_view uriList)
 {
     while (!uriList.empty()) {
-        const std::size_t end = uriList.find('\n');
-        std::string path = pathOfLine(uriList.substr(0, end));
-        if (!path.empty())
+        if (std::string path = localPath(NextLine(uriList)); !path.empty())
             return path;
-        uriList = end == std::string_view::npos ? std::string_view() : uriList.substr(end + 1);
     }
     return std::string();
 }
 
 std::string FileUriOf(std::string_view path)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    uri.reserve(uri.size() + path.size());
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || std::string_view("/-._~").find(ch) != std::string_view::npos;
-        if (unreserved) {
-            uri += ch;
-        } else {
-            uri += '%';
-            uri += digits[c >> 4];
-            uri += digits[c & 0xf];
-        }
-    }
-    return uri;
+    return "file://"
+        + QByteArray::fromRawData(path.data(), qsizetype(path.size())).toPercentEncoding("/").toStdString();
 }
 
 bool UriListFits(std::size_t bytes)

@@ -16,6 +16,10 @@ inline constexpr std::size_t MostUriListBytes = std::size_t(16) << 20;
 // MostUriListBytes. A larger one is refused with a line on stderr.
 bool UriListFits(std::size_t bytes);
 
+// The first line of a text broken by LF or CR LF, without its line end;
+// text keeps what follows that line.
+std::string_view NextLine(std::string_view &text);
+
 // The lines of a text broken by LF or CR LF, without their line ends; no
 // empty last line.
 std::vector<std::string_view> LinesOf(std::string_view text);
