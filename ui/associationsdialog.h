@@ -1,14 +1,17 @@
 #pragma once
 
+#include "settings/associationlist.h"
+
 #include <QDialog>
 
 #include <functional>
 #include <string>
+#include <vector>
 
-class AssociationModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStandardItemModel;
 class QTableView;
 class SettingsLines;
 
@@ -22,7 +25,6 @@ class AssociationsDialog : public QDialog
 
 public:
     explicit AssociationsDialog(SettingsLines &lines, QWidget *parent = nullptr);
-    ~AssociationsDialog() override;
 
     // Asks for a program and gives its path, or nothing: the installed
     // applications (ApplicationChooser), unless a test puts its own answer
@@ -71,5 +73,7 @@ private:
     QString choose(const QString &caption);
 
     SettingsLines &m_lines;
-    AssociationModel *m_model = nullptr;
+    // The rows, as ListAssociations gives them, and as the list shows them.
+    std::vector<AssociationEntry> m_entries;
+    QStandardItemModel *m_model = nullptr;
 };
