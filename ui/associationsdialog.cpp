@@ -88,6 +88,33 @@ public:
     std::function<bool(int row)> takesDropAt;
     std::function<void(int row, const QByteArray &uriList)> onDrop;
 
+    // A drag at the row, or (-1) below every row or beside the table.
+    void enterAt(QDragEnterEvent *event, int row)
+    {
+        m_carriesNames = !lastLocalName(uriListOf(event->mimeData())).empty();
+        answerAt(event, row);
+    }
+
+    void answerAt(QDropEvent *event, int row)
+    {
+        if (m_carriesNames && takesDropAt(row) && TakeAsCopy(event)) {
+            // The row the program would go to shows selected.
+            if (row >= 0)
+                selectRow(row);
+            return;
+        }
+        event->ignore();
+    }
+
+    void dropAt(QDropEvent *event, int row)
+    {
+        if (!m_carriesNames || !takesDropAt(row) || !TakeAsCopy(event))
+            return;
+        // The source is answered first; the change follows from the event loop.
+        QMetaObject::invokeMethod(
+            this, [this, row, uriList = uriListOf(event->mimeData())] { onDrop(row, uriList); }, Qt::QueuedConnection);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -98,36 +125,13 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
-    void dragEnterEvent(QDragEnterEvent *event) override
-    {
-        m_carriesNames = !lastLocalName(uriListOf(event->mimeData())).empty();
-        answer(event);
-    }
-    void dragMoveEvent(QDragMoveEvent *event) override { answer(event); }
+    void dragEnterEvent(QDragEnterEvent *event) override { enterAt(event, rowUnder(event)); }
+    void dragMoveEvent(QDragMoveEvent *event) override { answerAt(event, rowUnder(event)); }
     void dragLeaveEvent(QDragLeaveEvent *event) override { event->accept(); }
-
-    void dropEvent(QDropEvent *event) override
-    {
-        const int row = rowAt(event->position().toPoint().y());
-        if (!m_carriesNames || !takesDropAt(row) || !TakeAsCopy(event))
-            return;
-        // The source is answered first; the change follows from the event loop.
-        QMetaObject::invokeMethod(
-            this, [this, row, uriList = uriListOf(event->mimeData())] { onDrop(row, uriList); }, Qt::QueuedConnection);
-    }
+    void dropEvent(QDropEvent *event) override { dropAt(event, rowUnder(event)); }
 
 private:
-    void answer(QDropEvent *event)
-    {
-        const int row = rowAt(event->position().toPoint().y());
-        if (m_carriesNames && takesDropAt(row) && TakeAsCopy(event)) {
-            // The row the program would go to shows selected.
-            if (row >= 0)
-                selectRow(row);
-            return;
-        }
-        event->ignore();
-    }
+    int rowUnder(const QDropEvent *event) const { return rowAt(event->position().toPoint().y()); }
 
     bool m_carriesNames = false;
 };
@@ -147,8 +151,8 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
 
     m_model = new QStandardItemModel(0, 2, this);
     m_model->setHorizontalHeaderLabels({tr("拡張子"), tr("プログラム")});
-    auto *table = new AssociationTable(this);
-    List = table;
+    m_table = new AssociationTable(this);
+    List = m_table;
     List->setObjectName(QStringLiteral("List"));
     List->setModel(m_model);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -163,9 +167,9 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     List->horizontalHeader()->resizeSection(0, 60);
     List->horizontalHeader()->setStretchLastSection(true);
     List->horizontalHeader()->setHighlightSections(false);
-    table->onDelete = [this] { RunHandler([this] { RemoveSelected(); }); };
-    table->takesDropAt = [this](int row) { return row >= 0 || !typedKey().isEmpty(); };
-    table->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
+    m_table->onDelete = [this] { RunHandler([this] { RemoveSelected(); }); };
+    m_table->takesDropAt = [this](int row) { return row >= 0 || !typedKey().isEmpty(); };
+    m_table->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
 
     // The table the list is of: pelmoru.dat of the start folder, or the
     // user's own.
@@ -400,21 +404,15 @@ void AssociationsDialog::keyPressEvent(QKeyEvent *event)
 // A program dropped anywhere else in the list is added for the extension typed.
 void AssociationsDialog::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!typedKey().isEmpty() && !lastLocalName(uriListOf(event->mimeData())).empty())
-        TakeAsCopy(event);
+    m_table->enterAt(event, -1);
 }
 
 void AssociationsDialog::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (typedKey().isEmpty() || !TakeAsCopy(event))
-        event->ignore();
+    m_table->answerAt(event, -1);
 }
 
 void AssociationsDialog::dropEvent(QDropEvent *event)
 {
-    if (typedKey().isEmpty() || !TakeAsCopy(event))
-        return;
-    QMetaObject::invokeMethod(
-        this, [this, uriList = uriListOf(event->mimeData())] { RunHandler([&] { takeDrop(-1, uriList); }); },
-        Qt::QueuedConnection);
+    m_table->dropAt(event, -1);
 }

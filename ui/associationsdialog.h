@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class AssociationTable;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,4 +77,5 @@ private:
     // The rows, as ListAssociations gives them, and as the list shows them.
     std::vector<AssociationEntry> m_entries;
     QStandardItemModel *m_model = nullptr;
+    AssociationTable *m_table = nullptr;
 };
