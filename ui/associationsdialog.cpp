@@ -249,6 +249,13 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
         List->selectRow(0);
     updateButtons();
     List->setFocus();
+
+    // An installed application (its desktop entry), or any program.
+    ChooseProgram = [this](const QString &caption) {
+        ApplicationChooser chooser(
+            caption, PrefersJapanese(QLocale::system().uiLanguages()) ? QStringLiteral("ja_JP") : QString(), this);
+        return chooser.exec() == QDialog::Accepted ? chooser.Program() : QString();
+    };
 }
 
 void AssociationsDialog::refresh()
@@ -307,18 +314,6 @@ void AssociationsDialog::SelectExtension(const std::string &extension)
     List->scrollTo(m_model->index(row, 0));
 }
 
-QString AssociationsDialog::choose(const QString &caption)
-{
-    if (ChooseProgram)
-        return ChooseProgram(caption);
-    // An installed application (its desktop entry), or any program.
-    ApplicationChooser chooser(
-        caption, PrefersJapanese(QLocale::system().uiLanguages()) ? QStringLiteral("ja_JP") : QString(), this);
-    if (chooser.exec() != QDialog::Accepted)
-        return QString();
-    return chooser.Program();
-}
-
 void AssociationsDialog::AddAssociation(const std::string &program)
 {
     const QString typed = typedKey();
@@ -361,7 +356,7 @@ void AssociationsDialog::addClick()
 {
     if (typedKey().isEmpty())
         return;
-    const QString program = choose(tr("%1 に関連付けるプログラム").arg(typedKey()));
+    const QString program = ChooseProgram(tr("%1 に関連付けるプログラム").arg(typedKey()));
     if (!program.isEmpty())
         AddAssociation(QFile::encodeName(program).toStdString());
 }
@@ -371,7 +366,7 @@ void AssociationsDialog::changeClick()
     const std::string extension = SelectedExtension();
     if (extension.empty())
         return;
-    const QString program = choose(tr("%1 に関連付けるプログラム").arg(displayText(extension)));
+    const QString program = ChooseProgram(tr("%1 に関連付けるプログラム").arg(displayText(extension)));
     if (!program.isEmpty())
         ChangeAssociation(extension, QFile::encodeName(program).toStdString());
 }

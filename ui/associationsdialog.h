@@ -71,7 +71,6 @@ private:
     void changeClick();
     // A drop's program, on the row (or below every row, -1) it fell on.
     void takeDrop(int row, const QByteArray &uriList);
-    QString choose(const QString &caption);
 
     SettingsLines &m_lines;
     // The rows, as ListAssociations gives them, and as the list shows them.
