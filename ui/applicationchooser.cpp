@@ -253,8 +253,7 @@ void ApplicationChooser::takeApplications(std::vector<InstalledApplication> appl
 {
     const bool none = applications.empty();
     m_model->setApplications(std::move(applications));
-    if (m_filtered->rowCount() > 0)
-        List->setCurrentIndex(m_filtered->index(0, 0));
+    List->setCurrentIndex(m_filtered->index(0, 0));
     m_status->setText(none ? tr("インストールされたアプリケーションは見つかりません") : QString());
     m_status->setVisible(none);
     m_listed = true;

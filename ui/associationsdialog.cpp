@@ -374,8 +374,6 @@ void AssociationsDialog::changeClick()
 void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)
 {
     const std::string program = lastLocalName(uriList);
-    if (program.empty())
-        return;
     if (row >= 0 && std::size_t(row) < m_entries.size()) {
         // A copy: the rows are read anew once the table has changed.
         const std::string extension = m_entries[std::size_t(row)].extension;

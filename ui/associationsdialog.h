@@ -41,7 +41,8 @@ public:
     void SelectExtension(const std::string &extension);
 
     // The list's edits, each reported on failure. A program that is neither
-    // an executable file nor a launcher is refused (CheckProgramToRegister).
+    // an executable file nor a launcher is refused (CheckProgramToRegister);
+    // an empty one changes nothing.
     void AddAssociation(const std::string &program);
     void ChangeAssociation(const std::string &extension, const std::string &program);
     void RemoveSelected();
