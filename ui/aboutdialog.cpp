@@ -24,11 +24,6 @@ QLabel *plainLabel(const QString &text, const char *name, QWidget *parent)
 
 } // namespace
 
-QString AboutDialog::HomePage()
-{
-    return QStringLiteral("https://github.com/pelmoru/pelmoru");
-}
-
 AboutDialog::AboutDialog(const QString &tablePath, QWidget *parent)
     : QDialog(parent)
 {
@@ -56,7 +51,8 @@ AboutDialog::AboutDialog(const QString &tablePath, QWidget *parent)
     const int pathWidth = TablePath->fontMetrics().horizontalAdvance(tablePath) + 16;
     TablePath->setMinimumWidth(qBound(300, pathWidth, 560));
     TablePath->setAccessibleName(tr("関連付けの保存先"));
-    Report = plainLabel(HomePage(), "Report", this);
+    // Where problems are reported: the project's home page.
+    Report = plainLabel(QStringLiteral("https://github.com/pelmoru/pelmoru"), "Report", this);
     Report->setAccessibleName(tr("問題の報告先"));
 
     OkButton = new QPushButton(QStringLiteral("OK"), this);

@@ -16,9 +16,6 @@ public:
     // tablePath: the pelmoru.dat of the run.
     explicit AboutDialog(const QString &tablePath, QWidget *parent = nullptr);
 
-    // Where problems are reported: the project's home page.
-    static QString HomePage();
-
     QLabel *Version = nullptr;
     QLabel *Licence = nullptr;
     QLabel *Copyright = nullptr;

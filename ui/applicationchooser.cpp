@@ -133,7 +133,6 @@ ApplicationChooser::ApplicationChooser(const QString &caption, const QString &la
 
 ApplicationChooser::ApplicationChooser(const QString &caption, Reader reader, QWidget *parent)
     : QDialog(parent)
-    , m_caption(caption)
 {
     setObjectName(QStringLiteral("ApplicationChooser"));
     setWindowTitle(caption);
@@ -215,6 +214,11 @@ ApplicationChooser::ApplicationChooser(const QString &caption, Reader reader, QW
     updateButtons();
     Filter->setFocus();
 
+    ChooseFile = [this](const QString &caption, const QString &folder) {
+        NeedToolkitTranslations();
+        return QFileDialog::getOpenFileName(this, caption, folder);
+    };
+
     // Reading hundreds of small files, some on a slow disk, waits for none of
     // them here: the list fills when they are read. The result comes back
     // through a shared slot and a queued call, so a dialog closed first is
@@ -249,13 +253,11 @@ void ApplicationChooser::takeApplications(std::vector<InstalledApplication> appl
 {
     const bool none = applications.empty();
     m_model->setApplications(std::move(applications));
-    if (m_filtered->rowCount() > 0)
-        List->setCurrentIndex(m_filtered->index(0, 0));
+    List->setCurrentIndex(m_filtered->index(0, 0));
     m_status->setText(none ? tr("インストールされたアプリケーションは見つかりません") : QString());
     m_status->setVisible(none);
     m_listed = true;
     updateButtons();
-    emit listed();
 }
 
 void ApplicationChooser::updateButtons()
@@ -274,13 +276,8 @@ void ApplicationChooser::chooseSelected()
 
 void ApplicationChooser::chooseOther()
 {
-    QString program;
-    if (ChooseFile) {
-        program = ChooseFile(m_caption, ProgramsFolder());
-    } else {
-        NeedToolkitTranslations();
-        program = QFileDialog::getOpenFileName(this, m_caption, ProgramsFolder());
-    }
+    // The file dialog opens where programs live.
+    const QString program = ChooseFile(windowTitle(), QStringLiteral("/usr/bin"));
     if (program.isEmpty())
         return;
     m_program = program;

@@ -46,17 +46,11 @@ public:
     // opened in folder, unless a test puts its own answer here.
     std::function<QString(const QString &caption, const QString &folder)> ChooseFile;
 
-    // Where the file dialog opens: where programs live.
-    static QString ProgramsFolder() { return QStringLiteral("/usr/bin"); }
-
     QLineEdit *Filter = nullptr;
     QListView *List = nullptr;
     QPushButton *ChooseButton = nullptr;
     QPushButton *OtherButton = nullptr;
     QPushButton *CancelButton = nullptr;
-
-signals:
-    void listed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,7 +61,6 @@ private:
     void chooseSelected();
     void chooseOther();
 
-    QString m_caption;
     ApplicationModel *m_model = nullptr;
     QSortFilterProxyModel *m_filtered = nullptr;
     QLabel *m_status = nullptr;

@@ -14,7 +14,6 @@
 #include "ui/language.h"
 #include "ui/plaintext.h"
 
-#include <QAbstractTableModel>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -25,6 +24,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -46,54 +46,15 @@ QString matchText(const std::string &key)
               .arg(lower, upper);
 }
 
-} // namespace
-
-// The list's rows, as ListAssociations gives them.
-class AssociationModel : public QAbstractTableModel
+// A cell of the list. It is drawn as plain text; its tooltip is escaped, or
+// a program's name would be taken for markup.
+QStandardItem *cell(const QString &text, const QString &tip)
 {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setEntries(std::vector<AssociationEntry> entries)
-    {
-        beginResetModel();
-        m_entries = std::move(entries);
-        endResetModel();
-    }
-
-    const std::vector<AssociationEntry> &entries() const { return m_entries; }
-
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_entries.size()); }
-    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 2; }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || std::size_t(index.row()) >= m_entries.size())
-            return QVariant();
-        const AssociationEntry &entry = m_entries[std::size_t(index.row())];
-        // A cell is drawn as plain text; a tooltip is escaped, or a program's
-        // name would be taken for markup.
-        if (role == Qt::DisplayRole)
-            return displayText(index.column() == 0 ? entry.extension : entry.program);
-        if (role == Qt::ToolTipRole && index.column() == 1)
-            return PlainTip(displayText(entry.program));
-        if (role == Qt::ToolTipRole && index.column() == 0)
-            return PlainTip(matchText(entry.extension));
-        return QVariant();
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return QVariant();
-        return section == 0 ? AssociationsDialog::tr("拡張子") : AssociationsDialog::tr("プログラム");
-    }
-
-private:
-    std::vector<AssociationEntry> m_entries;
-};
-
-namespace {
+    auto *item = new QStandardItem(text);
+    item->setToolTip(PlainTip(tip));
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    return item;
+}
 
 QByteArray uriListOf(const QMimeData *mime)
 {
@@ -127,6 +88,33 @@ public:
     std::function<bool(int row)> takesDropAt;
     std::function<void(int row, const QByteArray &uriList)> onDrop;
 
+    // A drag at the row, or (-1) below every row or beside the table.
+    void enterAt(QDragEnterEvent *event, int row)
+    {
+        m_carriesNames = !lastLocalName(uriListOf(event->mimeData())).empty();
+        answerAt(event, row);
+    }
+
+    void answerAt(QDropEvent *event, int row)
+    {
+        if (m_carriesNames && takesDropAt(row) && TakeAsCopy(event)) {
+            // The row the program would go to shows selected.
+            if (row >= 0)
+                selectRow(row);
+            return;
+        }
+        event->ignore();
+    }
+
+    void dropAt(QDropEvent *event, int row)
+    {
+        if (!m_carriesNames || !takesDropAt(row) || !TakeAsCopy(event))
+            return;
+        // The source is answered first; the change follows from the event loop.
+        QMetaObject::invokeMethod(
+            this, [this, row, uriList = uriListOf(event->mimeData())] { onDrop(row, uriList); }, Qt::QueuedConnection);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -137,36 +125,13 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
-    void dragEnterEvent(QDragEnterEvent *event) override
-    {
-        m_carriesNames = !lastLocalName(uriListOf(event->mimeData())).empty();
-        answer(event);
-    }
-    void dragMoveEvent(QDragMoveEvent *event) override { answer(event); }
+    void dragEnterEvent(QDragEnterEvent *event) override { enterAt(event, rowUnder(event)); }
+    void dragMoveEvent(QDragMoveEvent *event) override { answerAt(event, rowUnder(event)); }
     void dragLeaveEvent(QDragLeaveEvent *event) override { event->accept(); }
-
-    void dropEvent(QDropEvent *event) override
-    {
-        const int row = rowAt(event->position().toPoint().y());
-        if (!m_carriesNames || !takesDropAt(row) || !TakeAsCopy(event))
-            return;
-        // The source is answered first; the change follows from the event loop.
-        QMetaObject::invokeMethod(
-            this, [this, row, uriList = uriListOf(event->mimeData())] { onDrop(row, uriList); }, Qt::QueuedConnection);
-    }
+    void dropEvent(QDropEvent *event) override { dropAt(event, rowUnder(event)); }
 
 private:
-    void answer(QDropEvent *event)
-    {
-        const int row = rowAt(event->position().toPoint().y());
-        if (m_carriesNames && takesDropAt(row) && TakeAsCopy(event)) {
-            // The row the program would go to shows selected.
-            if (row >= 0)
-                selectRow(row);
-            return;
-        }
-        event->ignore();
-    }
+    int rowUnder(const QDropEvent *event) const { return rowAt(event->position().toPoint().y()); }
 
     bool m_carriesNames = false;
 };
@@ -184,9 +149,10 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     setFixedSize(380, 300);
     setAcceptDrops(true);
 
-    m_model = new AssociationModel(this);
-    auto *table = new AssociationTable(this);
-    List = table;
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({tr("拡張子"), tr("プログラム")});
+    m_table = new AssociationTable(this);
+    List = m_table;
     List->setObjectName(QStringLiteral("List"));
     List->setModel(m_model);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -201,9 +167,9 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     List->horizontalHeader()->resizeSection(0, 60);
     List->horizontalHeader()->setStretchLastSection(true);
     List->horizontalHeader()->setHighlightSections(false);
-    table->onDelete = [this] { RunHandler([this] { RemoveSelected(); }); };
-    table->takesDropAt = [this](int row) { return row >= 0 || !typedKey().isEmpty(); };
-    table->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
+    m_table->onDelete = [this] { RunHandler([this] { RemoveSelected(); }); };
+    m_table->takesDropAt = [this](int row) { return row >= 0 || !typedKey().isEmpty(); };
+    m_table->onDrop = [this](int row, const QByteArray &uriList) { RunHandler([&] { takeDrop(row, uriList); }); };
 
     // The table the list is of: pelmoru.dat of the start folder, or the
     // user's own.
@@ -283,14 +249,25 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
         List->selectRow(0);
     updateButtons();
     List->setFocus();
-}
 
-AssociationsDialog::~AssociationsDialog() = default;
+    // An installed application (its desktop entry), or any program.
+    ChooseProgram = [this](const QString &caption) {
+        ApplicationChooser chooser(
+            caption, PrefersJapanese(QLocale::system().uiLanguages()) ? QStringLiteral("ja_JP") : QString(), this);
+        return chooser.exec() == QDialog::Accepted ? chooser.Program() : QString();
+    };
+}
 
 void AssociationsDialog::refresh()
 {
     const std::string selected = SelectedExtension();
-    m_model->setEntries(ListAssociations(m_lines));
+    // The old rows go first, while the entries they show still stand: the
+    // selection they take with them is reported, and read, on the way.
+    m_model->setRowCount(0);
+    m_entries = ListAssociations(m_lines);
+    for (const AssociationEntry &entry : m_entries)
+        m_model->appendRow({cell(displayText(entry.extension), matchText(entry.extension)),
+                            cell(displayText(entry.program), displayText(entry.program))});
     SelectExtension(selected);
 }
 
@@ -322,32 +299,19 @@ std::string AssociationsDialog::SelectedExtension() const
     const QModelIndexList rows = List->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::string();
-    return m_model->entries()[std::size_t(rows.front().row())].extension;
+    return m_entries[std::size_t(rows.front().row())].extension;
 }
 
 void AssociationsDialog::SelectExtension(const std::string &extension)
 {
-    const auto &entries = m_model->entries();
     const auto found
-        = std::lower_bound(entries.begin(), entries.end(), extension,
+        = std::lower_bound(m_entries.begin(), m_entries.end(), extension,
                            [](const AssociationEntry &e, const std::string &key) { return e.extension < key; });
-    if (found == entries.end() || found->extension != extension)
+    if (found == m_entries.end() || found->extension != extension)
         return;
-    const int row = int(found - entries.begin());
+    const int row = int(found - m_entries.begin());
     List->selectRow(row);
     List->scrollTo(m_model->index(row, 0));
-}
-
-QString AssociationsDialog::choose(const QString &caption)
-{
-    if (ChooseProgram)
-        return ChooseProgram(caption);
-    // An installed application (its desktop entry), or any program.
-    ApplicationChooser chooser(
-        caption, PrefersJapanese(QLocale::system().uiLanguages()) ? QStringLiteral("ja_JP") : QString(), this);
-    if (chooser.exec() != QDialog::Accepted)
-        return QString();
-    return chooser.Program();
 }
 
 void AssociationsDialog::AddAssociation(const std::string &program)
@@ -392,7 +356,7 @@ void AssociationsDialog::addClick()
 {
     if (typedKey().isEmpty())
         return;
-    const QString program = choose(tr("%1 に関連付けるプログラム").arg(typedKey()));
+    const QString program = ChooseProgram(tr("%1 に関連付けるプログラム").arg(typedKey()));
     if (!program.isEmpty())
         AddAssociation(QFile::encodeName(program).toStdString());
 }
@@ -402,7 +366,7 @@ void AssociationsDialog::changeClick()
     const std::string extension = SelectedExtension();
     if (extension.empty())
         return;
-    const QString program = choose(tr("%1 に関連付けるプログラム").arg(displayText(extension)));
+    const QString program = ChooseProgram(tr("%1 に関連付けるプログラム").arg(displayText(extension)));
     if (!program.isEmpty())
         ChangeAssociation(extension, QFile::encodeName(program).toStdString());
 }
@@ -410,11 +374,9 @@ void AssociationsDialog::changeClick()
 void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)
 {
     const std::string program = lastLocalName(uriList);
-    if (program.empty())
-        return;
-    if (row >= 0 && std::size_t(row) < m_model->entries().size()) {
+    if (row >= 0 && std::size_t(row) < m_entries.size()) {
         // A copy: the rows are read anew once the table has changed.
-        const std::string extension = m_model->entries()[std::size_t(row)].extension;
+        const std::string extension = m_entries[std::size_t(row)].extension;
         ChangeAssociation(extension, program);
     } else
         AddAssociation(program);
@@ -435,21 +397,15 @@ void AssociationsDialog::keyPressEvent(QKeyEvent *event)
 // A program dropped anywhere else in the list is added for the extension typed.
 void AssociationsDialog::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!typedKey().isEmpty() && !lastLocalName(uriListOf(event->mimeData())).empty())
-        TakeAsCopy(event);
+    m_table->enterAt(event, -1);
 }
 
 void AssociationsDialog::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (typedKey().isEmpty() || !TakeAsCopy(event))
-        event->ignore();
+    m_table->answerAt(event, -1);
 }
 
 void AssociationsDialog::dropEvent(QDropEvent *event)
 {
-    if (typedKey().isEmpty() || !TakeAsCopy(event))
-        return;
-    QMetaObject::invokeMethod(
-        this, [this, uriList = uriListOf(event->mimeData())] { RunHandler([&] { takeDrop(-1, uriList); }); },
-        Qt::QueuedConnection);
+    m_table->dropAt(event, -1);
 }

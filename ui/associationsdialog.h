@@ -1,14 +1,18 @@
 #pragma once
 
+#include "settings/associationlist.h"
+
 #include <QDialog>
 
 #include <functional>
 #include <string>
+#include <vector>
 
-class AssociationModel;
+class AssociationTable;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStandardItemModel;
 class QTableView;
 class SettingsLines;
 
@@ -22,7 +26,6 @@ class AssociationsDialog : public QDialog
 
 public:
     explicit AssociationsDialog(SettingsLines &lines, QWidget *parent = nullptr);
-    ~AssociationsDialog() override;
 
     // Asks for a program and gives its path, or nothing: the installed
     // applications (ApplicationChooser), unless a test puts its own answer
@@ -38,7 +41,8 @@ public:
     void SelectExtension(const std::string &extension);
 
     // The list's edits, each reported on failure. A program that is neither
-    // an executable file nor a launcher is refused (CheckProgramToRegister).
+    // an executable file nor a launcher is refused (CheckProgramToRegister);
+    // an empty one changes nothing.
     void AddAssociation(const std::string &program);
     void ChangeAssociation(const std::string &extension, const std::string &program);
     void RemoveSelected();
@@ -68,8 +72,10 @@ private:
     void changeClick();
     // A drop's program, on the row (or below every row, -1) it fell on.
     void takeDrop(int row, const QByteArray &uriList);
-    QString choose(const QString &caption);
 
     SettingsLines &m_lines;
-    AssociationModel *m_model = nullptr;
+    // The rows, as ListAssociations gives them, and as the list shows them.
+    std::vector<AssociationEntry> m_entries;
+    QStandardItemModel *m_model = nullptr;
+    AssociationTable *m_table = nullptr;
 };

@@ -55,9 +55,7 @@ void ExtensionHint::update(bool refused)
     }
     m_label->setText(word);
     m_label->setVisible(!word.isEmpty());
-    m_field->setToolTip(tip.isEmpty() ? QString() : PlainTip(tip));
-    if (tip.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), PlainTip(tip), m_field);
+    m_field->setToolTip(PlainTip(tip));
+    // An empty text hides the tooltip that shows.
+    QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), PlainTip(tip), m_field);
 }

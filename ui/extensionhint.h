@@ -18,8 +18,6 @@ public:
     // The label goes at left, top within the field's parent, width wide.
     ExtensionHint(QLineEdit *field, int left, int top, int width);
 
-    QLabel *Label() const { return m_label; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

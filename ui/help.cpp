@@ -3,26 +3,19 @@
 #include "ui/appfont.h"
 #include "ui/language.h"
 
-#include <QFont>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringList>
 #include <QStyle>
 #include <QTabWidget>
 
 namespace {
 
 // A page's text: one line per paragraph.
-QString joinLines(const QStringList &lines)
+QStringList introText()
 {
-    return lines.join(QLatin1Char('\n'));
-}
-
-QString introText()
-{
-    return joinLines({
+    return {
         QString(),
         Tdlg2::tr("【名　         称】 pelmoru"),
         Tdlg2::tr("【登    録    名】 pelmoru"),
@@ -53,12 +46,12 @@ QString introText()
         Tdlg2::tr(
             "・絵の隅の数をクリックする（メニューの「ホールドの一覧...」）と一覧が開きます。"
             "選んだものだけをドラッグしたり、「削除」（Delete キー）で外したり、「クリア」で空にしたりできます。"),
-    });
+    };
 }
 
-QString exeText()
+QStringList exeText()
 {
-    return joinLines({
+    return {
         QStringLiteral("pelmoru"),
         Tdlg2::tr("＊＊  ＥＸＥ モードの説明  ＊＊"),
         Tdlg2::tr("・ファイルをドロップすると、そのファイルの拡張子に関連付けたプログラムで"
@@ -78,12 +71,12 @@ QString exeText()
                   "削除・変更・追加ができます。行にプログラムをドロップすると、そのプログラムに変わります。"),
         Tdlg2::tr("・関連付けるプログラムには、実行できるファイルのほか、アプリケーションの起動ファイル（.desktop）"
                   "も使えます。関連付けの一覧では、1～16 文字の拡張子（README.md の md など）も追加できます。"),
-    });
+    };
 }
 
-QString clipText()
+QStringList clipText()
 {
-    return joinLines({
+    return {
         QStringLiteral("pelmoru"),
         Tdlg2::tr("＊＊  CLIP モードの説明  ＊＊"),
         Tdlg2::tr("・ファイルをドロップすると、そのファイル名（フルパス）をクリップボードに"
@@ -96,12 +89,12 @@ QString clipText()
         Tdlg2::tr("・「設定」メニューの「クリップボードの形式」で、名前のあとに改行（CR LF）を付けるか、"
                   "パスのみにするか、シェル用に引用するかを選べます。"
                   "すべてのファイルを処理するときは、すべての名前をコピーします。"),
-    });
+    };
 }
 
-QString dosText()
+QStringList dosText()
 {
-    return joinLines({
+    return {
         QStringLiteral("pelmoru"),
         Tdlg2::tr("＊＊  DOS モードの説明    ＊＊"),
         Tdlg2::tr("・ファイルをドロップすると、そのファイルのあるフォルダをカレントディレクトリ"
@@ -114,26 +107,22 @@ QString dosText()
                   "alacritty、foot、wezterm、ghostty、contour、tilix、terminator、sakura、urxvt、mlterm、"
                   "cool-retro-term、st、zutty、rio の順に探し、最後に xterm を使います。"),
         Tdlg2::tr("・ポップアップメニューの「終了」を選ぶと終了します。"),
-    });
+    };
 }
 
-QWidget *addPage(QTabWidget *tabs, const char *name, const QString &caption)
+// A page of the tabs, named pageName, with its text in a field named memoName.
+void addPage(QTabWidget *tabs, const char *pageName, const QString &caption, const char *memoName,
+             const QStringList &lines)
 {
     auto *page = new QWidget;
-    page->setObjectName(QLatin1String(name));
+    page->setObjectName(QLatin1String(pageName));
     tabs->addTab(page, caption);
-    return page;
-}
-
-QPlainTextEdit *addMemo(QWidget *page, const char *name, const QString &text)
-{
     auto *memo = new QPlainTextEdit(page);
-    memo->setObjectName(QLatin1String(name));
+    memo->setObjectName(QLatin1String(memoName));
     memo->setGeometry(8, 8, 393, 201);
     // Tab leaves the field, so the keyboard reaches the OK button from every page.
     memo->setTabChangesFocus(true);
-    memo->setPlainText(text);
-    return memo;
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -154,41 +143,31 @@ Tdlg2::Tdlg2(QWidget *parent)
     // Black text, each colour set with the ground it is drawn on, so that
     // the text stays readable whatever the palette around it, a dark one
     // too.
-    struct Pair
-    {
-        QPalette::ColorRole text;
-        QPalette::ColorRole ground;
-        QColor groundColour;
-    };
     const QColor light(0xf0, 0xf0, 0xf0);
     QPalette pal = palette();
-    for (const Pair &pair :
-         {Pair{QPalette::WindowText, QPalette::Window, light}, Pair{QPalette::Text, QPalette::Base, Qt::white},
-          Pair{QPalette::ButtonText, QPalette::Button, light}}) {
-        pal.setColor(pair.text, Qt::black);
-        pal.setColor(pair.ground, pair.groundColour);
-    }
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Window, light);
+    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    pal.setColor(QPalette::Button, light);
     setPalette(pal);
 
-    // Created first, so it comes first in the tab order and has the focus.
-    dlg2 = new QPushButton(QStringLiteral("OK"), this);
+    // The OK button, which bears the dialog's own name. Created first, so
+    // it comes first in the tab order and has the focus.
+    auto *dlg2 = new QPushButton(QStringLiteral("OK"), this);
     dlg2->setObjectName(QStringLiteral("dlg2"));
     dlg2->setGeometry(22, 258, 74, 24);
     dlg2->setDefault(true);
     connect(dlg2, &QPushButton::clicked, this, &QDialog::accept);
 
-    PageControl1 = new QTabWidget(this);
+    auto *PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(16, 8, 417, 241);
-    TabSheet1 = addPage(PageControl1, "TabSheet1", tr("はじめに"));
-    TabSheet2 = addPage(PageControl1, "TabSheet2", tr("EXE モード"));
-    TabSheet3 = addPage(PageControl1, "TabSheet3", tr("CLIP モード"));
-    TabSheet4 = addPage(PageControl1, "TabSheet4", tr("DOS モード"));
-    Memo4 = addMemo(TabSheet1, "Memo4", introText());
-    Memo1 = addMemo(TabSheet2, "Memo1", exeText());
-    Memo2 = addMemo(TabSheet3, "Memo2", clipText());
-    Memo3 = addMemo(TabSheet4, "Memo3", dosText());
-    PageControl1->setCurrentWidget(TabSheet1);
+    addPage(PageControl1, "TabSheet1", tr("はじめに"), "Memo4", introText());
+    addPage(PageControl1, "TabSheet2", tr("EXE モード"), "Memo1", exeText());
+    addPage(PageControl1, "TabSheet3", tr("CLIP モード"), "Memo2", clipText());
+    addPage(PageControl1, "TabSheet4", tr("DOS モード"), "Memo3", dosText());
 
     setTabOrder(dlg2, PageControl1);
     dlg2->setFocus();
@@ -196,18 +175,11 @@ Tdlg2::Tdlg2(QWidget *parent)
 
 void Tdlg2::setVisible(bool visible)
 {
-    if (visible && !isVisible())
-        centreOnScreen();
-    QDialog::setVisible(visible);
-}
-
-void Tdlg2::centreOnScreen()
-{
     const QWidget *owner = parentWidget() ? parentWidget()->window() : this;
-    const QScreen *screen = owner->screen();
-    if (!screen)
-        return;
     // The client area is centred; setting the geometry also keeps the
     // dialog from being placed over its parent, as dialogs are by default.
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    if (visible && !isVisible() && owner->screen())
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), owner->screen()->availableGeometry()));
+    QDialog::setVisible(visible);
 }
