@@ -14,6 +14,7 @@
 #include "ui/language.h"
 #include "ui/plaintext.h"
 
+#include <QAbstractTableModel>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -24,7 +25,6 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -46,15 +46,54 @@ QString matchText(const std::string &key)
               .arg(lower, upper);
 }
 
-// A cell of the list. It is drawn as plain text; its tooltip is escaped, or
-// a program's name would be taken for markup.
-QStandardItem *cell(const QString &text, const QString &tip)
+} // namespace
+
+// The list's rows, as ListAssociations gives them.
+class AssociationModel : public QAbstractTableModel
 {
-    auto *item = new QStandardItem(text);
-    item->setToolTip(PlainTip(tip));
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-    return item;
-}
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setEntries(std::vector<AssociationEntry> entries)
+    {
+        beginResetModel();
+        m_entries = std::move(entries);
+        endResetModel();
+    }
+
+    const std::vector<AssociationEntry> &entries() const { return m_entries; }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_entries.size()); }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 2; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || std::size_t(index.row()) >= m_entries.size())
+            return QVariant();
+        const AssociationEntry &entry = m_entries[std::size_t(index.row())];
+        // A cell is drawn as plain text; a tooltip is escaped, or a program's
+        // name would be taken for markup.
+        if (role == Qt::DisplayRole)
+            return displayText(index.column() == 0 ? entry.extension : entry.program);
+        if (role == Qt::ToolTipRole && index.column() == 1)
+            return PlainTip(displayText(entry.program));
+        if (role == Qt::ToolTipRole && index.column() == 0)
+            return PlainTip(matchText(entry.extension));
+        return QVariant();
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QVariant();
+        return section == 0 ? AssociationsDialog::tr("拡張子") : AssociationsDialog::tr("プログラム");
+    }
+
+private:
+    std::vector<AssociationEntry> m_entries;
+};
+
+namespace {
 
 QByteArray uriListOf(const QMimeData *mime)
 {
@@ -149,8 +188,7 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     setFixedSize(380, 300);
     setAcceptDrops(true);
 
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({tr("拡張子"), tr("プログラム")});
+    m_model = new AssociationModel(this);
     m_table = new AssociationTable(this);
     List = m_table;
     List->setObjectName(QStringLiteral("List"));
@@ -258,16 +296,12 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     };
 }
 
+AssociationsDialog::~AssociationsDialog() = default;
+
 void AssociationsDialog::refresh()
 {
     const std::string selected = SelectedExtension();
-    // The old rows go first, while the entries they show still stand: the
-    // selection they take with them is reported, and read, on the way.
-    m_model->setRowCount(0);
-    m_entries = ListAssociations(m_lines);
-    for (const AssociationEntry &entry : m_entries)
-        m_model->appendRow({cell(displayText(entry.extension), matchText(entry.extension)),
-                            cell(displayText(entry.program), displayText(entry.program))});
+    m_model->setEntries(ListAssociations(m_lines));
     SelectExtension(selected);
 }
 
@@ -299,17 +333,18 @@ std::string AssociationsDialog::SelectedExtension() const
     const QModelIndexList rows = List->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::string();
-    return m_entries[std::size_t(rows.front().row())].extension;
+    return m_model->entries()[std::size_t(rows.front().row())].extension;
 }
 
 void AssociationsDialog::SelectExtension(const std::string &extension)
 {
+    const auto &entries = m_model->entries();
     const auto found
-        = std::lower_bound(m_entries.begin(), m_entries.end(), extension,
+        = std::lower_bound(entries.begin(), entries.end(), extension,
                            [](const AssociationEntry &e, const std::string &key) { return e.extension < key; });
-    if (found == m_entries.end() || found->extension != extension)
+    if (found == entries.end() || found->extension != extension)
         return;
-    const int row = int(found - m_entries.begin());
+    const int row = int(found - entries.begin());
     List->selectRow(row);
     List->scrollTo(m_model->index(row, 0));
 }
@@ -374,9 +409,9 @@ void AssociationsDialog::changeClick()
 void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)
 {
     const std::string program = lastLocalName(uriList);
-    if (row >= 0 && std::size_t(row) < m_entries.size()) {
+    if (row >= 0 && std::size_t(row) < m_model->entries().size()) {
         // A copy: the rows are read anew once the table has changed.
-        const std::string extension = m_entries[std::size_t(row)].extension;
+        const std::string extension = m_model->entries()[std::size_t(row)].extension;
         ChangeAssociation(extension, program);
     } else
         AddAssociation(program);

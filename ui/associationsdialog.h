@@ -1,18 +1,15 @@
 #pragma once
 
-#include "settings/associationlist.h"
-
 #include <QDialog>
 
 #include <functional>
 #include <string>
-#include <vector>
 
+class AssociationModel;
 class AssociationTable;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class SettingsLines;
 
@@ -26,6 +23,7 @@ class AssociationsDialog : public QDialog
 
 public:
     explicit AssociationsDialog(SettingsLines &lines, QWidget *parent = nullptr);
+    ~AssociationsDialog() override;
 
     // Asks for a program and gives its path, or nothing: the installed
     // applications (ApplicationChooser), unless a test puts its own answer
@@ -74,8 +72,6 @@ private:
     void takeDrop(int row, const QByteArray &uriList);
 
     SettingsLines &m_lines;
-    // The rows, as ListAssociations gives them, and as the list shows them.
-    std::vector<AssociationEntry> m_entries;
-    QStandardItemModel *m_model = nullptr;
+    AssociationModel *m_model = nullptr;
     AssociationTable *m_table = nullptr;
 };
