@@ -9,19 +9,14 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <unistd.h>
 
 namespace {
 
 constexpr char EntryPrefix[] = "io.github.pelmoru.Pelmoru-";
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 UserError unusable(const std::string &path)
 {
@@ -36,9 +31,7 @@ void checkWritable(const std::string &path)
     QStringDecoder utf8(QStringDecoder::Utf8);
     // The decoder converts, and finds what is not UTF-8, once it is made a string.
     const QString text = utf8.decode(QByteArrayView(path.data(), qsizetype(path.size())));
-    bool control = false;
-    for (const unsigned char c : path)
-        control = control || c < 0x20 || c == 0x7f;
+    const bool control = std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (utf8.hasError() || text.isEmpty() != path.empty() || control)
         throw unusable(path);
 }
@@ -61,11 +54,6 @@ void checkFolder(const std::string &folder)
     checkWritable(folder);
     if (folder.find('\\') != std::string::npos || folder.ends_with(' '))
         throw unusable(folder);
-}
-
-bool reserved(char c)
-{
-    return std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos;
 }
 
 } // namespace
@@ -96,9 +84,8 @@ std::string DesktopString(const std::string &value)
 
 std::string ExecArgument(const std::string &argument)
 {
-    bool quote = argument.empty();
-    for (const char c : argument)
-        quote = quote || reserved(c);
+    // Quoted when empty or holding a reserved character.
+    const bool quote = argument.empty() || argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
     std::string word;
     if (quote)
         word += '"';
@@ -152,5 +139,5 @@ void RemoveAutostart(const std::string &path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 を削除できません: %2")
-                            .arg(displayText(path), systemError(errno)));
+                            .arg(displayText(path), QString::fromLocal8Bit(std::strerror(errno))));
 }
