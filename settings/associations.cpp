@@ -3,16 +3,15 @@
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 
+// Line -1, where there is no match, reads as the empty line.
 std::string FindProgram(const SettingsLines &lines, std::string_view ext)
 {
-    const int place = ProgramPlace(lines, ext);
-    return place < 0 ? std::string() : std::string(lines.Get(place));
+    return std::string(lines.Get(ProgramPlace(lines, ext)));
 }
 
 std::string FindRecordedProgram(const SettingsLines &lines, std::string_view ext)
 {
-    const int place = ProgramPlace(lines, ext, FirstRecordLine);
-    return place < 0 ? std::string() : std::string(lines.Get(place));
+    return std::string(lines.Get(ProgramPlace(lines, ext, FirstRecordLine)));
 }
 
 std::array<std::string, 4> AssociationRecord(const QString &typedExtension, std::string_view program)
