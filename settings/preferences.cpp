@@ -26,27 +26,43 @@ const QString GatherKey = QStringLiteral("hold/gather");
 const QString ClearAfterDragKey = QStringLiteral("hold/clearAfterDrag");
 const QString ColorSchemeKey = QStringLiteral("appearance/colorScheme");
 
+template <typename Value>
+using Names = std::array<std::pair<Value, QLatin1StringView>, 3>;
+
 // The schemes as the file names them.
-const std::array<std::pair<ColorScheme, QLatin1StringView>, 3> SchemeNames{{
+const Names<ColorScheme> SchemeNames{{
     {ColorScheme::None, QLatin1StringView("none")},
     {ColorScheme::Dark, QLatin1StringView("dark")},
     {ColorScheme::Light, QLatin1StringView("light")},
 }};
 
 // The forms as the file names them.
-const std::array<std::pair<ClipboardForm, QLatin1StringView>, 3> FormNames{{
+const Names<ClipboardForm> FormNames{{
     {ClipboardForm::PathAndCrLf, QLatin1StringView("path-crlf")},
     {ClipboardForm::PathOnly, QLatin1StringView("path")},
     {ClipboardForm::ShellQuoted, QLatin1StringView("shell")},
 }};
 
-QString formName(ClipboardForm form)
+// The name the file gives a value; the first one for a value it has none for.
+template <typename Value>
+QString nameOf(const Names<Value> &names, Value value)
 {
-    for (const auto &[value, name] : FormNames) {
-        if (value == form)
+    for (const auto &[known, name] : names) {
+        if (known == value)
             return name;
     }
-    return FormNames.front().second;
+    return names.front().second;
+}
+
+// The value a name in the file stands for, if it is one of ours.
+template <typename Value>
+std::optional<Value> valueOf(const Names<Value> &names, const QString &text)
+{
+    for (const auto &[value, name] : names) {
+        if (text == name)
+            return value;
+    }
+    return std::nullopt;
 }
 
 // QSettings parses a file once a process while it stays unchanged, and
@@ -222,15 +238,11 @@ Preferences PreferencesStore::Load(QString *problem)
     readSwitch(GatherKey, preferences.Gather);
     readSwitch(ClearAfterDragKey, preferences.ClearAfterDrag);
 
-    const QString form = file.value(FormKey, formName(preferences.Form)).toString();
-    bool known = false;
-    for (const auto &[value, name] : FormNames) {
-        if (form == name) {
-            preferences.Form = value;
-            known = true;
-        }
-    }
-    if (!known)
+    const std::optional<ClipboardForm> form
+        = valueOf(FormNames, file.value(FormKey, nameOf(FormNames, preferences.Form)).toString());
+    if (form)
+        preferences.Form = *form;
+    else
         unknown << FormKey;
 
     // Any program name is taken as it is; none is the automatic choice.
@@ -260,26 +272,12 @@ ColorScheme PreferencesStore::LastColorScheme()
     const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError || malformed(file))
         return ColorScheme::None;
-    const QString value = file.value(ColorSchemeKey).toString();
-    for (const auto &[scheme, name] : SchemeNames) {
-        if (value == name)
-            return scheme;
-    }
-    return ColorScheme::None;
+    return valueOf(SchemeNames, file.value(ColorSchemeKey).toString()).value_or(ColorScheme::None);
 }
 
 bool PreferencesStore::SaveColorScheme(ColorScheme scheme, QString *problem)
 {
-    for (const auto &[value, name] : SchemeNames) {
-        if (value == scheme)
-            return writeKey(ColorSchemeKey, name, problem);
-    }
-    return writeKey(ColorSchemeKey, SchemeNames.front().second, problem);
-}
-
-bool PreferencesStore::writeKey(const QString &key, const QString &value, QString *problem)
-{
-    return writeKeys({{key, value}}, problem);
+    return writeKeys({{ColorSchemeKey, nameOf(SchemeNames, scheme)}}, problem);
 }
 
 bool PreferencesStore::write(const Preferences &preferences, const Preferences *before, QString *problem)
@@ -291,7 +289,7 @@ bool PreferencesStore::write(const Preferences &preferences, const Preferences *
     };
     putSwitch(EveryNameKey, &Preferences::EveryName);
     if (before == nullptr || before->Form != preferences.Form)
-        values.emplace_back(FormKey, formName(preferences.Form));
+        values.emplace_back(FormKey, nameOf(FormNames, preferences.Form));
     if (before == nullptr || before->Terminal != preferences.Terminal)
         values.emplace_back(TerminalKey, preferences.Terminal);
     putSwitch(GatherKey, &Preferences::Gather);
@@ -303,25 +301,17 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
 {
     const QString &path = m_path;
     // What could not be read or parsed would be lost: the file stays as the
-    // user left it.
+    // user left it. The file is read again as it is now, and only the lines
+    // of the keys written here change: the user's comments, blank lines and
+    // order stay.
     const QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() == QSettings::AccessError || malformed(settings)) {
+    QFile in(path);
+    if (settings.status() == QSettings::AccessError || malformed(settings)
+        || (in.exists() && !in.open(QIODevice::ReadOnly))) {
         tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
         return false;
     }
-    // The file is read again as it is now, and only the lines of the keys
-    // written here change: the user's comments, blank lines and order stay.
-    QByteArray text;
-    QFile in(path);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly)) {
-            tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
-            return false;
-        }
-        text = in.readAll();
-        in.close();
-    }
-    QList<QByteArray> lines = text.split('\n');
+    QList<QByteArray> lines = (in.isOpen() ? in.readAll() : QByteArray()).split('\n');
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     const bool notIni = !iniLines(lines);
@@ -333,24 +323,25 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
     if (!changed)
         return true;
 
+    const auto cannotWrite = [problem](const QString &file) {
+        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(file));
+        return false;
+    };
+
     if (notIni) {
         // What is not INI cannot take a key line by line: the user's file is
         // kept aside, whole, before a new one takes its place.
         const QString kept = path + QStringLiteral(".bad");
         QFile::remove(kept);
-        if (!QFile::copy(path, kept)) {
-            tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(kept));
-            return false;
-        }
+        if (!QFile::copy(path, kept))
+            return cannotWrite(kept);
         SayOnStderr(QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: %2 に残して置き換えます")
                         .arg(path, kept));
     }
     QSaveFile out(path);
     const bool written = QDir().mkpath(QFileInfo(path).absolutePath()) && out.open(QIODevice::WriteOnly)
         && out.write(lines.join('\n') + '\n') >= 0 && out.commit();
-    if (!written) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
-        return false;
-    }
+    if (!written)
+        return cannotWrite(path);
     return true;
 }
