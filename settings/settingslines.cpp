@@ -7,10 +7,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -19,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString fileName(const std::string &path)
-{
-    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-}
 
 UserError cannotCreate(const std::string &path)
 {
@@ -54,29 +48,6 @@ bool isReadOnlyFile(const std::string &path, const struct stat &st)
     return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-// Closes a descriptor on every way out; release() hands the close back.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 // A new file cannot take the old one's place when the folder the file is
 // really in (behind any links) may not be written, when the folder is sticky
 // and the file someone else's, or when the file has other hard links, which
@@ -85,11 +56,10 @@ bool mustSaveInPlace(const std::string &path, const struct stat &st)
 {
     if (st.st_nlink > 1)
         return true;
-    std::vector<char> real(PATH_MAX);
-    if (::realpath(path.c_str(), real.data()) == nullptr)
+    std::error_code error;
+    const std::string folder = std::filesystem::canonical(path, error).parent_path().string();
+    if (error)
         return false;
-    std::string folder(real.data());
-    folder.resize(std::max<std::size_t>(folder.rfind('/'), 1));
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return true;
     struct stat dir = {};
@@ -101,28 +71,28 @@ bool mustSaveInPlace(const std::string &path, const struct stat &st)
 // byte is written: a disk too full for the text leaves the old file whole.
 void saveInPlace(const std::string &path, const std::string &text)
 {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // Opened without waiting for a FIFO's reader, then held by the QFile,
+    // which closes it on every way out.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    QFile file;
     struct stat st = {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw cannotCreate(path);
-    const off_t size = off_t(text.size());
-    if (size > 0 && ::posix_fallocate(fd.get(), 0, size) != 0) {
+    }
+    const qint64 size = qint64(text.size());
+    if (size > 0 && ::posix_fallocate(fd, 0, off_t(size)) != 0) {
         // Whatever the reservation added past the old end goes again.
-        if (size > st.st_size) {
-            [[maybe_unused]] const int cut = ::ftruncate(fd.get(), st.st_size);
-        }
+        if (size > st.st_size)
+            file.resize(st.st_size);
         throw writeError();
     }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd.get(), text.data() + done, text.size() - done, off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw writeError();
-        done += std::size_t(n);
-    }
-    if (::ftruncate(fd.get(), size) != 0 || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
+    if (file.write(text.data(), size) != size || !file.resize(size) || ::fsync(fd) != 0)
+        throw writeError();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
         throw writeError();
 }
 
@@ -282,7 +252,7 @@ void SettingsLines::SaveToFile(const std::string &path) const
         saveInPlace(path, text);
         return;
     }
-    QSaveFile file(fileName(path));
+    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!file.open(QIODevice::WriteOnly))
         throw cannotCreate(path);
     if (exists)
