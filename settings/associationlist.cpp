@@ -1,7 +1,6 @@
 #include "settings/associationlist.h"
 
 #include "settings/associations.h"
-#include "settings/settings.h"
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 
@@ -12,21 +11,15 @@
 
 namespace {
 
-// Where the table's records may stand: after the window's lines, above the
-// marker (or to the end of a list without one).
-struct TableRange
-{
-    int first;
-    int end;
-};
-
-TableRange tableRange(const SettingsLines &lines)
+// Where the table's records end: at the marker, or at the end of a list
+// without one. They start below the window's lines, at FirstRecordLine.
+int tableEnd(const SettingsLines &lines)
 {
     const int count = lines.Count();
     int end = 0;
     while (end < count && lines.Get(end) != DataEnd)
         ++end;
-    return {Settings::LeftLine + 1, end};
+    return end;
 }
 
 std::string upperKey(std::string_view typed)
@@ -46,8 +39,8 @@ bool isRecord(const SettingsLines &lines, int i)
 std::vector<int> recordPlaces(const SettingsLines &lines)
 {
     std::vector<int> places;
-    const TableRange range = tableRange(lines);
-    for (int i = range.first; i + 3 < range.end;) {
+    const int end = tableEnd(lines);
+    for (int i = FirstRecordLine; i + 3 < end;) {
         if (isRecord(lines, i)) {
             places.push_back(i);
             i += 4;
@@ -100,9 +93,9 @@ std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines)
 
 bool AddAssociation(SettingsLines &lines, const QString &typedExtension, std::string_view program)
 {
-    const TableRange range = tableRange(lines);
-    const bool marked = range.end >= range.first && range.end < lines.Count();
-    return RecordAssociationAbove(lines, marked ? range.end : lines.Count() - 1, typedExtension, program);
+    const int end = tableEnd(lines);
+    const bool marked = end >= FirstRecordLine && end < lines.Count();
+    return RecordAssociationAbove(lines, marked ? end : lines.Count() - 1, typedExtension, program);
 }
 
 bool RemoveAssociation(SettingsLines &lines, std::string_view extension)
