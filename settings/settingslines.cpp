@@ -34,20 +34,6 @@ UserError tooLarge()
     return UserError(QCoreApplication::translate("UserError", "文字列の大きさが ﾒﾓ の制限を越えました"));
 }
 
-// A file found too large is not one that an edit would make so.
-UserError fileTooLarge(const std::string &path)
-{
-    return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は 16 MiB を越えているので読めません")
-                         .arg(displayText(path)));
-}
-
-// An existing file without any write permission is the user's way of
-// protecting it, and is never replaced, not even by root.
-bool isReadOnlyFile(const std::string &path, const struct stat &st)
-{
-    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
 // A new file cannot take the old one's place when the folder the file is
 // really in (behind any links) may not be written, when the folder is sticky
 // and the file someone else's, or when the file has other hard links, which
@@ -207,11 +193,6 @@ void SettingsLines::adopt(std::string bytes)
     m_textBytes = textBytes;
 }
 
-std::string_view SettingsLines::own(std::string_view s)
-{
-    return m_owned.emplace_back(s);
-}
-
 std::string SettingsLines::Text() const
 {
     std::string text;
@@ -235,8 +216,10 @@ void SettingsLines::LoadFromFile(const std::string &path)
     try {
         adopt(std::move(read));
     } catch (const UserError &) {
-        // Within the limit on disk, past it once its line breaks are CR LF.
-        throw fileTooLarge(path);
+        // Within the limit on disk, past it once its line breaks are CR LF. A
+        // file found too large is not one that an edit would make so.
+        throw UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は 16 MiB を越えているので読めません")
+                            .arg(displayText(path)));
     }
 }
 
@@ -245,7 +228,9 @@ void SettingsLines::SaveToFile(const std::string &path) const
     struct stat old = {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     // Only a plain file is ever written: not a FIFO, a device or a folder.
-    if (exists && (!S_ISREG(old.st_mode) || isReadOnlyFile(path, old)))
+    // An existing file without any write permission is the user's way of
+    // protecting it, and is never replaced, not even by root.
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
         throw cannotCreate(path);
     const std::string text = Text();
     if (exists && mustSaveInPlace(path, old)) {
@@ -302,7 +287,7 @@ void SettingsLines::Put(int i, std::string_view s)
     std::string_view &piece = m_pieces[std::size_t(i)];
     CheckGrowth(piece.size(), s.size());
     const std::size_t bytes = m_textBytes - piece.size() + s.size();
-    piece = own(s);
+    piece = m_owned.emplace_back(s);
     m_textBytes = bytes;
 }
 
@@ -326,7 +311,7 @@ void SettingsLines::Insert(int i, std::initializer_list<std::string_view> lines)
     std::vector<std::string_view> owned;
     owned.reserve(lines.size());
     for (std::string_view s : lines)
-        owned.push_back(own(s));
+        owned.push_back(m_owned.emplace_back(s));
     m_pieces.insert(m_pieces.begin() + i, owned.begin(), owned.end());
     m_textBytes += added;
 }
