@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,11 +27,8 @@ UserError unusable(const std::string &path)
 // A path the entry can hold: UTF-8 without control characters.
 void checkWritable(const std::string &path)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    // The decoder converts, and finds what is not UTF-8, once it is made a string.
-    const QString text = utf8.decode(QByteArrayView(path.data(), qsizetype(path.size())));
     const bool control = std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-    if (utf8.hasError() || text.isEmpty() != path.empty() || control)
+    if (!QByteArrayView(path).isValidUtf8() || control)
         throw unusable(path);
 }
 
