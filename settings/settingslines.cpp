@@ -121,24 +121,14 @@ SettingsLines::SettingsLines(SettingsLines &&other) noexcept
 
 SettingsLines &SettingsLines::operator=(SettingsLines &&other) noexcept
 {
-    if (this != &other) {
-        // The pieces are views into the two stores, which keep their
-        // addresses when they move.
-        m_loaded = std::move(other.m_loaded);
-        m_owned = std::move(other.m_owned);
-        m_pieces = std::move(other.m_pieces);
-        m_textBytes = other.m_textBytes;
-        other.clear();
-    }
+    // The pieces are views into the two stores, which keep their addresses
+    // when they move. Each member is taken in one exchange, which leaves
+    // other the empty list and a list moved onto itself as it was.
+    m_loaded = std::exchange(other.m_loaded, nullptr);
+    m_owned = std::exchange(other.m_owned, {});
+    m_pieces = std::exchange(other.m_pieces, {std::string_view()});
+    m_textBytes = std::exchange(other.m_textBytes, 0);
     return *this;
-}
-
-void SettingsLines::clear()
-{
-    m_loaded.reset();
-    m_owned.clear();
-    m_pieces.assign(1, std::string_view());
-    m_textBytes = 0;
 }
 
 void SettingsLines::SetText(std::string_view raw)
