@@ -309,16 +309,20 @@ void SettingsLines::Insert(int i, std::initializer_list<std::string_view> lines)
 void SettingsLines::Delete(const std::vector<int> &places)
 {
     std::size_t kept = 0;
+    std::size_t keptBytes = 0;
     auto next = places.begin();
     for (std::size_t i = 0; i < m_pieces.size(); ++i) {
         while (next != places.end() && (*next < 0 || std::size_t(*next) < i))
             ++next;
         if (next != places.end() && std::size_t(*next) == i)
             continue;
+        keptBytes += m_pieces[i].size();
         m_pieces[kept++] = m_pieces[i];
     }
     m_pieces.resize(kept);
     // The empty text is one empty piece.
     if (m_pieces.empty())
         m_pieces.emplace_back();
+    // A break stands before every piece but the first.
+    m_textBytes = keptBytes + 2 * (m_pieces.size() - 1);
 }
