@@ -60,10 +60,7 @@ struct ProgramChanged
     std::string_view program;
 
     int Count() const { return lines.Count(); }
-    std::string_view Get(int i) const
-    {
-        return i == place + 1 || i == place + 3 ? program : i < 0 ? std::string_view() : lines.Get(i);
-    }
+    std::string_view Get(int i) const { return i == place + 1 || i == place + 3 ? program : lines.Get(i); }
 };
 
 } // namespace
@@ -133,9 +130,12 @@ bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::st
     const std::string key(extension);
     const bool wins = changed.Get(ProgramPlace(changed, key)) == program
         && changed.Get(ProgramPlace(changed, upperKey(key))) == program;
-    const std::array<std::string, 4> record = AssociationRecord(QString::fromStdString(key), program);
+    // A new record's lines come each with its break.
+    std::size_t recordBytes = 0;
+    for (const std::string &line : AssociationRecord(QString::fromStdString(key), program))
+        recordBytes += line.size() + 2;
     lines.CheckGrowth(lines.Get(newest + 1).size() + lines.Get(newest + 3).size(),
-                      2 * program.size() + (wins ? 0 : RecordBytes(record)));
+                      2 * program.size() + (wins ? 0 : recordBytes));
     lines.Put(newest + 1, program);
     lines.Put(newest + 3, program);
     if (!wins)

@@ -21,14 +21,6 @@ std::array<std::string, 4> AssociationRecord(const QString &typedExtension, std:
     return {upper, std::string(program), lower, std::string(program)};
 }
 
-std::size_t RecordBytes(const std::array<std::string, 4> &record)
-{
-    std::size_t bytes = 0;
-    for (const std::string &line : record)
-        bytes += line.size() + 2;
-    return bytes;
-}
-
 bool RecordAssociationAbove(SettingsLines &lines, int above, const QString &typedExtension, std::string_view program)
 {
     if (typedExtension.isEmpty() || program.empty())
