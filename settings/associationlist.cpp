@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -35,14 +36,16 @@ bool isRecord(const SettingsLines &lines, int i)
     return !key.empty() && !program.empty() && lines.Get(i + 3) == program && lines.Get(i) == upperKey(key);
 }
 
-// The first line of every record, top to bottom.
-std::vector<int> recordPlaces(const SettingsLines &lines)
+// The first line of every record, top to bottom; with a key, of that key's
+// records only.
+std::vector<int> recordPlaces(const SettingsLines &lines, std::optional<std::string_view> key = std::nullopt)
 {
     std::vector<int> places;
     const int end = tableEnd(lines);
     for (int i = FirstRecordLine; i + 3 < end;) {
         if (isRecord(lines, i)) {
-            places.push_back(i);
+            if (!key || lines.Get(i + 2) == *key)
+                places.push_back(i);
             i += 4;
         } else {
             ++i;
@@ -98,11 +101,9 @@ bool AddAssociation(SettingsLines &lines, const QString &typedExtension, std::st
 bool RemoveAssociation(SettingsLines &lines, std::string_view extension)
 {
     std::vector<int> doomed;
-    for (const int place : recordPlaces(lines)) {
-        if (lines.Get(place + 2) == extension) {
-            for (int line = place; line < place + 4; ++line)
-                doomed.push_back(line);
-        }
+    for (const int place : recordPlaces(lines, extension)) {
+        for (int line = place; line < place + 4; ++line)
+            doomed.push_back(line);
     }
     if (doomed.empty())
         return false;
@@ -115,13 +116,10 @@ bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::st
     if (program.empty())
         return false;
     RefuseLineBreaks(program);
-    int newest = -1;
-    for (const int place : recordPlaces(lines)) {
-        if (lines.Get(place + 2) == extension)
-            newest = place;
-    }
-    if (newest < 0)
+    const std::vector<int> records = recordPlaces(lines, extension);
+    if (records.empty())
         return false;
+    const int newest = records.back();
     // The key stays as it is: only the two program lines change. Whether a
     // line below would still win is read from the table as it would be, and
     // every line the change writes is checked before any is written: a
