@@ -236,11 +236,9 @@ void SettingsLines::SaveToFile(const std::string &path) const
     // every step, and give up the temporary file so the old one stays whole.
     const bool written = file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush()
         && file.error() == QFileDevice::NoError;
-    if (!written) {
+    // A cancelled file commits nothing, and its commit fails.
+    if (!written)
         file.cancelWriting();
-        file.commit();
-        throw writeError();
-    }
     if (!file.commit())
         throw writeError();
 }
