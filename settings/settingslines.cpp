@@ -146,13 +146,8 @@ void SettingsLines::adopt(std::string bytes)
     const char *const begin = raw.data();
     const char *const end = begin + raw.size();
     std::vector<std::string_view> pieces;
-    // One piece a line feed, and one more: counted with memchr, which goes a
-    // word at a time where a byte loop would not.
-    std::size_t feeds = 0;
-    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr;
-         ++p)
-        ++feeds;
-    pieces.reserve(feeds + 1);
+    // One piece a line feed, and one more.
+    pieces.reserve(std::size_t(std::count(begin, end, '\n')) + 1);
 
     // Every CR LF, lone CR and lone LF is one break, and counts as two bytes
     // of the text. A line ends at the next LF, or before at a CR.
