@@ -67,14 +67,9 @@ std::optional<Value> valueOf(const Names<Value> &names, const QString &text)
 
 // QSettings parses a file once a process while it stays unchanged, and
 // tells of a malformed one only then: the files found malformed, as they
-// were, are remembered for the reads that follow.
-struct FileState
-{
-    qint64 size = -1;
-    QDateTime modified;
-
-    bool operator==(const FileState &) const = default;
-};
+// were (their size and last change, as QSettings compares them), are
+// remembered for the reads that follow.
+using FileState = std::pair<qint64, QDateTime>;
 
 QHash<QString, FileState> &malformedFiles()
 {
@@ -85,7 +80,7 @@ QHash<QString, FileState> &malformedFiles()
 FileState stateOf(const QString &path)
 {
     const QFileInfo info(path);
-    return info.exists() ? FileState{info.size(), info.lastModified()} : FileState{};
+    return info.exists() ? FileState{info.size(), info.lastModified()} : FileState{-1, QDateTime()};
 }
 
 // Whether the file that settings read is malformed, now or as it was found
