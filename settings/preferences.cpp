@@ -206,10 +206,7 @@ Preferences PreferencesStore::Load(QString *problem)
 {
     const QString &path = m_path;
     Preferences preferences;
-    // Most users never change a preference: without a file there is nothing
-    // to parse.
-    if (!QFileInfo::exists(path))
-        return preferences;
+    // A missing file reads as one without any key: the defaults.
     const QSettings file(path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError) {
         tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(path));
@@ -262,8 +259,6 @@ bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &
 
 ColorScheme PreferencesStore::LastColorScheme()
 {
-    if (!QFileInfo::exists(m_path))
-        return ColorScheme::None;
     const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError || malformed(file))
         return ColorScheme::None;
