@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -101,19 +102,6 @@ void tell(QString *problem, const QString &text)
         *problem = text;
 }
 
-// Whether every line is one an INI file holds: blank, a comment, a
-// [section] or a key=value.
-bool iniLines(const QList<QByteArray> &lines)
-{
-    for (const QByteArray &line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty() && !trimmed.startsWith(';') && !trimmed.startsWith('#') && !trimmed.contains('=')
-            && !(trimmed.startsWith('[') && trimmed.endsWith(']')))
-            return false;
-    }
-    return true;
-}
-
 // The section a line opens, or none.
 std::optional<QByteArray> sectionOf(const QByteArray &line)
 {
@@ -121,6 +109,17 @@ std::optional<QByteArray> sectionOf(const QByteArray &line)
     if (trimmed.startsWith('[') && trimmed.endsWith(']'))
         return trimmed.mid(1, trimmed.size() - 2);
     return std::nullopt;
+}
+
+// Whether every line is one an INI file holds: blank, a comment, a
+// [section] or a key=value.
+bool iniLines(const QList<QByteArray> &lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const QByteArray &line) {
+        const QByteArray trimmed = line.trimmed();
+        return trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#') || trimmed.contains('=')
+            || sectionOf(line);
+    });
 }
 
 // Takes away the section whose header is at lines[header] when nothing but
@@ -179,14 +178,14 @@ bool putKey(QList<QByteArray> &lines, const QString &key, const QString &value)
     // terminal): there is nothing to add.
     if (value.isEmpty())
         return false;
-    if (last >= 0) {
-        lines.insert(last + 1, line);
-        return true;
+    if (last < 0) {
+        // A new section at the end, after a blank line.
+        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append('[' + section + ']');
+        last = lines.size() - 1;
     }
-    if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
-        lines.append(QByteArray());
-    lines.append('[' + section + ']');
-    lines.append(line);
+    lines.insert(last + 1, line);
     return true;
 }
 
