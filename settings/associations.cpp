@@ -16,9 +16,8 @@ std::string FindRecordedProgram(const SettingsLines &lines, std::string_view ext
 
 std::array<std::string, 4> AssociationRecord(const QString &typedExtension, std::string_view program)
 {
-    const std::string lower = typedExtension.toStdString();
-    const std::string upper = typedExtension.toUpper().toStdString();
-    return {upper, std::string(program), lower, std::string(program)};
+    return {typedExtension.toUpper().toStdString(), std::string(program), typedExtension.toStdString(),
+            std::string(program)};
 }
 
 bool RecordAssociationAbove(SettingsLines &lines, int above, const QString &typedExtension, std::string_view program)

@@ -56,8 +56,7 @@ void checkFolder(const std::string &folder)
 
 std::string AutostartPath(const std::string &tableDir)
 {
-    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(tableDir.data(), qsizetype(tableDir.size())),
-                                                     QCryptographicHash::Sha256);
+    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(tableDir), QCryptographicHash::Sha256);
     return ConfigHome() + "/autostart/" + EntryPrefix + hash.left(8).toHex().toStdString() + ".desktop";
 }
 
