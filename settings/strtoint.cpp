@@ -7,17 +7,6 @@
 #include <cstdint>
 #include <system_error>
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 namespace {
 
 // Whether digits, all of them, are a number of type T in base.
@@ -30,6 +19,12 @@ bool readWhole(std::string_view digits, int base, T &value)
 }
 
 } // namespace
+
+int HexDigitValue(char c)
+{
+    int value = 0;
+    return readWhole(std::string_view(&c, 1), 16, value) ? value : -1;
+}
 
 int StrToInt(std::string_view text)
 {
