@@ -203,17 +203,17 @@ PreferencesStore::PreferencesStore(QString path)
 
 Preferences PreferencesStore::Load(QString *problem)
 {
-    const QString &path = m_path;
     Preferences preferences;
     // A missing file reads as one without any key: the defaults.
-    const QSettings file(path, QSettings::IniFormat);
+    const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(m_path));
         return preferences;
     }
     if (malformed(file)) {
         tell(problem,
-             QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: 既定の設定を使います").arg(path));
+             QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: 既定の設定を使います")
+                 .arg(m_path));
         return preferences;
     }
 
@@ -242,7 +242,7 @@ Preferences PreferencesStore::Load(QString *problem)
     if (!unknown.isEmpty())
         tell(problem,
              QCoreApplication::translate("Stderr", "%1: %2 の値が不明です: 既定値を使います")
-                 .arg(path, unknown.join(QStringLiteral(", "))));
+                 .arg(m_path, unknown.join(QStringLiteral(", "))));
     return preferences;
 }
 
@@ -288,16 +288,15 @@ bool PreferencesStore::write(const Preferences &preferences, const Preferences *
 
 bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> &values, QString *problem)
 {
-    const QString &path = m_path;
     // What could not be read or parsed would be lost: the file stays as the
     // user left it. The file is read again as it is now, and only the lines
     // of the keys written here change: the user's comments, blank lines and
     // order stay.
-    const QSettings settings(path, QSettings::IniFormat);
-    QFile in(path);
+    const QSettings settings(m_path, QSettings::IniFormat);
+    QFile in(m_path);
     if (settings.status() == QSettings::AccessError || malformed(settings)
         || (in.exists() && !in.open(QIODevice::ReadOnly))) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(m_path));
         return false;
     }
     QList<QByteArray> lines = (in.isOpen() ? in.readAll() : QByteArray()).split('\n');
@@ -320,17 +319,17 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
     if (notIni) {
         // What is not INI cannot take a key line by line: the user's file is
         // kept aside, whole, before a new one takes its place.
-        const QString kept = path + QStringLiteral(".bad");
+        const QString kept = m_path + QStringLiteral(".bad");
         QFile::remove(kept);
-        if (!QFile::copy(path, kept))
+        if (!QFile::copy(m_path, kept))
             return cannotWrite(kept);
         SayOnStderr(QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: %2 に残して置き換えます")
-                        .arg(path, kept));
+                        .arg(m_path, kept));
     }
-    QSaveFile out(path);
-    const bool written = QDir().mkpath(QFileInfo(path).absolutePath()) && out.open(QIODevice::WriteOnly)
+    QSaveFile out(m_path);
+    const bool written = QDir().mkpath(QFileInfo(m_path).absolutePath()) && out.open(QIODevice::WriteOnly)
         && out.write(lines.join('\n') + '\n') >= 0 && out.commit();
     if (!written)
-        return cannotWrite(path);
+        return cannotWrite(m_path);
     return true;
 }
