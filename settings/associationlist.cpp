@@ -70,11 +70,10 @@ struct ProgramChanged
 
 std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines)
 {
-    const std::vector<int> places = recordPlaces(lines);
     // The last line of each key wins, wherever it stands: the walk is
     // FindProgram's.
     std::unordered_map<std::string_view, int> lastKey;
-    for (const int place : places)
+    for (const int place : recordPlaces(lines))
         lastKey.emplace(lines.Get(place + 2), -1);
     ForEachKeyLine(lines, [&lastKey](int i, std::string_view s) {
         const auto found = lastKey.find(s);
