@@ -17,39 +17,15 @@ namespace {
 
 constexpr char EntryPrefix[] = "io.github.pelmoru.Pelmoru-";
 
-UserError unusable(const std::string &path)
-{
-    return UserError(
-        QCoreApplication::translate("UserError", "%1 は名前に使えない文字を含むので、ログイン時に起動できません")
-            .arg(displayText(path)));
-}
-
-// A path the entry can hold: UTF-8 without control characters.
-void checkWritable(const std::string &path)
+// Refuses a path the entry cannot hold: one that is not UTF-8, holds a
+// control character, or is refused for the place it takes in the entry.
+void checkPath(const std::string &path, bool refused)
 {
     const bool control = std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-    if (!QByteArrayView(path).isValidUtf8() || control)
-        throw unusable(path);
-}
-
-// The readers of autostart entries read the same Exec only where it holds
-// none of these: openbox's autostart hands Exec to a shell as it is in the
-// file, dex takes a backslash in quotes as itself, and both keep "%%",
-// which GLib needs for a "%".
-void checkProgram(const std::string &program)
-{
-    checkWritable(program);
-    if (program.find_first_of("\"`$\\%") != std::string::npos)
-        throw unusable(program);
-}
-
-// Path is taken as it is in the file by openbox's autostart (blanks at
-// either end dropped) and by dex: no escape can be in it.
-void checkFolder(const std::string &folder)
-{
-    checkWritable(folder);
-    if (folder.find('\\') != std::string::npos || folder.ends_with(' '))
-        throw unusable(folder);
+    if (refused || control || !QByteArrayView(path).isValidUtf8())
+        throw UserError(
+            QCoreApplication::translate("UserError", "%1 は名前に使えない文字を含むので、ログイン時に起動できません")
+                .arg(displayText(path)));
 }
 
 } // namespace
@@ -98,11 +74,15 @@ std::string ExecArgument(const std::string &argument)
 
 std::string AutostartEntry(const std::string &program, const TableFolder &table)
 {
-    checkProgram(program);
-    if (table.User)
-        checkWritable(table.Dir);
-    else
-        checkFolder(table.Dir);
+    // The readers of autostart entries read the same Exec only where it holds
+    // none of these: openbox's autostart hands Exec to a shell as it is in the
+    // file, dex takes a backslash in quotes as itself, and both keep "%%",
+    // which GLib needs for a "%".
+    checkPath(program, program.find_first_of("\"`$\\%") != std::string::npos);
+    // Path is taken as it is in the file by openbox's autostart (blanks at
+    // either end dropped) and by dex: no escape can be in it. The user's own
+    // table has no Path.
+    checkPath(table.Dir, !table.User && (table.Dir.find('\\') != std::string::npos || table.Dir.ends_with(' ')));
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=pelmoru\n";
