@@ -1,32 +1,26 @@
 #include "settings/associationlist.h"
 
 #include "settings/associations.h"
-#include "settings/settings.h"
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace {
 
-// Where the table's records may stand: after the window's lines, above the
-// marker (or to the end of a list without one).
-struct TableRange
-{
-    int first;
-    int end;
-};
-
-TableRange tableRange(const SettingsLines &lines)
+// Where the table's records end: at the marker, or at the end of a list
+// without one. They start below the window's lines, at FirstRecordLine.
+int tableEnd(const SettingsLines &lines)
 {
     const int count = lines.Count();
     int end = 0;
     while (end < count && lines.Get(end) != DataEnd)
         ++end;
-    return {Settings::LeftLine + 1, end};
+    return end;
 }
 
 std::string upperKey(std::string_view typed)
@@ -42,14 +36,16 @@ bool isRecord(const SettingsLines &lines, int i)
     return !key.empty() && !program.empty() && lines.Get(i + 3) == program && lines.Get(i) == upperKey(key);
 }
 
-// The first line of every record, top to bottom.
-std::vector<int> recordPlaces(const SettingsLines &lines)
+// The first line of every record, top to bottom; with a key, of that key's
+// records only.
+std::vector<int> recordPlaces(const SettingsLines &lines, std::optional<std::string_view> key = std::nullopt)
 {
     std::vector<int> places;
-    const TableRange range = tableRange(lines);
-    for (int i = range.first; i + 3 < range.end;) {
+    const int end = tableEnd(lines);
+    for (int i = FirstRecordLine; i + 3 < end;) {
         if (isRecord(lines, i)) {
-            places.push_back(i);
+            if (!key || lines.Get(i + 2) == *key)
+                places.push_back(i);
             i += 4;
         } else {
             ++i;
@@ -67,21 +63,17 @@ struct ProgramChanged
     std::string_view program;
 
     int Count() const { return lines.Count(); }
-    std::string_view Get(int i) const
-    {
-        return i == place + 1 || i == place + 3 ? program : i < 0 ? std::string_view() : lines.Get(i);
-    }
+    std::string_view Get(int i) const { return i == place + 1 || i == place + 3 ? program : lines.Get(i); }
 };
 
 } // namespace
 
 std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines)
 {
-    const std::vector<int> places = recordPlaces(lines);
     // The last line of each key wins, wherever it stands: the walk is
     // FindProgram's.
     std::unordered_map<std::string_view, int> lastKey;
-    for (const int place : places)
+    for (const int place : recordPlaces(lines))
         lastKey.emplace(lines.Get(place + 2), -1);
     ForEachKeyLine(lines, [&lastKey](int i, std::string_view s) {
         const auto found = lastKey.find(s);
@@ -100,19 +92,17 @@ std::vector<AssociationEntry> ListAssociations(const SettingsLines &lines)
 
 bool AddAssociation(SettingsLines &lines, const QString &typedExtension, std::string_view program)
 {
-    const TableRange range = tableRange(lines);
-    const bool marked = range.end >= range.first && range.end < lines.Count();
-    return RecordAssociationAbove(lines, marked ? range.end : lines.Count() - 1, typedExtension, program);
+    const int end = tableEnd(lines);
+    const bool marked = end >= FirstRecordLine && end < lines.Count();
+    return RecordAssociationAbove(lines, marked ? end : lines.Count() - 1, typedExtension, program);
 }
 
 bool RemoveAssociation(SettingsLines &lines, std::string_view extension)
 {
     std::vector<int> doomed;
-    for (const int place : recordPlaces(lines)) {
-        if (lines.Get(place + 2) == extension) {
-            for (int line = place; line < place + 4; ++line)
-                doomed.push_back(line);
-        }
+    for (const int place : recordPlaces(lines, extension)) {
+        for (int line = place; line < place + 4; ++line)
+            doomed.push_back(line);
     }
     if (doomed.empty())
         return false;
@@ -125,13 +115,10 @@ bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::st
     if (program.empty())
         return false;
     RefuseLineBreaks(program);
-    int newest = -1;
-    for (const int place : recordPlaces(lines)) {
-        if (lines.Get(place + 2) == extension)
-            newest = place;
-    }
-    if (newest < 0)
+    const std::vector<int> records = recordPlaces(lines, extension);
+    if (records.empty())
         return false;
+    const int newest = records.back();
     // The key stays as it is: only the two program lines change. Whether a
     // line below would still win is read from the table as it would be, and
     // every line the change writes is checked before any is written: a
@@ -140,9 +127,12 @@ bool ChangeAssociation(SettingsLines &lines, std::string_view extension, std::st
     const std::string key(extension);
     const bool wins = changed.Get(ProgramPlace(changed, key)) == program
         && changed.Get(ProgramPlace(changed, upperKey(key))) == program;
-    const std::array<std::string, 4> record = AssociationRecord(QString::fromStdString(key), program);
+    // A new record's lines come each with its break.
+    std::size_t recordBytes = 0;
+    for (const std::string &line : AssociationRecord(QString::fromStdString(key), program))
+        recordBytes += line.size() + 2;
     lines.CheckGrowth(lines.Get(newest + 1).size() + lines.Get(newest + 3).size(),
-                      2 * program.size() + (wins ? 0 : RecordBytes(record)));
+                      2 * program.size() + (wins ? 0 : recordBytes));
     lines.Put(newest + 1, program);
     lines.Put(newest + 3, program);
     if (!wins)

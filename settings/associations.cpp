@@ -3,31 +3,21 @@
 #include "settings/settingslines.h"
 #include "settings/usererror.h"
 
+// Line -1, where there is no match, reads as the empty line.
 std::string FindProgram(const SettingsLines &lines, std::string_view ext)
 {
-    const int place = ProgramPlace(lines, ext);
-    return place < 0 ? std::string() : std::string(lines.Get(place));
+    return std::string(lines.Get(ProgramPlace(lines, ext)));
 }
 
 std::string FindRecordedProgram(const SettingsLines &lines, std::string_view ext)
 {
-    const int place = ProgramPlace(lines, ext, FirstRecordLine);
-    return place < 0 ? std::string() : std::string(lines.Get(place));
+    return std::string(lines.Get(ProgramPlace(lines, ext, FirstRecordLine)));
 }
 
 std::array<std::string, 4> AssociationRecord(const QString &typedExtension, std::string_view program)
 {
-    const std::string lower = typedExtension.toStdString();
-    const std::string upper = typedExtension.toUpper().toStdString();
-    return {upper, std::string(program), lower, std::string(program)};
-}
-
-std::size_t RecordBytes(const std::array<std::string, 4> &record)
-{
-    std::size_t bytes = 0;
-    for (const std::string &line : record)
-        bytes += line.size() + 2;
-    return bytes;
+    return {typedExtension.toUpper().toStdString(), std::string(program), typedExtension.toStdString(),
+            std::string(program)};
 }
 
 bool RecordAssociationAbove(SettingsLines &lines, int above, const QString &typedExtension, std::string_view program)

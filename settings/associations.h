@@ -59,9 +59,6 @@ std::string FindRecordedProgram(const SettingsLines &lines, std::string_view ext
 // (lower-case) key, the program.
 std::array<std::string, 4> AssociationRecord(const QString &typedExtension, std::string_view program);
 
-// The bytes a record's lines add to the text, with their breaks.
-std::size_t RecordBytes(const std::array<std::string, 4> &record);
-
 // Records a program for a typed extension as four lines just above line
 // `above`: upper-case key, program, the typed (lower-case) key, program.
 // Returns false, recording nothing, when the extension or the program is

@@ -7,73 +7,32 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSaveFile>
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <unistd.h>
 
 namespace {
 
 constexpr char EntryPrefix[] = "io.github.pelmoru.Pelmoru-";
 
-QString systemError(int error)
+// Refuses a path the entry cannot hold: one that is not UTF-8, holds a
+// control character, or is refused for the place it takes in the entry.
+void checkPath(const std::string &path, bool refused)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-UserError unusable(const std::string &path)
-{
-    return UserError(
-        QCoreApplication::translate("UserError", "%1 は名前に使えない文字を含むので、ログイン時に起動できません")
-            .arg(displayText(path)));
-}
-
-// A path the entry can hold: UTF-8 without control characters.
-void checkWritable(const std::string &path)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    // The decoder converts, and finds what is not UTF-8, once it is made a string.
-    const QString text = utf8.decode(QByteArrayView(path.data(), qsizetype(path.size())));
-    bool control = false;
-    for (const unsigned char c : path)
-        control = control || c < 0x20 || c == 0x7f;
-    if (utf8.hasError() || text.isEmpty() != path.empty() || control)
-        throw unusable(path);
-}
-
-// The readers of autostart entries read the same Exec only where it holds
-// none of these: openbox's autostart hands Exec to a shell as it is in the
-// file, dex takes a backslash in quotes as itself, and both keep "%%",
-// which GLib needs for a "%".
-void checkProgram(const std::string &program)
-{
-    checkWritable(program);
-    if (program.find_first_of("\"`$\\%") != std::string::npos)
-        throw unusable(program);
-}
-
-// Path is taken as it is in the file by openbox's autostart (blanks at
-// either end dropped) and by dex: no escape can be in it.
-void checkFolder(const std::string &folder)
-{
-    checkWritable(folder);
-    if (folder.find('\\') != std::string::npos || folder.ends_with(' '))
-        throw unusable(folder);
-}
-
-bool reserved(char c)
-{
-    return std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos;
+    const bool control = std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    if (refused || control || !QByteArrayView(path).isValidUtf8())
+        throw UserError(
+            QCoreApplication::translate("UserError", "%1 は名前に使えない文字を含むので、ログイン時に起動できません")
+                .arg(displayText(path)));
 }
 
 } // namespace
 
 std::string AutostartPath(const std::string &tableDir)
 {
-    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(tableDir.data(), qsizetype(tableDir.size())),
-                                                     QCryptographicHash::Sha256);
+    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(tableDir), QCryptographicHash::Sha256);
     return ConfigHome() + "/autostart/" + EntryPrefix + hash.left(8).toHex().toStdString() + ".desktop";
 }
 
@@ -96,9 +55,8 @@ std::string DesktopString(const std::string &value)
 
 std::string ExecArgument(const std::string &argument)
 {
-    bool quote = argument.empty();
-    for (const char c : argument)
-        quote = quote || reserved(c);
+    // Quoted when empty or holding a reserved character.
+    const bool quote = argument.empty() || argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
     std::string word;
     if (quote)
         word += '"';
@@ -116,11 +74,15 @@ std::string ExecArgument(const std::string &argument)
 
 std::string AutostartEntry(const std::string &program, const TableFolder &table)
 {
-    checkProgram(program);
-    if (table.User)
-        checkWritable(table.Dir);
-    else
-        checkFolder(table.Dir);
+    // The readers of autostart entries read the same Exec only where it holds
+    // none of these: openbox's autostart hands Exec to a shell as it is in the
+    // file, dex takes a backslash in quotes as itself, and both keep "%%",
+    // which GLib needs for a "%".
+    checkPath(program, program.find_first_of("\"`$\\%") != std::string::npos);
+    // Path is taken as it is in the file by openbox's autostart (blanks at
+    // either end dropped) and by dex: no escape can be in it. The user's own
+    // table has no Path.
+    checkPath(table.Dir, !table.User && (table.Dir.find('\\') != std::string::npos || table.Dir.ends_with(' ')));
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=pelmoru\n";
@@ -152,5 +114,5 @@ void RemoveAutostart(const std::string &path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 を削除できません: %2")
-                            .arg(displayText(path), systemError(errno)));
+                            .arg(displayText(path), QString::fromLocal8Bit(std::strerror(errno))));
 }

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -26,39 +27,50 @@ const QString GatherKey = QStringLiteral("hold/gather");
 const QString ClearAfterDragKey = QStringLiteral("hold/clearAfterDrag");
 const QString ColorSchemeKey = QStringLiteral("appearance/colorScheme");
 
+template <typename Value>
+using Names = std::array<std::pair<Value, QLatin1StringView>, 3>;
+
 // The schemes as the file names them.
-const std::array<std::pair<ColorScheme, QLatin1StringView>, 3> SchemeNames{{
+const Names<ColorScheme> SchemeNames{{
     {ColorScheme::None, QLatin1StringView("none")},
     {ColorScheme::Dark, QLatin1StringView("dark")},
     {ColorScheme::Light, QLatin1StringView("light")},
 }};
 
 // The forms as the file names them.
-const std::array<std::pair<ClipboardForm, QLatin1StringView>, 3> FormNames{{
+const Names<ClipboardForm> FormNames{{
     {ClipboardForm::PathAndCrLf, QLatin1StringView("path-crlf")},
     {ClipboardForm::PathOnly, QLatin1StringView("path")},
     {ClipboardForm::ShellQuoted, QLatin1StringView("shell")},
 }};
 
-QString formName(ClipboardForm form)
+// The name the file gives a value; the first one for a value it has none for.
+template <typename Value>
+QString nameOf(const Names<Value> &names, Value value)
 {
-    for (const auto &[value, name] : FormNames) {
-        if (value == form)
+    for (const auto &[known, name] : names) {
+        if (known == value)
             return name;
     }
-    return FormNames.front().second;
+    return names.front().second;
+}
+
+// The value a name in the file stands for, if it is one of ours.
+template <typename Value>
+std::optional<Value> valueOf(const Names<Value> &names, const QString &text)
+{
+    for (const auto &[value, name] : names) {
+        if (text == name)
+            return value;
+    }
+    return std::nullopt;
 }
 
 // QSettings parses a file once a process while it stays unchanged, and
 // tells of a malformed one only then: the files found malformed, as they
-// were, are remembered for the reads that follow.
-struct FileState
-{
-    qint64 size = -1;
-    QDateTime modified;
-
-    bool operator==(const FileState &) const = default;
-};
+// were (their size and last change, as QSettings compares them), are
+// remembered for the reads that follow.
+using FileState = std::pair<qint64, QDateTime>;
 
 QHash<QString, FileState> &malformedFiles()
 {
@@ -69,7 +81,7 @@ QHash<QString, FileState> &malformedFiles()
 FileState stateOf(const QString &path)
 {
     const QFileInfo info(path);
-    return info.exists() ? FileState{info.size(), info.lastModified()} : FileState{};
+    return info.exists() ? FileState{info.size(), info.lastModified()} : FileState{-1, QDateTime()};
 }
 
 // Whether the file that settings read is malformed, now or as it was found
@@ -90,19 +102,6 @@ void tell(QString *problem, const QString &text)
         *problem = text;
 }
 
-// Whether every line is one an INI file holds: blank, a comment, a
-// [section] or a key=value.
-bool iniLines(const QList<QByteArray> &lines)
-{
-    for (const QByteArray &line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty() && !trimmed.startsWith(';') && !trimmed.startsWith('#') && !trimmed.contains('=')
-            && !(trimmed.startsWith('[') && trimmed.endsWith(']')))
-            return false;
-    }
-    return true;
-}
-
 // The section a line opens, or none.
 std::optional<QByteArray> sectionOf(const QByteArray &line)
 {
@@ -110,6 +109,17 @@ std::optional<QByteArray> sectionOf(const QByteArray &line)
     if (trimmed.startsWith('[') && trimmed.endsWith(']'))
         return trimmed.mid(1, trimmed.size() - 2);
     return std::nullopt;
+}
+
+// Whether every line is one an INI file holds: blank, a comment, a
+// [section] or a key=value.
+bool iniLines(const QList<QByteArray> &lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const QByteArray &line) {
+        const QByteArray trimmed = line.trimmed();
+        return trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#') || trimmed.contains('=')
+            || sectionOf(line);
+    });
 }
 
 // Takes away the section whose header is at lines[header] when nothing but
@@ -168,14 +178,14 @@ bool putKey(QList<QByteArray> &lines, const QString &key, const QString &value)
     // terminal): there is nothing to add.
     if (value.isEmpty())
         return false;
-    if (last >= 0) {
-        lines.insert(last + 1, line);
-        return true;
+    if (last < 0) {
+        // A new section at the end, after a blank line.
+        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append('[' + section + ']');
+        last = lines.size() - 1;
     }
-    if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
-        lines.append(QByteArray());
-    lines.append('[' + section + ']');
-    lines.append(line);
+    lines.insert(last + 1, line);
     return true;
 }
 
@@ -193,20 +203,17 @@ PreferencesStore::PreferencesStore(QString path)
 
 Preferences PreferencesStore::Load(QString *problem)
 {
-    const QString &path = m_path;
     Preferences preferences;
-    // Most users never change a preference: without a file there is nothing
-    // to parse.
-    if (!QFileInfo::exists(path))
-        return preferences;
-    const QSettings file(path, QSettings::IniFormat);
+    // A missing file reads as one without any key: the defaults.
+    const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(path));
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(m_path));
         return preferences;
     }
     if (malformed(file)) {
         tell(problem,
-             QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: 既定の設定を使います").arg(path));
+             QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: 既定の設定を使います")
+                 .arg(m_path));
         return preferences;
     }
 
@@ -222,15 +229,11 @@ Preferences PreferencesStore::Load(QString *problem)
     readSwitch(GatherKey, preferences.Gather);
     readSwitch(ClearAfterDragKey, preferences.ClearAfterDrag);
 
-    const QString form = file.value(FormKey, formName(preferences.Form)).toString();
-    bool known = false;
-    for (const auto &[value, name] : FormNames) {
-        if (form == name) {
-            preferences.Form = value;
-            known = true;
-        }
-    }
-    if (!known)
+    const std::optional<ClipboardForm> form
+        = valueOf(FormNames, file.value(FormKey, nameOf(FormNames, preferences.Form)).toString());
+    if (form)
+        preferences.Form = *form;
+    else
         unknown << FormKey;
 
     // Any program name is taken as it is; none is the automatic choice.
@@ -239,7 +242,7 @@ Preferences PreferencesStore::Load(QString *problem)
     if (!unknown.isEmpty())
         tell(problem,
              QCoreApplication::translate("Stderr", "%1: %2 の値が不明です: 既定値を使います")
-                 .arg(path, unknown.join(QStringLiteral(", "))));
+                 .arg(m_path, unknown.join(QStringLiteral(", "))));
     return preferences;
 }
 
@@ -255,31 +258,15 @@ bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &
 
 ColorScheme PreferencesStore::LastColorScheme()
 {
-    if (!QFileInfo::exists(m_path))
-        return ColorScheme::None;
     const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError || malformed(file))
         return ColorScheme::None;
-    const QString value = file.value(ColorSchemeKey).toString();
-    for (const auto &[scheme, name] : SchemeNames) {
-        if (value == name)
-            return scheme;
-    }
-    return ColorScheme::None;
+    return valueOf(SchemeNames, file.value(ColorSchemeKey).toString()).value_or(ColorScheme::None);
 }
 
 bool PreferencesStore::SaveColorScheme(ColorScheme scheme, QString *problem)
 {
-    for (const auto &[value, name] : SchemeNames) {
-        if (value == scheme)
-            return writeKey(ColorSchemeKey, name, problem);
-    }
-    return writeKey(ColorSchemeKey, SchemeNames.front().second, problem);
-}
-
-bool PreferencesStore::writeKey(const QString &key, const QString &value, QString *problem)
-{
-    return writeKeys({{key, value}}, problem);
+    return writeKeys({{ColorSchemeKey, nameOf(SchemeNames, scheme)}}, problem);
 }
 
 bool PreferencesStore::write(const Preferences &preferences, const Preferences *before, QString *problem)
@@ -291,7 +278,7 @@ bool PreferencesStore::write(const Preferences &preferences, const Preferences *
     };
     putSwitch(EveryNameKey, &Preferences::EveryName);
     if (before == nullptr || before->Form != preferences.Form)
-        values.emplace_back(FormKey, formName(preferences.Form));
+        values.emplace_back(FormKey, nameOf(FormNames, preferences.Form));
     if (before == nullptr || before->Terminal != preferences.Terminal)
         values.emplace_back(TerminalKey, preferences.Terminal);
     putSwitch(GatherKey, &Preferences::Gather);
@@ -301,27 +288,18 @@ bool PreferencesStore::write(const Preferences &preferences, const Preferences *
 
 bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> &values, QString *problem)
 {
-    const QString &path = m_path;
     // What could not be read or parsed would be lost: the file stays as the
-    // user left it.
-    const QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() == QSettings::AccessError || malformed(settings)) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
+    // user left it. The file is read again as it is now, and only the lines
+    // of the keys written here change: the user's comments, blank lines and
+    // order stay.
+    const QSettings settings(m_path, QSettings::IniFormat);
+    QFile in(m_path);
+    if (settings.status() == QSettings::AccessError || malformed(settings)
+        || (in.exists() && !in.open(QIODevice::ReadOnly))) {
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(m_path));
         return false;
     }
-    // The file is read again as it is now, and only the lines of the keys
-    // written here change: the user's comments, blank lines and order stay.
-    QByteArray text;
-    QFile in(path);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly)) {
-            tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(path));
-            return false;
-        }
-        text = in.readAll();
-        in.close();
-    }
-    QList<QByteArray> lines = text.split('\n');
+    QList<QByteArray> lines = (in.isOpen() ? in.readAll() : QByteArray()).split('\n');
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     const bool notIni = !iniLines(lines);
@@ -333,24 +311,25 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
     if (!changed)
         return true;
 
+    const auto cannotWrite = [problem](const QString &file) {
+        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(file));
+        return false;
+    };
+
     if (notIni) {
         // What is not INI cannot take a key line by line: the user's file is
         // kept aside, whole, before a new one takes its place.
-        const QString kept = path + QStringLiteral(".bad");
+        const QString kept = m_path + QStringLiteral(".bad");
         QFile::remove(kept);
-        if (!QFile::copy(path, kept)) {
-            tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(kept));
-            return false;
-        }
+        if (!QFile::copy(m_path, kept))
+            return cannotWrite(kept);
         SayOnStderr(QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: %2 に残して置き換えます")
-                        .arg(path, kept));
+                        .arg(m_path, kept));
     }
-    QSaveFile out(path);
-    const bool written = QDir().mkpath(QFileInfo(path).absolutePath()) && out.open(QIODevice::WriteOnly)
+    QSaveFile out(m_path);
+    const bool written = QDir().mkpath(QFileInfo(m_path).absolutePath()) && out.open(QIODevice::WriteOnly)
         && out.write(lines.join('\n') + '\n') >= 0 && out.commit();
-    if (!written) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 に書き込めません: 設定は保存されません").arg(path));
-        return false;
-    }
+    if (!written)
+        return cannotWrite(m_path);
     return true;
 }

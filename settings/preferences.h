@@ -86,7 +86,6 @@ private:
     // Writes the keys of preferences, or with before only those whose value
     // differs from it.
     bool write(const Preferences &preferences, const Preferences *before, QString *problem);
-    bool writeKey(const QString &key, const QString &value, QString *problem);
     // Writes the keys into the file as it is now, leaving every other key.
     bool writeKeys(const std::vector<std::pair<QString, QString>> &values, QString *problem);
 

@@ -1,12 +1,11 @@
 #include "settings/settings.h"
 
+#include "settings/stderrline.h"
 #include "settings/strtoint.h"
 #include "settings/usererror.h"
 
 #include <QCoreApplication>
 #include <QString>
-
-#include <cstdio>
 
 Settings::Settings(std::string path)
     : m_path(std::move(path))
@@ -54,9 +53,8 @@ bool Settings::Save(int top, int left)
         m_lines.Put(TopLine, topLine);
         m_lines.Put(LeftLine, leftLine);
     } else {
-        const QString note = QCoreApplication::translate(
-            "UserError", "pelmoru.dat が大きさの制限に達しているため、ウィンドウの位置は前のまま保存します");
-        std::fprintf(stderr, "pelmoru: %s\n", note.toLocal8Bit().constData());
+        SayOnStderr(QCoreApplication::translate(
+            "UserError", "pelmoru.dat が大きさの制限に達しているため、ウィンドウの位置は前のまま保存します"));
     }
     m_lines.SaveToFile(m_path);
     return true;

@@ -4,23 +4,19 @@
 #include "settings/settingslines.h"
 
 #include <cerrno>
-#include <climits>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
+
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 std::string CurrentStartDir()
 {
-    std::vector<char> buffer(PATH_MAX);
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        // A working folder that was removed has no name: stay relative to
-        // it rather than fall back to the root.
-        if (errno != ERANGE)
-            return std::string(".");
-        buffer.resize(buffer.size() * 2);
-    }
-    return std::string(buffer.data());
+    // A working folder that was removed has no name: stay relative to it
+    // rather than fall back to the root.
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::current_path(error);
+    return error ? std::string(".") : dir.string();
 }
 
 std::string SettingsPathFor(const std::string &startDir)

@@ -7,10 +7,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -19,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString fileName(const std::string &path)
-{
-    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-}
 
 UserError cannotCreate(const std::string &path)
 {
@@ -40,43 +34,6 @@ UserError tooLarge()
     return UserError(QCoreApplication::translate("UserError", "文字列の大きさが ﾒﾓ の制限を越えました"));
 }
 
-// A file found too large is not one that an edit would make so.
-UserError fileTooLarge(const std::string &path)
-{
-    return UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は 16 MiB を越えているので読めません")
-                         .arg(displayText(path)));
-}
-
-// An existing file without any write permission is the user's way of
-// protecting it, and is never replaced, not even by root.
-bool isReadOnlyFile(const std::string &path, const struct stat &st)
-{
-    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
-// Closes a descriptor on every way out; release() hands the close back.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 // A new file cannot take the old one's place when the folder the file is
 // really in (behind any links) may not be written, when the folder is sticky
 // and the file someone else's, or when the file has other hard links, which
@@ -85,11 +42,10 @@ bool mustSaveInPlace(const std::string &path, const struct stat &st)
 {
     if (st.st_nlink > 1)
         return true;
-    std::vector<char> real(PATH_MAX);
-    if (::realpath(path.c_str(), real.data()) == nullptr)
+    std::error_code error;
+    const std::string folder = std::filesystem::canonical(path, error).parent_path().string();
+    if (error)
         return false;
-    std::string folder(real.data());
-    folder.resize(std::max<std::size_t>(folder.rfind('/'), 1));
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return true;
     struct stat dir = {};
@@ -101,28 +57,28 @@ bool mustSaveInPlace(const std::string &path, const struct stat &st)
 // byte is written: a disk too full for the text leaves the old file whole.
 void saveInPlace(const std::string &path, const std::string &text)
 {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // Opened without waiting for a FIFO's reader, then held by the QFile,
+    // which closes it on every way out.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    QFile file;
     struct stat st = {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw cannotCreate(path);
-    const off_t size = off_t(text.size());
-    if (size > 0 && ::posix_fallocate(fd.get(), 0, size) != 0) {
+    }
+    const qint64 size = qint64(text.size());
+    if (size > 0 && ::posix_fallocate(fd, 0, off_t(size)) != 0) {
         // Whatever the reservation added past the old end goes again.
-        if (size > st.st_size) {
-            [[maybe_unused]] const int cut = ::ftruncate(fd.get(), st.st_size);
-        }
+        if (size > st.st_size)
+            file.resize(st.st_size);
         throw writeError();
     }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd.get(), text.data() + done, text.size() - done, off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw writeError();
-        done += std::size_t(n);
-    }
-    if (::ftruncate(fd.get(), size) != 0 || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
+    if (file.write(text.data(), size) != size || !file.resize(size) || ::fsync(fd) != 0)
+        throw writeError();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
         throw writeError();
 }
 
@@ -165,24 +121,14 @@ SettingsLines::SettingsLines(SettingsLines &&other) noexcept
 
 SettingsLines &SettingsLines::operator=(SettingsLines &&other) noexcept
 {
-    if (this != &other) {
-        // The pieces are views into the two stores, which keep their
-        // addresses when they move.
-        m_loaded = std::move(other.m_loaded);
-        m_owned = std::move(other.m_owned);
-        m_pieces = std::move(other.m_pieces);
-        m_textBytes = other.m_textBytes;
-        other.clear();
-    }
+    // The pieces are views into the two stores, which keep their addresses
+    // when they move. Each member is taken in one exchange, which leaves
+    // other the empty list and a list moved onto itself as it was.
+    m_loaded = std::exchange(other.m_loaded, nullptr);
+    m_owned = std::exchange(other.m_owned, {});
+    m_pieces = std::exchange(other.m_pieces, {std::string_view()});
+    m_textBytes = std::exchange(other.m_textBytes, 0);
     return *this;
-}
-
-void SettingsLines::clear()
-{
-    m_loaded.reset();
-    m_owned.clear();
-    m_pieces.assign(1, std::string_view());
-    m_textBytes = 0;
 }
 
 void SettingsLines::SetText(std::string_view raw)
@@ -200,13 +146,8 @@ void SettingsLines::adopt(std::string bytes)
     const char *const begin = raw.data();
     const char *const end = begin + raw.size();
     std::vector<std::string_view> pieces;
-    // One piece a line feed, and one more: counted with memchr, which goes a
-    // word at a time where a byte loop would not.
-    std::size_t feeds = 0;
-    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr;
-         ++p)
-        ++feeds;
-    pieces.reserve(feeds + 1);
+    // One piece a line feed, and one more.
+    pieces.reserve(std::size_t(std::count(begin, end, '\n')) + 1);
 
     // Every CR LF, lone CR and lone LF is one break, and counts as two bytes
     // of the text. A line ends at the next LF, or before at a CR.
@@ -237,11 +178,6 @@ void SettingsLines::adopt(std::string bytes)
     m_textBytes = textBytes;
 }
 
-std::string_view SettingsLines::own(std::string_view s)
-{
-    return m_owned.emplace_back(s);
-}
-
 std::string SettingsLines::Text() const
 {
     std::string text;
@@ -265,8 +201,10 @@ void SettingsLines::LoadFromFile(const std::string &path)
     try {
         adopt(std::move(read));
     } catch (const UserError &) {
-        // Within the limit on disk, past it once its line breaks are CR LF.
-        throw fileTooLarge(path);
+        // Within the limit on disk, past it once its line breaks are CR LF. A
+        // file found too large is not one that an edit would make so.
+        throw UserError(QCoreApplication::translate("UserError", "ﾌｧｲﾙ %1 は 16 MiB を越えているので読めません")
+                            .arg(displayText(path)));
     }
 }
 
@@ -275,14 +213,16 @@ void SettingsLines::SaveToFile(const std::string &path) const
     struct stat old = {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     // Only a plain file is ever written: not a FIFO, a device or a folder.
-    if (exists && (!S_ISREG(old.st_mode) || isReadOnlyFile(path, old)))
+    // An existing file without any write permission is the user's way of
+    // protecting it, and is never replaced, not even by root.
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
         throw cannotCreate(path);
     const std::string text = Text();
     if (exists && mustSaveInPlace(path, old)) {
         saveInPlace(path, text);
         return;
     }
-    QSaveFile file(fileName(path));
+    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!file.open(QIODevice::WriteOnly))
         throw cannotCreate(path);
     if (exists)
@@ -291,11 +231,9 @@ void SettingsLines::SaveToFile(const std::string &path) const
     // every step, and give up the temporary file so the old one stays whole.
     const bool written = file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush()
         && file.error() == QFileDevice::NoError;
-    if (!written) {
+    // A cancelled file commits nothing, and its commit fails.
+    if (!written)
         file.cancelWriting();
-        file.commit();
-        throw writeError();
-    }
     if (!file.commit())
         throw writeError();
 }
@@ -332,7 +270,7 @@ void SettingsLines::Put(int i, std::string_view s)
     std::string_view &piece = m_pieces[std::size_t(i)];
     CheckGrowth(piece.size(), s.size());
     const std::size_t bytes = m_textBytes - piece.size() + s.size();
-    piece = own(s);
+    piece = m_owned.emplace_back(s);
     m_textBytes = bytes;
 }
 
@@ -356,7 +294,7 @@ void SettingsLines::Insert(int i, std::initializer_list<std::string_view> lines)
     std::vector<std::string_view> owned;
     owned.reserve(lines.size());
     for (std::string_view s : lines)
-        owned.push_back(own(s));
+        owned.push_back(m_owned.emplace_back(s));
     m_pieces.insert(m_pieces.begin() + i, owned.begin(), owned.end());
     m_textBytes += added;
 }
@@ -364,16 +302,20 @@ void SettingsLines::Insert(int i, std::initializer_list<std::string_view> lines)
 void SettingsLines::Delete(const std::vector<int> &places)
 {
     std::size_t kept = 0;
+    std::size_t keptBytes = 0;
     auto next = places.begin();
     for (std::size_t i = 0; i < m_pieces.size(); ++i) {
         while (next != places.end() && (*next < 0 || std::size_t(*next) < i))
             ++next;
         if (next != places.end() && std::size_t(*next) == i)
             continue;
+        keptBytes += m_pieces[i].size();
         m_pieces[kept++] = m_pieces[i];
     }
     m_pieces.resize(kept);
     // The empty text is one empty piece.
     if (m_pieces.empty())
         m_pieces.emplace_back();
+    // A break stands before every piece but the first.
+    m_textBytes = keptBytes + 2 * (m_pieces.size() - 1);
 }

@@ -65,8 +65,6 @@ private:
     // Takes the bytes of a text as the whole list, or throws and changes
     // nothing when the text is too large.
     void adopt(std::string bytes);
-    std::string_view own(std::string_view s);
-    void clear();
 
     // The pieces are views: into the bytes the text was loaded from (line
     // breaks are never part of a piece, so they need no rewriting), or into

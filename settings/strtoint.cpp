@@ -2,61 +2,47 @@
 
 #include "settings/usererror.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <system_error>
+
+namespace {
+
+// Whether digits, all of them, are a number of type T in base.
+template <typename T>
+bool readWhole(std::string_view digits, int base, T &value)
+{
+    const char *const end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    return error == std::errc() && stop == end;
+}
+
+} // namespace
 
 int HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    int value = 0;
+    return readWhole(std::string_view(&c, 1), 16, value) ? value : -1;
 }
 
 int StrToInt(std::string_view text)
 {
-    const auto fail = [text] {
-        return UserError(QCoreApplication::translate("UserError", "'%1' は整数ではありません").arg(displayText(text)));
-    };
-
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-
-    if (i < text.size() && text[i] == '$') {
-        const std::string_view digits = text.substr(i + 1);
-        if (digits.empty() || digits.size() > 8)
-            throw fail();
+    std::string_view number = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    if (number.starts_with('$')) {
+        // Eight digits at most, which wrap to negative above 7FFFFFFF.
         std::uint32_t value = 0;
-        for (char c : digits) {
-            const int d = HexDigitValue(c);
-            if (d < 0)
-                throw fail();
-            value = value * 16 + std::uint32_t(d);
-        }
-        return static_cast<int>(static_cast<std::int32_t>(value));
+        if (number.size() <= 9 && readWhole(number.substr(1), 16, value))
+            return static_cast<int>(static_cast<std::int32_t>(value));
+    } else {
+        // from_chars takes a minus sign but no plus sign, and one sign only.
+        // The whole int range reads: what is written back in decimal reads
+        // again, the smallest int included.
+        if (number.starts_with('+') && !number.starts_with("+-"))
+            number.remove_prefix(1);
+        int value = 0;
+        if (readWhole(number, 10, value))
+            return value;
     }
-
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size())
-        throw fail();
-    // The whole int range: what is written back in decimal reads again, the
-    // smallest int included.
-    const std::int64_t most = negative ? 2147483648 : 2147483647;
-    std::int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            throw fail();
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > most)
-            throw fail();
-    }
-    return static_cast<int>(negative ? -magnitude : magnitude);
+    throw UserError(QCoreApplication::translate("UserError", "'%1' は整数ではありません").arg(displayText(text)));
 }

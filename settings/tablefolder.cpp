@@ -7,22 +7,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
 #include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-bool isDir(const std::string &path)
-{
-    struct stat st = {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-} // namespace
 
 void MakePrivateDirs(const std::string &dir)
 {
-    if (dir.empty() || isDir(dir))
+    // A folder that cannot be looked at is no folder.
+    std::error_code lookFailed;
+    if (dir.empty() || std::filesystem::is_directory(dir, lookFailed))
         return;
     const std::size_t slash = dir.find_last_of('/');
     if (slash != std::string::npos && slash > 0)
@@ -31,7 +25,7 @@ void MakePrivateDirs(const std::string &dir)
         return;
     // A name that is there but no folder is told as such.
     const int error = errno == EEXIST ? ENOTDIR : errno;
-    if (error != ENOTDIR || !isDir(dir))
+    if (error != ENOTDIR || !std::filesystem::is_directory(dir, lookFailed))
         throw UserError(QCoreApplication::translate("UserError", "フォルダ %1 を作れません: %2")
                             .arg(displayText(dir), QString::fromLocal8Bit(std::strerror(error))));
 }

@@ -236,6 +236,16 @@ INSTANTIATE_TEST_SUITE_P(autostart, EntryRefused,
                                          RefusedRow{"BlankEndsTheFolder", "/usr/bin/pelmoru", "/home/u/tools "}),
                          rowName<RefusedRow>);
 
+// A path cut inside a character is no UTF-8 either, for the program and the
+// folder alike: readers that check the entry would refuse the whole file.
+TEST(UnfinishedCharacter, RefusedInAnyPath)
+{
+    EXPECT_THROW(AutostartEntry("/usr/bin/pelmoru", TableFolder{"/home/u/\xe3\x81", false}), UserError);
+    EXPECT_THROW(AutostartEntry("/opt/\xe3\x81", TableFolder{"/home/u", false}), UserError);
+    EXPECT_THROW(AutostartEntry("/usr/bin/pelmoru", TableFolder{"/home/u/\xf0\x9f\x98", true}), UserError);
+    EXPECT_NO_THROW(AutostartEntry("/usr/bin/pelmoru", TableFolder{"/home/u/\xe3\x81\x82", false}));
+}
+
 // The entry's file ------------------------------------------------------------------
 
 TEST_F(AutostartFixture, OnePathPerTableInTheAutostartFolder)

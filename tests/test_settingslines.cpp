@@ -250,6 +250,18 @@ INSTANTIATE_TEST_SUITE_P(settingslines, GrowthPastTheLimit,
         GrowthCase{"an_insert_into_a_full_text", Limit, Growth::Insert, 0, ""}),
     rowName<GrowthCase>);
 
+// The room of deleted lines is free again: a full text that lost a line takes
+// one of the same size, and one byte more is still refused.
+TEST(GrowthAfterDelete, UsesTheRoomTheDeletedLinesLeft)
+{
+    SettingsLines lines = linesOf(textOf(Limit));
+    const std::string line(lines.Get(2));
+    lines.Delete({2});
+    EXPECT_EQ(errorOf([&] { lines.Insert(2, line + "y"); }), TooLarge);
+    EXPECT_EQ(errorOf([&] { lines.Insert(2, line); }), "(no error)");
+    EXPECT_TRUE(lines.Text() == textOf(Limit));
+}
+
 // --- Moves -------------------------------------------------------------------
 
 enum class Move { Construct, Assign };
