@@ -81,7 +81,6 @@ void DropMargin::dragEnter(QDragEnterEvent *event)
     // What the drag carries is the same until it leaves: look once, and act
     // on what was read then, so the drop needs no second fetch from the
     // source while it waits for the answer.
-    m_entered = true;
     read(event->mimeData());
     setWelcome(m_carries != Carries::Nothing && TakeAsCopy(event));
 }
@@ -92,12 +91,11 @@ void DropMargin::dragMove(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    setWelcome(m_entered && m_carries != Carries::Nothing && TakeAsCopy(event));
+    setWelcome(m_carries != Carries::Nothing && TakeAsCopy(event));
 }
 
 void DropMargin::dragLeave()
 {
-    m_entered = false;
     m_uriList = QByteArray();
     m_text = QByteArray();
     m_carries = Carries::Nothing;
@@ -110,12 +108,10 @@ std::optional<QByteArray> DropMargin::drop(QDropEvent *event, QByteArray *text)
         event->ignore();
         return std::nullopt;
     }
-    setWelcome(false);
-    const Carries carries = m_entered ? m_carries : Carries::Nothing;
-    QByteArray uriList = std::exchange(m_uriList, QByteArray());
-    QByteArray textRead = std::exchange(m_text, QByteArray());
-    m_entered = false;
-    m_carries = Carries::Nothing;
+    const Carries carries = m_carries;
+    QByteArray uriList = m_uriList;
+    QByteArray textRead = m_text;
+    dragLeave();
     if (carries == Carries::Nothing || !TakeAsCopy(event))
         return std::nullopt;
     if (carries == Carries::Names) {

@@ -84,11 +84,11 @@ private:
     QTimer *m_signTimer;
     bool m_welcome = false;
     DropAnswer::Kind m_sign = DropAnswer::None;
-    // The drag over the window: entered, its uri-list (or, without one, its
-    // text) read then, and what it carries: a local name, a link or a text
-    // (Names), or no name but the document portal's transfer key.
+    // The drag over the window: its uri-list (or, without one, its text)
+    // read when it entered, and what it carries: a local name, a link or a
+    // text (Names), or no name but the document portal's transfer key;
+    // Nothing again once it has left or dropped.
     enum class Carries { Nothing, Names, PortalKey };
-    bool m_entered = false;
     QByteArray m_uriList;
     QByteArray m_text;
     Carries m_carries = Carries::Nothing;
