@@ -44,8 +44,6 @@ public:
         update();
     }
 
-    QString text() const { return m_text; }
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -58,6 +56,27 @@ protected:
 private:
     QString m_text;
 };
+
+// What a drag of the items carries (every drag out of the window is made
+// here); the caller owns it.
+QMimeData *mimeDataOf(const std::vector<HeldItem> &items)
+{
+    auto *mime = new QMimeData;
+    // A drag of texts alone offers no list of URIs: a target takes it as
+    // the text it is.
+    const std::string uriList = HeldNames::UriListOf(items);
+    if (!uriList.empty())
+        mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
+    mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(HeldNames::PlainTextOf(items)));
+    // A target in a sandbox gets the files themselves, by the portal's key.
+    std::vector<std::string> files;
+    for (const HeldItem &item : items) {
+        if (item.kind == HeldItem::File)
+            files.push_back(item.value);
+    }
+    OfferThroughPortal(*mime, files);
+    return mime;
+}
 
 } // namespace
 
@@ -111,25 +130,6 @@ void HeldDrag::show()
     emit Changed(!m_names.Empty());
 }
 
-QMimeData *HeldDrag::MimeDataOf(const std::vector<HeldItem> &items)
-{
-    auto *mime = new QMimeData;
-    // A drag of texts alone offers no list of URIs: a target takes it as
-    // the text it is.
-    const std::string uriList = HeldNames::UriListOf(items);
-    if (!uriList.empty())
-        mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
-    mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(HeldNames::PlainTextOf(items)));
-    // A target in a sandbox gets the files themselves, by the portal's key.
-    std::vector<std::string> files;
-    for (const HeldItem &item : items) {
-        if (item.kind == HeldItem::File)
-            files.push_back(item.value);
-    }
-    OfferThroughPortal(*mime, files);
-    return mime;
-}
-
 bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
 {
     auto *picture = qobject_cast<Picture *>(watched);
@@ -156,12 +156,12 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
         if ((mouse->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
             break;
         m_dragged = true;
-        startDrag(picture);
+        DragOut(m_names.Items(), picture, picture->pixmap());
         return true;
     }
     case QEvent::MouseButtonRelease: {
         const bool dragged = m_dragged;
-        const bool onCount = m_pressed && m_pressedOnCount;
+        const bool onCount = m_pressedOnCount;
         m_pressed = false;
         m_dragged = false;
         m_pressedOnCount = false;
@@ -181,12 +181,6 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void HeldDrag::startDrag(Picture *picture)
-{
-    DragOut(m_names.Items(), picture, picture->pixmap());
-    m_pressed = false;
-}
-
 Qt::DropAction HeldDrag::DragOut(const std::vector<HeldItem> &items, QObject *source, const QPixmap &pixmap)
 {
     if (items.empty())
@@ -194,7 +188,7 @@ Qt::DropAction HeldDrag::DragOut(const std::vector<HeldItem> &items, QObject *so
     // A copy: the shelf may change while the drag runs.
     const std::vector<HeldItem> dragged = items;
     auto *drag = new QDrag(source);
-    drag->setMimeData(MimeDataOf(dragged));
+    drag->setMimeData(mimeDataOf(dragged));
     if (!pixmap.isNull()) {
         drag->setPixmap(pixmap);
         drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2));

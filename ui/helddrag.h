@@ -12,7 +12,6 @@
 
 class QDrag;
 class Picture;
-class QMimeData;
 class QPixmap;
 class QWidget;
 
@@ -44,9 +43,6 @@ public:
     void SetGather(bool gather) { m_gather = gather; }
     void SetClearAfterDrag(bool clear) { m_clearAfterDrag = clear; }
 
-    // What a drag of the items carries (every drag out of the window is
-    // made here); the caller owns it.
-    static QMimeData *MimeDataOf(const std::vector<HeldItem> &items);
     static constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::LinkAction;
 
     // Drags the items from source, showing pixmap, until the button is let
@@ -69,14 +65,14 @@ protected:
 
 private:
     void show();
-    void startDrag(Picture *picture);
 
     HeldNames m_names;
     QList<Picture *> m_pictures;
     QList<QWidget *> m_badges;
     QPoint m_pressedAt;
     bool m_pressed = false;
-    // The press became a drag: its release is no click.
+    // The press became a drag: its release is no click, and no move starts
+    // another.
     bool m_dragged = false;
     // The press was on the count.
     bool m_pressedOnCount = false;
