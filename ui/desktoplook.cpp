@@ -46,13 +46,12 @@ DesktopLook::DesktopLook(QString path)
     // Only a hint for the next start's first paint: a file that cannot take
     // it costs the next start a moment of the other palette, nothing more.
     , m_hint(m_scheme, [this](ColorScheme scheme) { m_file.SaveColorScheme(scheme); })
-    , m_desktop([this](ColorScheme scheme) { Hear(scheme); })
+    , m_desktop([this](ColorScheme scheme) { hear(scheme); })
 {
-    if (!m_active)
-        return;
-    // A light or no preference is the toolkit's own palette, left as it is.
+    // A light or no preference (or no following at all) is the toolkit's
+    // own palette, left as it is.
     if (m_scheme == ColorScheme::Dark)
-        apply(m_scheme);
+        QApplication::setPalette(PaletteFor(m_scheme));
 }
 
 void DesktopLook::FollowAfterFirstPaint(QWidget *window)
@@ -71,18 +70,12 @@ bool DesktopLook::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void DesktopLook::Hear(ColorScheme scheme)
+// Heard only while following, which only a look of pelmoru's own does.
+void DesktopLook::hear(ColorScheme scheme)
 {
-    if (!m_active)
-        return;
     m_hint.Hear(scheme);
     if (scheme == m_scheme)
         return;
-    apply(scheme);
-    m_scheme = scheme;
-}
-
-void DesktopLook::apply(ColorScheme scheme)
-{
     QApplication::setPalette(PaletteFor(scheme));
+    m_scheme = scheme;
 }
