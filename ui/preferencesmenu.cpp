@@ -66,7 +66,7 @@ void PreferencesMenu::AddItems(QMenu *menu)
     Terminals = new QActionGroup(Terminal1);
     // Nothing is looked up before the submenu shows: most runs never open it.
     TerminalAuto1 = addChoice(Terminal1, Terminals, tr("自動"), QVariant(), "TerminalAuto1");
-    connect(Terminal1, &QMenu::aboutToShow, this, &PreferencesMenu::FindTerminals);
+    connect(Terminal1, &QMenu::aboutToShow, this, &PreferencesMenu::findTerminals);
     Gather1 = toggle("Gather1", tr("ドロップを集める"), &::Preferences::Gather);
     ClearAfterDrag1 = toggle("ClearAfterDrag1", tr("ドラッグしたら空にする"), &::Preferences::ClearAfterDrag);
 
@@ -83,10 +83,8 @@ void PreferencesMenu::AddItems(QMenu *menu)
     showPreferences();
 }
 
-void PreferencesMenu::FindTerminals()
+void PreferencesMenu::findTerminals()
 {
-    if (Terminal1 == nullptr)
-        return;
     for (QAction *item : Terminals->actions()) {
         if (item != TerminalAuto1)
             delete item;

@@ -47,16 +47,14 @@ public:
     QAction *Gather1 = nullptr;
     QAction *ClearAfterDrag1 = nullptr;
 
-public slots:
-    // Fills the terminal submenu with the terminals found now; the one
-    // chosen checked.
-    void FindTerminals();
-
 signals:
     // The preferences in force now: at the load, and after each change.
     void Changed(const ::Preferences &preferences);
 
 private:
+    // Fills the terminal submenu with the terminals found now; the one
+    // chosen checked.
+    void findTerminals();
     void change(const ::Preferences &preferences);
     void showPreferences();
 
