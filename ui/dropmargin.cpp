@@ -187,16 +187,10 @@ void DropMargin::show(const DropAnswer &answer)
     showSign(answer.kind, tip.join(QLatin1Char('\n')));
 }
 
-void DropMargin::showFailure(const QString &reason)
+void DropMargin::showOutcome(bool done, const QString &text)
 {
     m_toldElsewhere = false;
-    showSign(DropAnswer::Failed, reason);
-}
-
-void DropMargin::showRegistration(bool recorded, const QString &text)
-{
-    m_toldElsewhere = false;
-    showSign(recorded ? DropAnswer::Done : DropAnswer::Failed, text);
+    showSign(done ? DropAnswer::Done : DropAnswer::Failed, text);
 }
 
 void DropMargin::showSign(DropAnswer::Kind kind, const QString &text)
