@@ -49,7 +49,22 @@ public:
         return items;
     }
 
+    void removeSelected()
+    {
+        const std::vector<HeldItem> items = selectedItems();
+        if (!items.empty())
+            m_held.Remove(items);
+    }
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Delete))
+            removeSelected();
+        else
+            QListWidget::keyPressEvent(event);
+    }
+
     void startDrag(Qt::DropActions) override
     {
         const std::vector<HeldItem> items = selectedItems();
@@ -106,7 +121,7 @@ HeldList::HeldList(HeldDrag &held, QWidget *parent)
     layout->addWidget(Names);
     layout->addLayout(buttons);
 
-    connect(Remove1, &QPushButton::clicked, this, &HeldList::removeSelected);
+    connect(Remove1, &QPushButton::clicked, list, &ItemList::removeSelected);
     connect(Clear1, &QPushButton::clicked, this, [this] { m_held.Clear(); });
     // Shut, the list waits for its next opening: a shelf of thousands of
     // names is not looked at on every drop.
@@ -116,7 +131,6 @@ HeldList::HeldList(HeldDrag &held, QWidget *parent)
     });
     connect(Names, &QListWidget::itemSelectionChanged, this,
             [this] { Remove1->setEnabled(!Names->selectedItems().isEmpty()); });
-    Names->installEventFilter(this);
 }
 
 void HeldList::Open()
@@ -128,16 +142,6 @@ void HeldList::Open()
     Names->setFocus();
 }
 
-bool HeldList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Names && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
-        removeSelected();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void HeldList::fill()
 {
     Names->clear();
@@ -147,11 +151,4 @@ void HeldList::fill()
     }
     Remove1->setEnabled(false);
     Clear1->setEnabled(!m_held.Names().Empty());
-}
-
-void HeldList::removeSelected()
-{
-    const std::vector<HeldItem> items = static_cast<ItemList *>(Names)->selectedItems();
-    if (!items.empty())
-        m_held.Remove(items);
 }
