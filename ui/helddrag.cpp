@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -19,43 +19,24 @@ namespace {
 // The count in a picture's lower right corner: a small dark plate with
 // white digits, leaving most of the picture to be seen. It lets every
 // mouse event through to the picture.
-class Badge : public QWidget
+QLabel *newBadge(QWidget *picture)
 {
-public:
-    explicit Badge(QWidget *picture)
-        : QWidget(picture)
-    {
-        setObjectName(QStringLiteral("HeldCount"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont small = font();
-        small.setPixelSize(8);
-        small.setBold(true);
-        setFont(small);
-        hide();
-    }
-
-    void setText(const QString &text)
-    {
-        m_text = text;
-        const int width = fontMetrics().horizontalAdvance(text) + 4;
-        const int height = 10;
-        QWidget *picture = parentWidget();
-        setGeometry(picture->width() - width, picture->height() - height, width, height);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(128, 0, 0));
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
+    auto *badge = new QLabel(picture);
+    badge->setObjectName(QStringLiteral("HeldCount"));
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont small = badge->font();
+    small.setPixelSize(8);
+    small.setBold(true);
+    badge->setFont(small);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setAutoFillBackground(true);
+    QPalette colours = badge->palette();
+    colours.setColor(QPalette::Window, QColor(128, 0, 0));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    badge->setPalette(colours);
+    badge->hide();
+    return badge;
+}
 
 // What a drag of the items carries (every drag out of the window is made
 // here); the caller owns it.
@@ -118,13 +99,17 @@ void HeldDrag::show()
     // The counts are made once something is held: a start costs no more.
     if (m_badges.isEmpty() && !m_names.Empty()) {
         for (Picture *picture : m_pictures)
-            m_badges.append(new Badge(picture));
+            m_badges.append(newBadge(picture));
     }
     const QString tip = PlainTip(m_names.Summary());
     for (Picture *picture : m_pictures)
         picture->setToolTip(tip);
-    for (QWidget *badge : m_badges) {
-        static_cast<Badge *>(badge)->setText(m_names.CountText());
+    const QString count = m_names.CountText();
+    for (QLabel *badge : m_badges) {
+        const int width = badge->fontMetrics().horizontalAdvance(count) + 4;
+        const QWidget *picture = badge->parentWidget();
+        badge->setGeometry(picture->width() - width, picture->height() - 10, width, 10);
+        badge->setText(count);
         badge->setVisible(!m_names.Empty());
     }
     emit Changed(!m_names.Empty());

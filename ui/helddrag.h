@@ -11,9 +11,9 @@
 #include <vector>
 
 class QDrag;
+class QLabel;
 class Picture;
 class QPixmap;
-class QWidget;
 
 // The pages' pictures as the source of a drag of the held names. Pressing a
 // picture and moving past the desktop's drag distance drags the names
@@ -68,7 +68,7 @@ private:
 
     HeldNames m_names;
     QList<Picture *> m_pictures;
-    QList<QWidget *> m_badges;
+    QList<QLabel *> m_badges;
     QPoint m_pressedAt;
     bool m_pressed = false;
     // The press became a drag: its release is no click, and no move starts
