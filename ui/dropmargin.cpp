@@ -173,7 +173,6 @@ void DropMargin::show(const DropAnswer &answer)
 {
     if (answer.kind == DropAnswer::None)
         return;
-    m_waiting = false;
     QStringList tip;
     if (answer.kind == DropAnswer::Failed) {
         const QString reason = QString::fromStdString(std::generic_category().message(answer.error));
@@ -208,19 +207,19 @@ void DropMargin::showWaiting(const QString &reason)
 {
     m_window->setToolTip(PlainTip(reason));
     m_signTimer->stop();
-    m_waiting = true;
     setSign(DropAnswer::Partial);
 }
 
+// Every other sign ends by its timer: the amber that none ends is
+// showWaiting's.
 void DropMargin::endWaiting()
 {
-    if (m_waiting)
+    if (m_sign == DropAnswer::Partial && !m_signTimer->isActive())
         clearSign();
 }
 
 void DropMargin::clearSign()
 {
-    m_waiting = false;
     m_window->setToolTip(QString());
     setSign(DropAnswer::None);
 }

@@ -91,8 +91,6 @@ private:
     QByteArray m_uriList;
     QByteArray m_text;
     Carries m_carries = Carries::Nothing;
-    // Whether the sign is showWaiting's.
-    bool m_waiting = false;
     // Whether the drop answered last has been told elsewhere.
     bool m_toldElsewhere = false;
 };

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
