@@ -74,15 +74,12 @@ bool ownDrag(const QDropEvent *event)
 
 void DropMargin::dragEnter(QDragEnterEvent *event)
 {
-    if (ownDrag(event)) {
-        event->ignore();
-        return;
-    }
     // What the drag carries is the same until it leaves: look once, and act
     // on what was read then, so the drop needs no second fetch from the
     // source while it waits for the answer.
-    read(event->mimeData());
-    setWelcome(m_carries != Carries::Nothing && TakeAsCopy(event));
+    if (!ownDrag(event))
+        read(event->mimeData());
+    dragMove(event);
 }
 
 void DropMargin::dragMove(QDragMoveEvent *event)

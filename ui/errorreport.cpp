@@ -59,12 +59,6 @@ private:
     bool m_running = false;
 };
 
-WaitingForBoxes &waiting()
-{
-    static WaitingForBoxes *instance = new WaitingForBoxes;
-    return *instance;
-}
-
 } // namespace
 
 void ReportError(const QString &text)
@@ -92,7 +86,8 @@ void WhenNoBox(std::function<void()> action)
         action();
         return;
     }
-    waiting().add(std::move(action));
+    static auto *waiting = new WaitingForBoxes;
+    waiting->add(std::move(action));
 }
 
 void SetErrorReporter(ErrorReporter reporter)
