@@ -41,8 +41,7 @@ QPalette PaletteFor(ColorScheme scheme)
 
 DesktopLook::DesktopLook(QString path)
     : m_file(std::move(path))
-    , m_active(!QGuiApplication::desktopSettingsAware())
-    , m_scheme(m_active ? m_file.LastColorScheme() : ColorScheme::None)
+    , m_scheme(QGuiApplication::desktopSettingsAware() ? ColorScheme::None : m_file.LastColorScheme())
     // Only a hint for the next start's first paint: a file that cannot take
     // it costs the next start a moment of the other palette, nothing more.
     , m_hint(m_scheme, [this](ColorScheme scheme) { m_file.SaveColorScheme(scheme); })
@@ -56,7 +55,7 @@ DesktopLook::DesktopLook(QString path)
 
 void DesktopLook::FollowAfterFirstPaint(QWidget *window)
 {
-    if (m_active)
+    if (!QGuiApplication::desktopSettingsAware())
         window->installEventFilter(this);
 }
 

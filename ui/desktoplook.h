@@ -39,7 +39,6 @@ private:
     void hear(ColorScheme scheme);
 
     PreferencesStore m_file;
-    bool m_active = false;
     ColorScheme m_scheme = ColorScheme::None;
     SchemeHint m_hint;
     DesktopColorScheme m_desktop;

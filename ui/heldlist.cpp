@@ -35,15 +35,14 @@ public:
     // What the rows selected stand for, in the shelf's order.
     std::vector<HeldItem> selectedItems() const
     {
-        std::vector<int> rows;
-        for (const QModelIndex &index : selectionModel()->selectedIndexes())
-            rows.push_back(index.row());
+        // A list's indexes sort by their rows.
+        QModelIndexList rows = selectionModel()->selectedIndexes();
         std::sort(rows.begin(), rows.end());
         std::vector<HeldItem> items;
         const std::vector<HeldItem> &held = m_held.Names().Items();
-        for (const int row : rows) {
-            if (std::size_t(row) < held.size())
-                items.push_back(held[std::size_t(row)]);
+        for (const QModelIndex &row : rows) {
+            if (std::size_t(row.row()) < held.size())
+                items.push_back(held[std::size_t(row.row())]);
         }
         return items;
     }
@@ -121,7 +120,7 @@ HeldList::HeldList(HeldDrag &held, QWidget *parent)
     layout->addLayout(buttons);
 
     connect(Remove1, &QPushButton::clicked, list, &ItemList::removeSelected);
-    connect(Clear1, &QPushButton::clicked, this, [this] { m_held.Clear(); });
+    connect(Clear1, &QPushButton::clicked, &m_held, &HeldDrag::Clear);
     // Shut, the list waits for its next opening: a shelf of thousands of
     // names is not looked at on every drop.
     connect(&m_held, &HeldDrag::Changed, this, [this] {
