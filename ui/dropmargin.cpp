@@ -153,12 +153,7 @@ void DropMargin::setWelcome(bool welcome)
 void DropMargin::showAnswer(const DropAnswer &answer)
 {
     m_toldElsewhere = false;
-    show(answer);
-}
-
-void DropMargin::showLateAnswer(const DropAnswer &answer)
-{
-    show(answer);
+    showLateAnswer(answer);
 }
 
 // For a moment: a failure stays longer, and its tooltip names what could not
@@ -166,7 +161,7 @@ void DropMargin::showLateAnswer(const DropAnswer &answer)
 // After a drag from another window, pelmoru's is seldom the active one: the
 // window shows its tooltips all the same (TForm1), and a failure is also
 // told as a desktop notice.
-void DropMargin::show(const DropAnswer &answer)
+void DropMargin::showLateAnswer(const DropAnswer &answer)
 {
     if (answer.kind == DropAnswer::None)
         return;

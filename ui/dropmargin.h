@@ -71,7 +71,6 @@ public:
     void paint();
 
 private:
-    void show(const DropAnswer &answer);
     void showSign(DropAnswer::Kind kind, const QString &text);
     void read(const QMimeData *mime);
     void setWelcome(bool welcome);

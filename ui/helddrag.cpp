@@ -11,8 +11,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include <algorithm>
-
 namespace {
 
 // The count in a picture's lower right corner: a small dark plate with
@@ -69,18 +67,6 @@ HeldDrag::HeldDrag(const QList<Picture *> &pictures, QObject *parent)
         picture->installEventFilter(this);
 }
 
-void HeldDrag::Take(std::vector<std::string> names)
-{
-    if (m_names.Take(std::move(names), m_gather))
-        show();
-}
-
-void HeldDrag::Take(std::vector<HeldItem> items)
-{
-    if (m_names.Take(std::move(items), m_gather))
-        show();
-}
-
 void HeldDrag::Remove(const std::vector<HeldItem> &items)
 {
     m_names.Remove(items);
@@ -126,10 +112,9 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
             m_pressed = true;
             m_dragged = false;
             m_pressedAt = mouse->position().toPoint();
-            m_pressedOnCount = std::any_of(m_badges.begin(), m_badges.end(), [&](const QWidget *badge) {
-                return badge->parentWidget() == picture && badge->isVisible()
-                    && badge->geometry().contains(m_pressedAt);
-            });
+            // The counts, once made, are the pictures' in their order.
+            const QLabel *badge = m_badges.value(m_pictures.indexOf(picture));
+            m_pressedOnCount = badge != nullptr && badge->isVisible() && badge->geometry().contains(m_pressedAt);
         }
         break;
     }

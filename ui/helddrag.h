@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QDrag;
@@ -31,9 +32,14 @@ public:
 
     // Holds the local names of a drop, paste or hand-over (or its links or
     // text): gathered after those held, or in their place; a drop without
-    // any leaves them.
-    void Take(std::vector<std::string> names);
-    void Take(std::vector<HeldItem> items);
+    // any leaves them. The list is of local names (std::string) or of any
+    // items (HeldItem), as HeldNames::Take takes them.
+    template <typename List>
+    void Take(List list)
+    {
+        if (m_names.Take(std::move(list), m_gather))
+            show();
+    }
     void Remove(const std::vector<HeldItem> &items);
     void Clear();
     const HeldNames &Names() const { return m_names; }
