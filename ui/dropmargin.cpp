@@ -197,9 +197,8 @@ void DropMargin::showSign(DropAnswer::Kind kind, const QString &text)
 
 void DropMargin::showWaiting(const QString &reason)
 {
-    m_window->setToolTip(PlainTip(reason));
+    showSign(DropAnswer::Partial, reason);
     m_signTimer->stop();
-    setSign(DropAnswer::Partial);
 }
 
 // Every other sign ends by its timer: the amber that none ends is
