@@ -164,8 +164,9 @@ Qt::DropAction HeldDrag::DragOut(const std::vector<HeldItem> &items, QObject *so
     }
     // The drag's own loop runs until the button is released: the window
     // keeps answering meanwhile. The toolkit deletes the drag once it ends;
-    // what the target did with the names is its own business.
-    const Qt::DropAction action = RunDrag(drag, Offered);
+    // what the target did with the names is its own business. Copy and
+    // Link only, never Move: no target removes the user's file.
+    const Qt::DropAction action = RunDrag(drag, Qt::CopyAction | Qt::LinkAction);
     SelectionTimeGuard::DragEnded();
     if (m_clearAfterDrag && (action == Qt::CopyAction || action == Qt::LinkAction))
         Remove(dragged);

@@ -7,7 +7,6 @@
 #include <QPoint>
 
 #include <functional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,8 +47,6 @@ public:
     // target took leaves the shelf.
     void SetGather(bool gather) { m_gather = gather; }
     void SetClearAfterDrag(bool clear) { m_clearAfterDrag = clear; }
-
-    static constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::LinkAction;
 
     // Drags the items from source, showing pixmap, until the button is let
     // go; what the target took leaves the shelf when the preference says
