@@ -425,9 +425,9 @@ void TestDropMargin::endOfWaitingEndsOnlyItsOwnAmber()
     else if (since == QLatin1String("left out"))
         m_margin->showAnswer(answerOf(DropAnswer::Partial, std::string(), 0, false, 3));
     else if (since == QLatin1String("recorded"))
-        m_margin->showOutcome(true, QStringLiteral("recorded"));
+        m_margin->showRegistration(true, QStringLiteral("recorded"));
     else if (since == QLatin1String("failed"))
-        m_margin->showOutcome(false, QStringLiteral("failed"));
+        m_margin->showFailure(QStringLiteral("failed"));
     m_margin->endWaiting();
     QCOMPARE(int(m_margin->sign()), sign);
     if (since.isEmpty())

@@ -178,10 +178,10 @@ void DropMargin::showLateAnswer(const DropAnswer &answer)
     showSign(answer.kind, tip.join(QLatin1Char('\n')));
 }
 
-void DropMargin::showOutcome(bool done, const QString &text)
+void DropMargin::showRegistration(bool recorded, const QString &text)
 {
     m_toldElsewhere = false;
-    showSign(done ? DropAnswer::Done : DropAnswer::Failed, text);
+    showSign(recorded ? DropAnswer::Done : DropAnswer::Failed, text);
 }
 
 void DropMargin::showSign(DropAnswer::Kind kind, const QString &text)

@@ -44,10 +44,12 @@ public:
 
     // The answer of a drop that has acted.
     void showAnswer(const DropAnswer &answer);
-    // An answer in words, text in the tooltip: green when done (a
-    // registration recorded), red when not (a registration not recorded, a
-    // drop whose action failed).
-    void showOutcome(bool done, const QString &text);
+    // The answer of a registration: green when it recorded the association,
+    // red when not; the tooltip says what.
+    void showRegistration(bool recorded, const QString &text);
+    // The red of a drop whose action failed, the reason in the tooltip: the
+    // same red as a registration's that recorded nothing.
+    void showFailure(const QString &reason) { showRegistration(false, reason); }
     // An answer that comes after the drop's own (a terminal that ended at
     // once): shown the same, but it belongs to the drop answered last.
     void showLateAnswer(const DropAnswer &answer);

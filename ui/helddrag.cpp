@@ -35,27 +35,6 @@ QLabel *newBadge(QWidget *picture)
     return badge;
 }
 
-// What a drag of the items carries (every drag out of the window is made
-// here); the caller owns it.
-QMimeData *mimeDataOf(const std::vector<HeldItem> &items)
-{
-    auto *mime = new QMimeData;
-    // A drag of texts alone offers no list of URIs: a target takes it as
-    // the text it is.
-    const std::string uriList = HeldNames::UriListOf(items);
-    if (!uriList.empty())
-        mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
-    mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(HeldNames::PlainTextOf(items)));
-    // A target in a sandbox gets the files themselves, by the portal's key.
-    std::vector<std::string> files;
-    for (const HeldItem &item : items) {
-        if (item.kind == HeldItem::File)
-            files.push_back(item.value);
-    }
-    OfferThroughPortal(*mime, files);
-    return mime;
-}
-
 } // namespace
 
 HeldDrag::HeldDrag(const QList<Picture *> &pictures, QObject *parent)
@@ -98,6 +77,25 @@ void HeldDrag::show()
         badge->setVisible(!m_names.Empty());
     }
     emit Changed(!m_names.Empty());
+}
+
+QMimeData *HeldDrag::MimeDataOf(const std::vector<HeldItem> &items)
+{
+    auto *mime = new QMimeData;
+    // A drag of texts alone offers no list of URIs: a target takes it as
+    // the text it is.
+    const std::string uriList = HeldNames::UriListOf(items);
+    if (!uriList.empty())
+        mime->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
+    mime->setData(QStringLiteral("text/plain"), QByteArray::fromStdString(HeldNames::PlainTextOf(items)));
+    // A target in a sandbox gets the files themselves, by the portal's key.
+    std::vector<std::string> files;
+    for (const HeldItem &item : items) {
+        if (item.kind == HeldItem::File)
+            files.push_back(item.value);
+    }
+    OfferThroughPortal(*mime, files);
+    return mime;
 }
 
 bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
@@ -157,7 +155,7 @@ Qt::DropAction HeldDrag::DragOut(const std::vector<HeldItem> &items, QObject *so
     // A copy: the shelf may change while the drag runs.
     const std::vector<HeldItem> dragged = items;
     auto *drag = new QDrag(source);
-    drag->setMimeData(mimeDataOf(dragged));
+    drag->setMimeData(MimeDataOf(dragged));
     if (!pixmap.isNull()) {
         drag->setPixmap(pixmap);
         drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2));

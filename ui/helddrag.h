@@ -12,6 +12,7 @@
 
 class QDrag;
 class QLabel;
+class QMimeData;
 class Picture;
 class QPixmap;
 
@@ -67,6 +68,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What a drag of the items carries (every drag out of the window is
+    // made here); the caller owns it.
+    static QMimeData *MimeDataOf(const std::vector<HeldItem> &items);
     void show();
 
     HeldNames m_names;

@@ -568,7 +568,7 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
     if (!Edit2->text().isEmpty())
         CheckProgramToRegister(DroppedName);
     const bool recorded = RecordAssociation(Settings.Lines(), Edit2->text(), DroppedName);
-    m_margin->showOutcome(
+    m_margin->showRegistration(
         recorded,
         recorded ? tr("%1 を登録しました: 末尾が %2 の名前を開きます").arg(displayText(DroppedName), Edit2->text())
                  : tr("拡張子が空なので登録していません"));
@@ -614,7 +614,7 @@ void TForm1::ActOnNames(const QByteArray &uriList, DropPage page, bool panelOpen
         }
     } catch (const UserError &failure) {
         // The margin answers this drop too; the report follows.
-        m_margin->showOutcome(false, failure.text());
+        m_margin->showFailure(failure.text());
         throw;
     }
 }
