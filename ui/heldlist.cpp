@@ -36,13 +36,13 @@ public:
     std::vector<HeldItem> selectedItems() const
     {
         // A list's indexes sort by their rows.
-        QModelIndexList rows = selectionModel()->selectedIndexes();
-        std::sort(rows.begin(), rows.end());
+        QModelIndexList selected = selectionModel()->selectedIndexes();
+        std::sort(selected.begin(), selected.end());
         std::vector<HeldItem> items;
         const std::vector<HeldItem> &held = m_held.Names().Items();
-        for (const QModelIndex &row : rows) {
-            if (std::size_t(row.row()) < held.size())
-                items.push_back(held[std::size_t(row.row())]);
+        for (const QModelIndex &index : selected) {
+            if (std::size_t(index.row()) < held.size())
+                items.push_back(held[std::size_t(index.row())]);
         }
         return items;
     }
