@@ -42,11 +42,7 @@ void PreferencesMenu::AddItems(QMenu *menu)
         QAction *item = menu->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, value](bool checked) {
-            ::Preferences preferences = m_preferences;
-            preferences.*value = checked;
-            change(preferences);
-        });
+        connect(item, &QAction::triggered, this, [this, value](bool checked) { change(value, checked); });
         return item;
     };
     EveryName1 = toggle("EveryName1", tr("ドロップしたすべてのファイルを処理する"), &::Preferences::EveryName);
@@ -70,16 +66,10 @@ void PreferencesMenu::AddItems(QMenu *menu)
     Gather1 = toggle("Gather1", tr("ドロップを集める"), &::Preferences::Gather);
     ClearAfterDrag1 = toggle("ClearAfterDrag1", tr("ドラッグしたら空にする"), &::Preferences::ClearAfterDrag);
 
-    connect(ClipForms, &QActionGroup::triggered, this, [this](QAction *item) {
-        ::Preferences preferences = m_preferences;
-        preferences.Form = ClipboardForm(item->data().toInt());
-        change(preferences);
-    });
-    connect(Terminals, &QActionGroup::triggered, this, [this](QAction *item) {
-        ::Preferences preferences = m_preferences;
-        preferences.Terminal = item->data().toString();
-        change(preferences);
-    });
+    connect(ClipForms, &QActionGroup::triggered, this,
+            [this](QAction *item) { change(&::Preferences::Form, ClipboardForm(item->data().toInt())); });
+    connect(Terminals, &QActionGroup::triggered, this,
+            [this](QAction *item) { change(&::Preferences::Terminal, item->data().toString()); });
     showPreferences();
 }
 
@@ -116,8 +106,10 @@ void PreferencesMenu::Load()
 
 // Written at once: pelmoru.dat waits for the close, these never hold it up.
 // The file read back then holds what another pelmoru chose meanwhile.
-void PreferencesMenu::change(const ::Preferences &preferences)
+void PreferencesMenu::change(auto ::Preferences::*preference, auto value)
 {
+    ::Preferences preferences = m_preferences;
+    preferences.*preference = std::move(value);
     if (preferences != m_preferences) {
         QString problem;
         if (m_file.SaveChange(m_preferences, preferences, &problem)) {

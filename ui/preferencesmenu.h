@@ -55,7 +55,8 @@ private:
     // Fills the terminal submenu with the terminals found now; the one
     // chosen checked.
     void findTerminals();
-    void change(const ::Preferences &preferences);
+    // Gives one preference its new value.
+    void change(auto ::Preferences::*preference, auto value);
     void showPreferences();
 
     PreferencesStore m_file;
