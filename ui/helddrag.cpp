@@ -127,11 +127,9 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        const bool dragged = m_dragged;
-        const bool onCount = m_pressedOnCount;
+        const bool dragged = std::exchange(m_dragged, false);
+        const bool onCount = std::exchange(m_pressedOnCount, false);
         m_pressed = false;
-        m_dragged = false;
-        m_pressedOnCount = false;
         // The end of a drag is no click on the picture.
         if (dragged)
             return true;
