@@ -90,6 +90,8 @@ private slots:
     void welcomeIsPaintedBeforeTheDragIsAnswered();
     void failureIsToldElsewhereOncePerDrop_data();
     void failureIsToldElsewhereOncePerDrop();
+    void endOfWaitingEndsOnlyItsOwnAmber_data();
+    void endOfWaitingEndsOnlyItsOwnAmber();
 
 private:
     // A drag enters the window.
@@ -394,6 +396,42 @@ void TestDropMargin::failureIsToldElsewhereOncePerDrop()
     QCOMPARE(told, notices);
     if (!shown.isEmpty())
         QCOMPARE(m_margin->sign(), shown.back().answer.kind);
+}
+
+void TestDropMargin::endOfWaitingEndsOnlyItsOwnAmber_data()
+{
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<int>("sign");
+
+    QTest::newRow("nothing since: the amber ends") << QString() << int(DropAnswer::None);
+    QTest::newRow("a drop done") << QStringLiteral("answer") << int(DropAnswer::Done);
+    QTest::newRow("a drop that left names out, amber of its own")
+        << QStringLiteral("left out") << int(DropAnswer::Partial);
+    QTest::newRow("a registration recorded") << QStringLiteral("recorded") << int(DropAnswer::Done);
+    QTest::newRow("a failure") << QStringLiteral("failed") << int(DropAnswer::Failed);
+}
+
+// The amber of a copy that waits for the window's activation ends when the
+// wait does, unless another answer has come since: that one stays its time.
+void TestDropMargin::endOfWaitingEndsOnlyItsOwnAmber()
+{
+    QFETCH(QString, since);
+    QFETCH(int, sign);
+    m_margin->NotifyElsewhere = nullptr;
+    m_margin->showWaiting(QStringLiteral("waiting"));
+    QCOMPARE(m_margin->sign(), DropAnswer::Partial);
+    if (since == QLatin1String("answer"))
+        m_margin->showAnswer(answerOf(DropAnswer::Done));
+    else if (since == QLatin1String("left out"))
+        m_margin->showAnswer(answerOf(DropAnswer::Partial, std::string(), 0, false, 3));
+    else if (since == QLatin1String("recorded"))
+        m_margin->showRegistration(true, QStringLiteral("recorded"));
+    else if (since == QLatin1String("failed"))
+        m_margin->showFailure(QStringLiteral("failed"));
+    m_margin->endWaiting();
+    QCOMPARE(int(m_margin->sign()), sign);
+    if (since.isEmpty())
+        QVERIFY(m_window->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestDropMargin)

@@ -17,8 +17,9 @@ ClipboardRetry::ClipboardRetry(QWidget &window, DropMargin &margin)
     NeedsFocus = [this] { return X11WindowManagerName(&m_window) == QLatin1String("wlroots wm"); };
     m_window.installEventFilter(this);
     // Another program's copy since: that is what the clipboard holds now.
+    // The copy offered again is made when nothing waits any more.
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard && !m_offering && m_waiting) {
+        if (mode == QClipboard::Clipboard && m_waiting) {
             m_waiting = false;
             m_margin.endWaiting();
         }
@@ -39,18 +40,12 @@ void ClipboardRetry::Copied()
 
 bool ClipboardRetry::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window && event->type() == QEvent::WindowActivate && m_waiting)
-        offerAgain();
+    if (watched == &m_window && event->type() == QEvent::WindowActivate && m_waiting) {
+        m_waiting = false;
+        QGuiApplication::clipboard()->setText(m_text, QClipboard::Clipboard);
+        DropAnswer done;
+        done.kind = DropAnswer::Done;
+        m_margin.showAnswer(done);
+    }
     return false;
-}
-
-void ClipboardRetry::offerAgain()
-{
-    m_waiting = false;
-    m_offering = true;
-    QGuiApplication::clipboard()->setText(m_text, QClipboard::Clipboard);
-    m_offering = false;
-    DropAnswer done;
-    done.kind = DropAnswer::Done;
-    m_margin.showAnswer(done);
 }

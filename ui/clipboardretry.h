@@ -32,11 +32,9 @@ public:
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void offerAgain();
 
     QWidget &m_window;
     DropMargin &m_margin;
     QString m_text;
     bool m_waiting = false;
-    bool m_offering = false;
 };

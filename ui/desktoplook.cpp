@@ -41,23 +41,21 @@ QPalette PaletteFor(ColorScheme scheme)
 
 DesktopLook::DesktopLook(QString path)
     : m_file(std::move(path))
-    , m_active(!QGuiApplication::desktopSettingsAware())
-    , m_scheme(m_active ? m_file.LastColorScheme() : ColorScheme::None)
+    , m_scheme(QGuiApplication::desktopSettingsAware() ? ColorScheme::None : m_file.LastColorScheme())
     // Only a hint for the next start's first paint: a file that cannot take
     // it costs the next start a moment of the other palette, nothing more.
     , m_hint(m_scheme, [this](ColorScheme scheme) { m_file.SaveColorScheme(scheme); })
-    , m_desktop([this](ColorScheme scheme) { Hear(scheme); })
+    , m_desktop([this](ColorScheme scheme) { hear(scheme); })
 {
-    if (!m_active)
-        return;
-    // A light or no preference is the toolkit's own palette, left as it is.
+    // A light or no preference (or no following at all) is the toolkit's
+    // own palette, left as it is.
     if (m_scheme == ColorScheme::Dark)
-        apply(m_scheme);
+        QApplication::setPalette(PaletteFor(m_scheme));
 }
 
 void DesktopLook::FollowAfterFirstPaint(QWidget *window)
 {
-    if (m_active)
+    if (!QGuiApplication::desktopSettingsAware())
         window->installEventFilter(this);
 }
 
@@ -71,18 +69,12 @@ bool DesktopLook::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void DesktopLook::Hear(ColorScheme scheme)
+// Heard only while following, which only a look of pelmoru's own does.
+void DesktopLook::hear(ColorScheme scheme)
 {
-    if (!m_active)
-        return;
     m_hint.Hear(scheme);
     if (scheme == m_scheme)
         return;
-    apply(scheme);
-    m_scheme = scheme;
-}
-
-void DesktopLook::apply(ColorScheme scheme)
-{
     QApplication::setPalette(PaletteFor(scheme));
+    m_scheme = scheme;
 }

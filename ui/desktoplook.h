@@ -30,23 +30,15 @@ public:
     // time.
     void FollowAfterFirstPaint(QWidget *window);
 
-    ColorScheme Scheme() const { return m_scheme; }
-
-    // Makes scheme the application's, and keeps it, once the desktop has
-    // been quiet for a moment, when it is new.
-    void Hear(ColorScheme scheme);
-
-    // Writes the scheme heard that is not kept yet (at the window's close).
-    void KeepNow() { m_hint.Flush(); }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void apply(ColorScheme scheme);
+    // Makes scheme the application's, and keeps it, once the desktop has
+    // been quiet for a moment, when it is new.
+    void hear(ColorScheme scheme);
 
     PreferencesStore m_file;
-    bool m_active = false;
     ColorScheme m_scheme = ColorScheme::None;
     SchemeHint m_hint;
     DesktopColorScheme m_desktop;

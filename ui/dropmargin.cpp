@@ -74,16 +74,12 @@ bool ownDrag(const QDropEvent *event)
 
 void DropMargin::dragEnter(QDragEnterEvent *event)
 {
-    if (ownDrag(event)) {
-        event->ignore();
-        return;
-    }
     // What the drag carries is the same until it leaves: look once, and act
     // on what was read then, so the drop needs no second fetch from the
     // source while it waits for the answer.
-    m_entered = true;
-    read(event->mimeData());
-    setWelcome(m_carries != Carries::Nothing && TakeAsCopy(event));
+    if (!ownDrag(event))
+        read(event->mimeData());
+    dragMove(event);
 }
 
 void DropMargin::dragMove(QDragMoveEvent *event)
@@ -92,12 +88,11 @@ void DropMargin::dragMove(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    setWelcome(m_entered && m_carries != Carries::Nothing && TakeAsCopy(event));
+    setWelcome(m_carries != Carries::Nothing && TakeAsCopy(event));
 }
 
 void DropMargin::dragLeave()
 {
-    m_entered = false;
     m_uriList = QByteArray();
     m_text = QByteArray();
     m_carries = Carries::Nothing;
@@ -110,12 +105,10 @@ std::optional<QByteArray> DropMargin::drop(QDropEvent *event, QByteArray *text)
         event->ignore();
         return std::nullopt;
     }
-    setWelcome(false);
-    const Carries carries = m_entered ? m_carries : Carries::Nothing;
-    QByteArray uriList = std::exchange(m_uriList, QByteArray());
-    QByteArray textRead = std::exchange(m_text, QByteArray());
-    m_entered = false;
-    m_carries = Carries::Nothing;
+    const Carries carries = m_carries;
+    QByteArray uriList = m_uriList;
+    QByteArray textRead = m_text;
+    dragLeave();
     if (carries == Carries::Nothing || !TakeAsCopy(event))
         return std::nullopt;
     if (carries == Carries::Names) {
@@ -160,12 +153,7 @@ void DropMargin::setWelcome(bool welcome)
 void DropMargin::showAnswer(const DropAnswer &answer)
 {
     m_toldElsewhere = false;
-    show(answer);
-}
-
-void DropMargin::showLateAnswer(const DropAnswer &answer)
-{
-    show(answer);
+    showLateAnswer(answer);
 }
 
 // For a moment: a failure stays longer, and its tooltip names what could not
@@ -173,11 +161,10 @@ void DropMargin::showLateAnswer(const DropAnswer &answer)
 // After a drag from another window, pelmoru's is seldom the active one: the
 // window shows its tooltips all the same (TForm1), and a failure is also
 // told as a desktop notice.
-void DropMargin::show(const DropAnswer &answer)
+void DropMargin::showLateAnswer(const DropAnswer &answer)
 {
     if (answer.kind == DropAnswer::None)
         return;
-    m_waiting = false;
     QStringList tip;
     if (answer.kind == DropAnswer::Failed) {
         const QString reason = QString::fromStdString(std::generic_category().message(answer.error));
@@ -189,12 +176,6 @@ void DropMargin::show(const DropAnswer &answer)
                    .arg(answer.leftOut)
                    .arg(DropActions::MostStarts);
     showSign(answer.kind, tip.join(QLatin1Char('\n')));
-}
-
-void DropMargin::showFailure(const QString &reason)
-{
-    m_toldElsewhere = false;
-    showSign(DropAnswer::Failed, reason);
 }
 
 void DropMargin::showRegistration(bool recorded, const QString &text)
@@ -216,21 +197,20 @@ void DropMargin::showSign(DropAnswer::Kind kind, const QString &text)
 
 void DropMargin::showWaiting(const QString &reason)
 {
-    m_window->setToolTip(PlainTip(reason));
+    showSign(DropAnswer::Partial, reason);
     m_signTimer->stop();
-    m_waiting = true;
-    setSign(DropAnswer::Partial);
 }
 
+// Every other sign ends by its timer: the amber that none ends is
+// showWaiting's.
 void DropMargin::endWaiting()
 {
-    if (m_waiting)
+    if (m_sign == DropAnswer::Partial && !m_signTimer->isActive())
         clearSign();
 }
 
 void DropMargin::clearSign()
 {
-    m_waiting = false;
     m_window->setToolTip(QString());
     setSign(DropAnswer::None);
 }

@@ -44,11 +44,12 @@ public:
 
     // The answer of a drop that has acted.
     void showAnswer(const DropAnswer &answer);
-    // The red of a drop whose action failed, the reason in the tooltip.
-    void showFailure(const QString &reason);
     // The answer of a registration: green when it recorded the association,
     // red when not; the tooltip says what.
     void showRegistration(bool recorded, const QString &text);
+    // The red of a drop whose action failed, the reason in the tooltip: the
+    // same red as a registration's that recorded nothing.
+    void showFailure(const QString &reason) { showRegistration(false, reason); }
     // An answer that comes after the drop's own (a terminal that ended at
     // once): shown the same, but it belongs to the drop answered last.
     void showLateAnswer(const DropAnswer &answer);
@@ -72,7 +73,6 @@ public:
     void paint();
 
 private:
-    void show(const DropAnswer &answer);
     void showSign(DropAnswer::Kind kind, const QString &text);
     void read(const QMimeData *mime);
     void setWelcome(bool welcome);
@@ -84,16 +84,14 @@ private:
     QTimer *m_signTimer;
     bool m_welcome = false;
     DropAnswer::Kind m_sign = DropAnswer::None;
-    // The drag over the window: entered, its uri-list (or, without one, its
-    // text) read then, and what it carries: a local name, a link or a text
-    // (Names), or no name but the document portal's transfer key.
+    // The drag over the window: its uri-list (or, without one, its text)
+    // read when it entered, and what it carries: a local name, a link or a
+    // text (Names), or no name but the document portal's transfer key;
+    // Nothing again once it has left or dropped.
     enum class Carries { Nothing, Names, PortalKey };
-    bool m_entered = false;
     QByteArray m_uriList;
     QByteArray m_text;
     Carries m_carries = Carries::Nothing;
-    // Whether the sign is showWaiting's.
-    bool m_waiting = false;
     // Whether the drop answered last has been told elsewhere.
     bool m_toldElsewhere = false;
 };

@@ -5,28 +5,38 @@
 
 #include <QEvent>
 #include <QMessageBox>
-#include <QPointer>
 
 #include <deque>
 
 namespace {
 
-ErrorReporter &currentReporter()
-{
-    static ErrorReporter reporter;
-    return reporter;
-}
+// The reporter tests put in place of the message box.
+ErrorReporter testReporter;
 
-// The actions held back while a box is up, and the box they wait for.
+// The actions held back while a box is up. They are looked at again each
+// time a window hides: a box closing, or going with its window.
 class WaitingForBoxes : public QObject
 {
 public:
     void add(std::function<void()> action)
     {
+        if (m_actions.empty())
+            qApp->installEventFilter(this);
         m_actions.push_back(std::move(action));
-        watch();
     }
 
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Once the box's own event loop has ended: another box may be up
+        // by then, and the actions wait for that one.
+        if (event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(
+                this, [this] { runDue(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
     // Runs the actions held back, while no box is up.
     void runDue()
     {
@@ -41,73 +51,21 @@ public:
             RunHandler(action);
         }
         m_running = false;
-        if (!m_actions.empty())
-            watch();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_box && event->type() == QEvent::Hide)
-            boxGone();
-        return false;
-    }
-
-private:
-    // Waits for the topmost box to hide or go.
-    void watch()
-    {
-        QWidget *box = QApplication::activeModalWidget();
-        if (box != nullptr && box == m_box)
-            return;
-        unwatch();
-        if (box == nullptr) {
-            // None is up (it went while the actions ran): they are due.
-            QMetaObject::invokeMethod(
-                this, [this] { runDue(); }, Qt::QueuedConnection);
-            return;
-        }
-        m_box = box;
-        box->installEventFilter(this);
-        m_boxDestroyed = connect(box, &QObject::destroyed, this, [this] { boxGone(); });
-    }
-
-    void unwatch()
-    {
-        if (m_box != nullptr)
-            m_box->removeEventFilter(this);
-        disconnect(m_boxDestroyed);
-        m_box = nullptr;
-    }
-
-    void boxGone()
-    {
-        unwatch();
-        // Once the box's own event loop has ended: another box may be up
-        // by then, and the actions wait for that one.
-        QMetaObject::invokeMethod(
-            this, [this] { runDue(); }, Qt::QueuedConnection);
+        if (m_actions.empty())
+            qApp->removeEventFilter(this);
     }
 
     std::deque<std::function<void()>> m_actions;
-    QPointer<QWidget> m_box;
-    QMetaObject::Connection m_boxDestroyed;
     bool m_running = false;
 };
-
-WaitingForBoxes &waiting()
-{
-    static WaitingForBoxes *instance = new WaitingForBoxes;
-    return *instance;
-}
 
 } // namespace
 
 void ReportError(const QString &text)
 {
     const QString message = text + QLatin1Char('.');
-    if (currentReporter()) {
-        currentReporter()(message);
+    if (testReporter) {
+        testReporter(message);
         return;
     }
     NeedToolkitTranslations();
@@ -128,12 +86,13 @@ void WhenNoBox(std::function<void()> action)
         action();
         return;
     }
-    waiting().add(std::move(action));
+    static auto *waiting = new WaitingForBoxes;
+    waiting->add(std::move(action));
 }
 
 void SetErrorReporter(ErrorReporter reporter)
 {
-    currentReporter() = std::move(reporter);
+    testReporter = std::move(reporter);
 }
 
 void RunHandler(const std::function<void()> &handler)
@@ -145,11 +104,6 @@ void RunHandler(const std::function<void()> &handler)
     } catch (const std::exception &error) {
         ReportError(QString::fromLocal8Bit(error.what()));
     }
-}
-
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -41,7 +41,7 @@ class TApplication : public QApplication
     Q_OBJECT
 
 public:
-    TApplication(int &argc, char **argv);
+    using QApplication::QApplication;
 
     bool notify(QObject *receiver, QEvent *event) override;
 };

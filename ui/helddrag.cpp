@@ -7,57 +7,33 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
-
-#include <algorithm>
 
 namespace {
 
 // The count in a picture's lower right corner: a small dark plate with
 // white digits, leaving most of the picture to be seen. It lets every
 // mouse event through to the picture.
-class Badge : public QWidget
+QLabel *newBadge(QWidget *picture)
 {
-public:
-    explicit Badge(QWidget *picture)
-        : QWidget(picture)
-    {
-        setObjectName(QStringLiteral("HeldCount"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        QFont small = font();
-        small.setPixelSize(8);
-        small.setBold(true);
-        setFont(small);
-        hide();
-    }
-
-    void setText(const QString &text)
-    {
-        m_text = text;
-        const int width = fontMetrics().horizontalAdvance(text) + 4;
-        const int height = 10;
-        QWidget *picture = parentWidget();
-        setGeometry(picture->width() - width, picture->height() - height, width, height);
-        update();
-    }
-
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(128, 0, 0));
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
+    auto *badge = new QLabel(picture);
+    badge->setObjectName(QStringLiteral("HeldCount"));
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont small = badge->font();
+    small.setPixelSize(8);
+    small.setBold(true);
+    badge->setFont(small);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setAutoFillBackground(true);
+    QPalette colours = badge->palette();
+    colours.setColor(QPalette::Window, QColor(128, 0, 0));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    badge->setPalette(colours);
+    badge->hide();
+    return badge;
+}
 
 } // namespace
 
@@ -68,18 +44,6 @@ HeldDrag::HeldDrag(const QList<Picture *> &pictures, QObject *parent)
 {
     for (Picture *picture : m_pictures)
         picture->installEventFilter(this);
-}
-
-void HeldDrag::Take(std::vector<std::string> names)
-{
-    if (m_names.Take(std::move(names), m_gather))
-        show();
-}
-
-void HeldDrag::Take(std::vector<HeldItem> items)
-{
-    if (m_names.Take(std::move(items), m_gather))
-        show();
 }
 
 void HeldDrag::Remove(const std::vector<HeldItem> &items)
@@ -99,13 +63,17 @@ void HeldDrag::show()
     // The counts are made once something is held: a start costs no more.
     if (m_badges.isEmpty() && !m_names.Empty()) {
         for (Picture *picture : m_pictures)
-            m_badges.append(new Badge(picture));
+            m_badges.append(newBadge(picture));
     }
     const QString tip = PlainTip(m_names.Summary());
     for (Picture *picture : m_pictures)
         picture->setToolTip(tip);
-    for (QWidget *badge : m_badges) {
-        static_cast<Badge *>(badge)->setText(m_names.CountText());
+    const QString count = m_names.CountText();
+    for (QLabel *badge : m_badges) {
+        const int width = badge->fontMetrics().horizontalAdvance(count) + 4;
+        const QWidget *picture = badge->parentWidget();
+        badge->setGeometry(picture->width() - width, picture->height() - 10, width, 10);
+        badge->setText(count);
         badge->setVisible(!m_names.Empty());
     }
     emit Changed(!m_names.Empty());
@@ -142,10 +110,9 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
             m_pressed = true;
             m_dragged = false;
             m_pressedAt = mouse->position().toPoint();
-            m_pressedOnCount = std::any_of(m_badges.begin(), m_badges.end(), [&](const QWidget *badge) {
-                return badge->parentWidget() == picture && badge->isVisible()
-                    && badge->geometry().contains(m_pressedAt);
-            });
+            // The counts, once made, are the pictures' in their order.
+            const QLabel *badge = m_badges.value(m_pictures.indexOf(picture));
+            m_pressedOnCount = badge != nullptr && badge->isVisible() && badge->geometry().contains(m_pressedAt);
         }
         break;
     }
@@ -156,15 +123,13 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
         if ((mouse->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
             break;
         m_dragged = true;
-        startDrag(picture);
+        DragOut(m_names.Items(), picture, picture->pixmap());
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        const bool dragged = m_dragged;
-        const bool onCount = m_pressed && m_pressedOnCount;
+        const bool dragged = std::exchange(m_dragged, false);
+        const bool onCount = std::exchange(m_pressedOnCount, false);
         m_pressed = false;
-        m_dragged = false;
-        m_pressedOnCount = false;
         // The end of a drag is no click on the picture.
         if (dragged)
             return true;
@@ -181,12 +146,6 @@ bool HeldDrag::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void HeldDrag::startDrag(Picture *picture)
-{
-    DragOut(m_names.Items(), picture, picture->pixmap());
-    m_pressed = false;
-}
-
 Qt::DropAction HeldDrag::DragOut(const std::vector<HeldItem> &items, QObject *source, const QPixmap &pixmap)
 {
     if (items.empty())
@@ -201,8 +160,9 @@ Qt::DropAction HeldDrag::DragOut(const std::vector<HeldItem> &items, QObject *so
     }
     // The drag's own loop runs until the button is released: the window
     // keeps answering meanwhile. The toolkit deletes the drag once it ends;
-    // what the target did with the names is its own business.
-    const Qt::DropAction action = RunDrag(drag, Offered);
+    // what the target did with the names is its own business. Copy and
+    // Link only, never Move: no target removes the user's file.
+    const Qt::DropAction action = RunDrag(drag, Qt::CopyAction | Qt::LinkAction);
     SelectionTimeGuard::DragEnded();
     if (m_clearAfterDrag && (action == Qt::CopyAction || action == Qt::LinkAction))
         Remove(dragged);

@@ -7,14 +7,14 @@
 #include <QPoint>
 
 #include <functional>
-#include <string>
+#include <utility>
 #include <vector>
 
 class QDrag;
-class Picture;
+class QLabel;
 class QMimeData;
+class Picture;
 class QPixmap;
-class QWidget;
 
 // The pages' pictures as the source of a drag of the held names. Pressing a
 // picture and moving past the desktop's drag distance drags the names
@@ -32,9 +32,14 @@ public:
 
     // Holds the local names of a drop, paste or hand-over (or its links or
     // text): gathered after those held, or in their place; a drop without
-    // any leaves them.
-    void Take(std::vector<std::string> names);
-    void Take(std::vector<HeldItem> items);
+    // any leaves them. The list is of local names (std::string) or of any
+    // items (HeldItem), as HeldNames::Take takes them.
+    template <typename List>
+    void Take(List list)
+    {
+        if (m_names.Take(std::move(list), m_gather))
+            show();
+    }
     void Remove(const std::vector<HeldItem> &items);
     void Clear();
     const HeldNames &Names() const { return m_names; }
@@ -43,11 +48,6 @@ public:
     // target took leaves the shelf.
     void SetGather(bool gather) { m_gather = gather; }
     void SetClearAfterDrag(bool clear) { m_clearAfterDrag = clear; }
-
-    // What a drag of the items carries (every drag out of the window is
-    // made here); the caller owns it.
-    static QMimeData *MimeDataOf(const std::vector<HeldItem> &items);
-    static constexpr Qt::DropActions Offered = Qt::CopyAction | Qt::LinkAction;
 
     // Drags the items from source, showing pixmap, until the button is let
     // go; what the target took leaves the shelf when the preference says
@@ -68,15 +68,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What a drag of the items carries (every drag out of the window is
+    // made here); the caller owns it.
+    static QMimeData *MimeDataOf(const std::vector<HeldItem> &items);
     void show();
-    void startDrag(Picture *picture);
 
     HeldNames m_names;
     QList<Picture *> m_pictures;
-    QList<QWidget *> m_badges;
+    QList<QLabel *> m_badges;
     QPoint m_pressedAt;
     bool m_pressed = false;
-    // The press became a drag: its release is no click.
+    // The press became a drag: its release is no click, and no move starts
+    // another.
     bool m_dragged = false;
     // The press was on the count.
     bool m_pressedOnCount = false;

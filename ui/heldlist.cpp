@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -36,20 +35,34 @@ public:
     // What the rows selected stand for, in the shelf's order.
     std::vector<HeldItem> selectedItems() const
     {
-        std::vector<int> rows;
-        for (const QModelIndex &index : selectionModel()->selectedIndexes())
-            rows.push_back(index.row());
-        std::sort(rows.begin(), rows.end());
+        // A list's indexes sort by their rows.
+        QModelIndexList selected = selectionModel()->selectedIndexes();
+        std::sort(selected.begin(), selected.end());
         std::vector<HeldItem> items;
         const std::vector<HeldItem> &held = m_held.Names().Items();
-        for (const int row : rows) {
-            if (std::size_t(row) < held.size())
-                items.push_back(held[std::size_t(row)]);
+        for (const QModelIndex &index : selected) {
+            if (std::size_t(index.row()) < held.size())
+                items.push_back(held[std::size_t(index.row())]);
         }
         return items;
     }
 
+    void removeSelected()
+    {
+        const std::vector<HeldItem> items = selectedItems();
+        if (!items.empty())
+            m_held.Remove(items);
+    }
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Delete))
+            removeSelected();
+        else
+            QListWidget::keyPressEvent(event);
+    }
+
     void startDrag(Qt::DropActions) override
     {
         const std::vector<HeldItem> items = selectedItems();
@@ -106,8 +119,8 @@ HeldList::HeldList(HeldDrag &held, QWidget *parent)
     layout->addWidget(Names);
     layout->addLayout(buttons);
 
-    connect(Remove1, &QPushButton::clicked, this, &HeldList::removeSelected);
-    connect(Clear1, &QPushButton::clicked, this, [this] { m_held.Clear(); });
+    connect(Remove1, &QPushButton::clicked, list, &ItemList::removeSelected);
+    connect(Clear1, &QPushButton::clicked, &m_held, &HeldDrag::Clear);
     // Shut, the list waits for its next opening: a shelf of thousands of
     // names is not looked at on every drop.
     connect(&m_held, &HeldDrag::Changed, this, [this] {
@@ -116,7 +129,6 @@ HeldList::HeldList(HeldDrag &held, QWidget *parent)
     });
     connect(Names, &QListWidget::itemSelectionChanged, this,
             [this] { Remove1->setEnabled(!Names->selectedItems().isEmpty()); });
-    Names->installEventFilter(this);
 }
 
 void HeldList::Open()
@@ -128,16 +140,6 @@ void HeldList::Open()
     Names->setFocus();
 }
 
-bool HeldList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Names && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
-        removeSelected();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void HeldList::fill()
 {
     Names->clear();
@@ -147,11 +149,4 @@ void HeldList::fill()
     }
     Remove1->setEnabled(false);
     Clear1->setEnabled(!m_held.Names().Empty());
-}
-
-void HeldList::removeSelected()
-{
-    const std::vector<HeldItem> items = static_cast<ItemList *>(Names)->selectedItems();
-    if (!items.empty())
-        m_held.Remove(items);
 }

@@ -24,12 +24,8 @@ public:
     QPushButton *Remove1 = nullptr;
     QPushButton *Clear1 = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void fill();
-    void removeSelected();
 
     HeldDrag &m_held;
 };

@@ -11,6 +11,22 @@
 
 #include <utility>
 
+namespace {
+
+// A checkable item of menu, one of group's, that stands for value.
+QAction *addChoice(QMenu *menu, QActionGroup *group, const QString &caption, const QVariant &value,
+                   const char *name = "")
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setCheckable(true);
+    item->setData(value);
+    group->addAction(item);
+    return item;
+}
+
+} // namespace
+
 PreferencesMenu::PreferencesMenu(QString path, QObject *parent)
     : QObject(parent)
     , m_file(std::move(path))
@@ -26,11 +42,7 @@ void PreferencesMenu::AddItems(QMenu *menu)
         QAction *item = menu->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, value](bool checked) {
-            ::Preferences preferences = m_preferences;
-            preferences.*value = checked;
-            change(preferences);
-        });
+        connect(item, &QAction::triggered, this, [this, value](bool checked) { change(value, checked); });
         return item;
     };
     EveryName1 = toggle("EveryName1", tr("ドロップしたすべてのファイルを処理する"), &::Preferences::EveryName);
@@ -38,14 +50,8 @@ void PreferencesMenu::AddItems(QMenu *menu)
     ClipForm1->setObjectName(QStringLiteral("ClipForm1"));
     ClipForm1->setFont(AppFont());
     ClipForms = new QActionGroup(ClipForm1);
-    ClipForms->setExclusive(true);
     const auto form = [this](const char *name, const QString &caption, ClipboardForm value) {
-        QAction *item = ClipForm1->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
-        item->setCheckable(true);
-        item->setData(int(value));
-        ClipForms->addAction(item);
-        return item;
+        return addChoice(ClipForm1, ClipForms, caption, int(value), name);
     };
     ClipFormCrLf1 = form("ClipFormCrLf1", tr("パスと改行 (CR LF)"), ClipboardForm::PathAndCrLf);
     ClipFormPath1 = form("ClipFormPath1", tr("パスのみ"), ClipboardForm::PathOnly);
@@ -54,33 +60,21 @@ void PreferencesMenu::AddItems(QMenu *menu)
     Terminal1->setObjectName(QStringLiteral("Terminal1"));
     Terminal1->setFont(AppFont());
     Terminals = new QActionGroup(Terminal1);
-    Terminals->setExclusive(true);
     // Nothing is looked up before the submenu shows: most runs never open it.
-    TerminalAuto1 = Terminal1->addAction(tr("自動"));
-    TerminalAuto1->setObjectName(QStringLiteral("TerminalAuto1"));
-    TerminalAuto1->setCheckable(true);
-    Terminals->addAction(TerminalAuto1);
-    connect(Terminal1, &QMenu::aboutToShow, this, &PreferencesMenu::FindTerminals);
+    TerminalAuto1 = addChoice(Terminal1, Terminals, tr("自動"), QVariant(), "TerminalAuto1");
+    connect(Terminal1, &QMenu::aboutToShow, this, &PreferencesMenu::findTerminals);
     Gather1 = toggle("Gather1", tr("ドロップを集める"), &::Preferences::Gather);
     ClearAfterDrag1 = toggle("ClearAfterDrag1", tr("ドラッグしたら空にする"), &::Preferences::ClearAfterDrag);
 
-    connect(ClipForms, &QActionGroup::triggered, this, [this](QAction *item) {
-        ::Preferences preferences = m_preferences;
-        preferences.Form = ClipboardForm(item->data().toInt());
-        change(preferences);
-    });
-    connect(Terminals, &QActionGroup::triggered, this, [this](QAction *item) {
-        ::Preferences preferences = m_preferences;
-        preferences.Terminal = item->data().toString();
-        change(preferences);
-    });
+    connect(ClipForms, &QActionGroup::triggered, this,
+            [this](QAction *item) { change(&::Preferences::Form, ClipboardForm(item->data().toInt())); });
+    connect(Terminals, &QActionGroup::triggered, this,
+            [this](QAction *item) { change(&::Preferences::Terminal, item->data().toString()); });
     showPreferences();
 }
 
-void PreferencesMenu::FindTerminals()
+void PreferencesMenu::findTerminals()
 {
-    if (Terminal1 == nullptr)
-        return;
     for (QAction *item : Terminals->actions()) {
         if (item != TerminalAuto1)
             delete item;
@@ -95,10 +89,7 @@ void PreferencesMenu::FindTerminals()
         programs << m_preferences.Terminal;
     for (const QString &program : programs) {
         // An "&" of a name is shown, not taken for a shortcut.
-        QAction *item = Terminal1->addAction(QString(program).replace(u'&', QStringLiteral("&&")));
-        item->setCheckable(true);
-        item->setData(program);
-        Terminals->addAction(item);
+        addChoice(Terminal1, Terminals, QString(program).replace(u'&', QStringLiteral("&&")), program);
     }
     showPreferences();
 }
@@ -115,8 +106,10 @@ void PreferencesMenu::Load()
 
 // Written at once: pelmoru.dat waits for the close, these never hold it up.
 // The file read back then holds what another pelmoru chose meanwhile.
-void PreferencesMenu::change(const ::Preferences &preferences)
+void PreferencesMenu::change(auto ::Preferences::*preference, auto value)
 {
+    ::Preferences preferences = m_preferences;
+    preferences.*preference = std::move(value);
     if (preferences != m_preferences) {
         QString problem;
         if (m_file.SaveChange(m_preferences, preferences, &problem)) {

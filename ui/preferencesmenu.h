@@ -47,17 +47,16 @@ public:
     QAction *Gather1 = nullptr;
     QAction *ClearAfterDrag1 = nullptr;
 
-public slots:
-    // Fills the terminal submenu with the terminals found now; the one
-    // chosen checked.
-    void FindTerminals();
-
 signals:
     // The preferences in force now: at the load, and after each change.
     void Changed(const ::Preferences &preferences);
 
 private:
-    void change(const ::Preferences &preferences);
+    // Fills the terminal submenu with the terminals found now; the one
+    // chosen checked.
+    void findTerminals();
+    // Gives one preference its new value.
+    void change(auto ::Preferences::*preference, auto value);
     void showPreferences();
 
     PreferencesStore m_file;
