@@ -14,8 +14,7 @@ target_link_libraries(perf_bare_qt PRIVATE Qt6::Widgets)
 add_executable(perf_bare_qt_japanese ${pelmoru_perf_dir}/bare_qt.cpp ${PROJECT_SOURCE_DIR}/ui/appfont.cpp)
 target_compile_definitions(perf_bare_qt_japanese PRIVATE BARE_QT_JAPANESE)
 target_include_directories(perf_bare_qt_japanese PRIVATE ${PROJECT_SOURCE_DIR})
-find_package(Fontconfig REQUIRED)
-target_link_libraries(perf_bare_qt_japanese PRIVATE Qt6::Widgets Fontconfig::Fontconfig)
+target_link_libraries(perf_bare_qt_japanese PRIVATE Qt6::Widgets)
 
 # The physical floor on X11: a bare Xlib window that maps and waits.
 add_executable(perf_bare_xlib ${pelmoru_perf_dir}/bare_xlib.cpp)
