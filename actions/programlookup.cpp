@@ -1,7 +1,7 @@
 #include "actions/programlookup.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <ranges>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -17,8 +17,10 @@ std::string FindOnPath(const std::string &program)
 {
     const char *value = std::getenv("PATH");
     const std::string_view path = value != nullptr ? value : "/usr/local/bin:/usr/bin:/bin";
-    for (const auto entry : std::views::split(path, ':')) {
-        const std::string_view dir(entry.begin(), entry.end());
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find(':', start), path.size());
+        const std::string_view dir = path.substr(start, end - start);
+        start = end + 1;
         if (dir.empty() || dir.front() != '/')
             continue;
         std::string candidate = std::string(dir) + "/" + program;

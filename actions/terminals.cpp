@@ -128,9 +128,12 @@ std::vector<std::string_view> candidates(std::string_view currentDesktop)
         if (std::ranges::find(programs, terminal.program) == programs.end())
             programs.push_back(terminal.program);
     };
-    for (const auto name : std::views::split(currentDesktop, ':')) {
+    for (std::size_t start = 0; start <= currentDesktop.size();) {
+        const std::size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
+        const std::string_view name = currentDesktop.substr(start, end - start);
+        start = end + 1;
         for (const Terminal &terminal : Terminals) {
-            if (!terminal.desktop.empty() && sameName(terminal.desktop, std::string_view(name.begin(), name.end())))
+            if (!terminal.desktop.empty() && sameName(terminal.desktop, name))
                 add(terminal);
         }
     }

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 #include <string_view>
 
 namespace {
@@ -215,8 +214,10 @@ std::string AbsoluteName(const std::string &name, const std::string &callerDir)
     const std::size_t nameStart = whole.size() - name.size();
     std::vector<std::string_view> parts;
     bool inName = false;
-    for (const auto range : std::views::split(std::string_view(whole), '/')) {
-        const std::string_view part(range.begin(), range.end());
+    for (std::size_t start = 0; start <= whole.size();) {
+        const std::size_t end = std::min(whole.find('/', start), whole.size());
+        const std::string_view part = std::string_view(whole).substr(start, end - start);
+        start = end + 1;
         if (part.empty() || part == ".")
             continue;
         if (part == ".." && !inName) {
