@@ -27,12 +27,7 @@ QLabel *plainLabel(const QString &text, const char *name, QWidget *parent)
 AboutDialog::AboutDialog(const QString &tablePath, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("AboutDialog"));
-    setWindowTitle(tr("pelmoru について"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFont(AppFont());
+    SetUpDialog(this, QStringLiteral("AboutDialog"), tr("pelmoru について"));
 
     const QString version = QCoreApplication::applicationVersion();
     Version = plainLabel(version.isEmpty() ? QStringLiteral("pelmoru") : QStringLiteral("pelmoru %1").arg(version),

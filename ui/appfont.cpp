@@ -1,5 +1,6 @@
 #include "ui/appfont.h"
 
+#include <QDialog>
 #include <QStringList>
 
 QFont AppFont()
@@ -10,4 +11,14 @@ QFont AppFont()
                       QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
     font.setPixelSize(12);
     return font;
+}
+
+void SetUpDialog(QDialog *dialog, const QString &name, const QString &title)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setFont(AppFont());
 }

@@ -134,12 +134,7 @@ ApplicationChooser::ApplicationChooser(const QString &caption, const QString &la
 ApplicationChooser::ApplicationChooser(const QString &caption, Reader reader, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("ApplicationChooser"));
-    setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFont(AppFont());
+    SetUpDialog(this, QStringLiteral("ApplicationChooser"), caption);
     resize(360, 380);
 
     auto *label = new QLabel(tr("アプリケーション(&P)"), this);

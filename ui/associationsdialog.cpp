@@ -179,12 +179,7 @@ AssociationsDialog::AssociationsDialog(SettingsLines &lines, QWidget *parent)
     : QDialog(parent)
     , m_lines(lines)
 {
-    setObjectName(QStringLiteral("AssociationsDialog"));
-    setWindowTitle(tr("関連付けの一覧"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFont(AppFont());
+    SetUpDialog(this, QStringLiteral("AssociationsDialog"), tr("関連付けの一覧"));
     setFixedSize(380, 300);
     setAcceptDrops(true);
 

@@ -132,14 +132,9 @@ Tdlg2::Tdlg2(QWidget *parent)
 {
     // The pages' fields have the toolkit's edit menu.
     NeedToolkitTranslations();
-    setObjectName(QStringLiteral("dlg2"));
-    setWindowTitle(tr("pelmoru HELP"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
+    SetUpDialog(this, QStringLiteral("dlg2"), tr("pelmoru HELP"));
     setFixedSize(439, 290);
 
-    setFont(AppFont());
     // Black text, each colour set with the ground it is drawn on, so that
     // the text stays readable whatever the palette around it, a dark one
     // too.
