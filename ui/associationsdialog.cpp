@@ -136,18 +136,16 @@ public:
 
     void answerAt(QDropEvent *event, int row)
     {
-        if (m_carriesNames && takesDropAt(row) && TakeAsCopy(event)) {
-            // The row the program would go to shows selected.
-            if (row >= 0)
-                selectRow(row);
-            return;
-        }
-        event->ignore();
+        if (!takes(event, row))
+            event->ignore();
+        // The row the program would go to shows selected.
+        else if (row >= 0)
+            selectRow(row);
     }
 
     void dropAt(QDropEvent *event, int row)
     {
-        if (!m_carriesNames || !takesDropAt(row) || !TakeAsCopy(event))
+        if (!takes(event, row))
             return;
         // The source is answered first; the change follows from the event loop.
         QMetaObject::invokeMethod(
@@ -171,6 +169,8 @@ protected:
 
 private:
     int rowUnder(const QDropEvent *event) const { return rowAt(event->position().toPoint().y()); }
+    // Accepts the event, as a copy, when a drop there would be taken.
+    bool takes(QDropEvent *event, int row) const { return m_carriesNames && takesDropAt(row) && TakeAsCopy(event); }
 
     bool m_carriesNames = false;
 };
@@ -382,23 +382,23 @@ void AssociationsDialog::RemoveSelected()
     updateButtons();
 }
 
+std::string AssociationsDialog::chooseProgramFor(const QString &key)
+{
+    return QFile::encodeName(ChooseProgram(tr("%1 に関連付けるプログラム").arg(key))).toStdString();
+}
+
 void AssociationsDialog::addClick()
 {
-    if (typedKey().isEmpty())
-        return;
-    const QString program = ChooseProgram(tr("%1 に関連付けるプログラム").arg(typedKey()));
-    if (!program.isEmpty())
-        AddAssociation(QFile::encodeName(program).toStdString());
+    // An empty choice adds nothing.
+    if (!typedKey().isEmpty())
+        AddAssociation(chooseProgramFor(typedKey()));
 }
 
 void AssociationsDialog::changeClick()
 {
     const std::string extension = SelectedExtension();
-    if (extension.empty())
-        return;
-    const QString program = ChooseProgram(tr("%1 に関連付けるプログラム").arg(displayText(extension)));
-    if (!program.isEmpty())
-        ChangeAssociation(extension, QFile::encodeName(program).toStdString());
+    if (!extension.empty())
+        ChangeAssociation(extension, chooseProgramFor(displayText(extension)));
 }
 
 void AssociationsDialog::takeDrop(int row, const QByteArray &uriList)

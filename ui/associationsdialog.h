@@ -66,6 +66,8 @@ private:
     // The key typed in Extension, without its leading ".".
     QString typedKey() const;
     void updateButtons();
+    // Asks ChooseProgram for the key's program, as the table's bytes.
+    std::string chooseProgramFor(const QString &key);
     void addClick();
     void changeClick();
     // A drop's program, on the row (or below every row, -1) it fell on.
