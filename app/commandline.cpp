@@ -7,11 +7,11 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -115,12 +115,6 @@ bool startsWithScheme(std::string_view name)
     const std::size_t end = name.find_first_not_of(SchemeCharacters);
     return !name.empty() && Letters.find(name.front()) != std::string_view::npos && end != std::string_view::npos
         && name[end] == ':';
-}
-
-bool exists(const std::string &path)
-{
-    struct stat st = {};
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 } // namespace
@@ -261,8 +255,9 @@ std::string UriListFromNames(const std::vector<std::string> &names, const std::s
             path = AbsoluteName(name, callerDir);
         }
         // sftp://host/x names no file here, unless a folder of that name
-        // holds one.
-        if (!exists(path))
+        // holds one. A link names itself, wherever it points.
+        std::error_code unreachable;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, unreachable)))
             throw refused(!fileUri && startsWithScheme(name)
                               ? NotHere
                               : QT_TRANSLATE_NOOP("CommandLine", "'%1' というファイルやフォルダはありません"));

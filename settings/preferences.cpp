@@ -1,11 +1,11 @@
 #include "settings/preferences.h"
 
-#include "settings/confighome.h"
 #include "settings/stderrline.h"
+#include "settings/tablefolder.h"
+#include "settings/usererror.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -193,7 +193,7 @@ bool putKey(QList<QByteArray> &lines, const QString &key, const QString &value)
 
 QString PreferencesPath()
 {
-    return QFile::decodeName(QByteArray::fromStdString(ConfigHome() + "/pelmoru/pelmoru.conf"));
+    return QFile::decodeName(QByteArray::fromStdString(UserTableDir() + "/pelmoru.conf"));
 }
 
 PreferencesStore::PreferencesStore(QString path)
@@ -326,9 +326,14 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
         SayOnStderr(QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: %2 に残して置き換えます")
                         .arg(m_path, kept));
     }
+    // The folder is pelmoru's own, made private as the user's table's is.
+    try {
+        MakePrivateDirs(QFile::encodeName(QFileInfo(m_path).absolutePath()).toStdString());
+    } catch (const UserError &) {
+        return cannotWrite(m_path);
+    }
     QSaveFile out(m_path);
-    const bool written = QDir().mkpath(QFileInfo(m_path).absolutePath()) && out.open(QIODevice::WriteOnly)
-        && out.write(lines.join('\n') + '\n') >= 0 && out.commit();
+    const bool written = out.open(QIODevice::WriteOnly) && out.write(lines.join('\n') + '\n') >= 0 && out.commit();
     if (!written)
         return cannotWrite(m_path);
     return true;

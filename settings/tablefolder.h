@@ -11,7 +11,8 @@ struct TableFolder
     bool User = false;
 };
 
-// ConfigHome()/pelmoru: the folder of the user's own table.
+// ConfigHome()/pelmoru: pelmoru's own folder, of the user's own table and
+// the preferences.
 std::string UserTableDir();
 
 // Makes dir and each missing folder above it, 0700 as the base directory

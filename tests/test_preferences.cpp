@@ -150,6 +150,18 @@ TEST(preferences, SaveMakesTheFolderAndKeepsOtherKeys)
         "[drop]\neveryName=false\nlater=1\n\n[clipboard]\nform=path\n\n[hold]\ngather=false\nclearAfterDrag=false\n");
 }
 
+TEST(preferences, SaveMakesItsFolderPrivateWhateverTheMask)
+{
+    PreferencesFixture fixture;
+    const mode_t oldMask = ::umask(0);
+    const bool saved = PreferencesStore(fixture.path).Save(Preferences{});
+    ::umask(oldMask);
+    ASSERT_TRUE(saved);
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(fixture.dir.filePath(QStringLiteral("pelmoru"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 // A change writes only what changed, into the file as another pelmoru left it.
 struct ChangeRow
 {
