@@ -96,6 +96,14 @@ bool malformed(const QSettings &settings)
     return malformedFiles().contains(path);
 }
 
+// Only a plain file (or none) is ever read: opening a FIFO in the file's
+// place would wait for a writer for good, and the window with it.
+bool plainOrNone(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
+}
+
 void tell(QString *problem, const QString &text)
 {
     if (problem != nullptr)
@@ -205,11 +213,15 @@ Preferences PreferencesStore::Load(QString *problem)
 {
     Preferences preferences;
     // A missing file reads as one without any key: the defaults.
-    const QSettings file(m_path, QSettings::IniFormat);
-    if (file.status() == QSettings::AccessError) {
+    const auto cannotRead = [this, problem, &preferences] {
         tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(m_path));
         return preferences;
-    }
+    };
+    if (!plainOrNone(m_path))
+        return cannotRead();
+    const QSettings file(m_path, QSettings::IniFormat);
+    if (file.status() == QSettings::AccessError)
+        return cannotRead();
     if (malformed(file)) {
         tell(problem,
              QCoreApplication::translate("Stderr", "%1 は INI ファイルではありません: 既定の設定を使います")
@@ -258,6 +270,8 @@ bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &
 
 ColorScheme PreferencesStore::LastColorScheme()
 {
+    if (!plainOrNone(m_path))
+        return ColorScheme::None;
     const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError || malformed(file))
         return ColorScheme::None;
@@ -292,13 +306,17 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
     // user left it. The file is read again as it is now, and only the lines
     // of the keys written here change: the user's comments, blank lines and
     // order stay.
+    const auto cannotRead = [this, problem] {
+        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(m_path));
+        return false;
+    };
+    if (!plainOrNone(m_path))
+        return cannotRead();
     const QSettings settings(m_path, QSettings::IniFormat);
     QFile in(m_path);
     if (settings.status() == QSettings::AccessError || malformed(settings)
-        || (in.exists() && !in.open(QIODevice::ReadOnly))) {
-        tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(m_path));
-        return false;
-    }
+        || (in.exists() && !in.open(QIODevice::ReadOnly)))
+        return cannotRead();
     QList<QByteArray> lines = (in.isOpen() ? in.readAll() : QByteArray()).split('\n');
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();

@@ -107,6 +107,29 @@ TEST(preferences, UnreadableFileGivesTheDefaultsAndOneLine)
     EXPECT_FALSE(problem.contains(QLatin1Char('\n')));
 }
 
+// A FIFO in the file's place is never opened: the read would wait for a
+// writer for good, and the window with it.
+TEST(preferences, FifoInTheFilesPlaceIsNeitherReadNorReplaced)
+{
+    PreferencesFixture fixture;
+    ASSERT_TRUE(QDir(fixture.dir.path()).mkpath(QStringLiteral("pelmoru")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fixture.path).constData(), 0600), 0);
+    PreferencesStore store(fixture.path);
+    QString problem;
+    EXPECT_EQ(store.Load(&problem), Defaults);
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_EQ(store.LastColorScheme(), ColorScheme::None);
+    problem.clear();
+    EXPECT_FALSE(store.Save(Preferences{true, ClipboardForm::PathOnly}, &problem));
+    EXPECT_FALSE(problem.isEmpty());
+    problem.clear();
+    EXPECT_FALSE(store.SaveColorScheme(ColorScheme::Dark, &problem));
+    EXPECT_FALSE(problem.isEmpty());
+    struct stat st = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fixture.path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 // Writing ------------------------------------------------------------------------
 
 std::string preferencesName(const testing::TestParamInfo<Preferences> &info)
