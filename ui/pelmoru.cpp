@@ -169,13 +169,14 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     buildKeyboardAccess();
     buildToolTips();
     m_margin = new DropMargin(this, PageControl1);
-    m_held = new HeldDrag({Image3, Image2, Image1}, this);
+    m_preferencesMenu = new PreferencesMenu(PreferencesPath(), this);
+    connect(m_preferencesMenu, &PreferencesMenu::Changed, this,
+            [this](const ::Preferences &preferences) { Actions.SetPreferences(preferences); });
+    m_held = new HeldDrag({Image3, Image2, Image1}, m_preferencesMenu->Preferences(), this);
     connect(m_held, &HeldDrag::Changed, ClearHeld1, &QAction::setEnabled);
     connect(m_held, &HeldDrag::ListRequested, this, &TForm1::OpenHeldList);
     // Every terminal of a DOS drop may end at once after the drop's answer.
     Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showLateAnswer(answer); });
-    m_preferencesMenu = new PreferencesMenu(PreferencesPath(), this);
-    connect(m_preferencesMenu, &PreferencesMenu::Changed, this, &TForm1::apply);
     RunHandler([this] { FormCreate(); });
     m_preferencesMenu->Load();
 }
@@ -364,13 +365,6 @@ void TForm1::connectHandlers()
     connect(HeldList1, &QAction::triggered, this, [this] { RunHandler([this] { OpenHeldList(); }); });
     connect(PageControl1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { Menu()->popup(PageControl1->mapToGlobal(pos)); });
-}
-
-void TForm1::apply(const ::Preferences &preferences)
-{
-    Actions.SetPreferences(preferences);
-    m_held->SetGather(preferences.Gather);
-    m_held->SetClearAfterDrag(preferences.ClearAfterDrag);
 }
 
 void TForm1::OpenHeldList()
