@@ -524,10 +524,10 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
                  : tr("拡張子が空なので登録していません"));
 }
 
+// The pages are in the order of DropPage.
 DropPage TForm1::ShowingPage() const
 {
-    const QWidget *showing = PageControl1->currentWidget();
-    return showing == TabSheet2 ? DropPage::Clip : showing == TabSheet3 ? DropPage::Dos : DropPage::Exe;
+    return DropPage(PageControl1->currentIndex());
 }
 
 void TForm1::WMDropFiles(const QByteArray &uriList)
@@ -763,10 +763,8 @@ void TForm1::stepPage(int step)
 
 void TForm1::DropOnPage(std::optional<DropPage> page, const QByteArray &uriList)
 {
-    if (page) {
-        QWidget *sheet = *page == DropPage::Clip ? TabSheet2 : *page == DropPage::Dos ? TabSheet3 : TabSheet1;
-        PageControl1->setCurrentWidget(sheet);
-    }
+    if (page)
+        PageControl1->setCurrentIndex(int(*page));
     if (!uriList.isEmpty())
         WMDropFiles(uriList);
 }
