@@ -199,17 +199,18 @@ void TForm1::buildControls()
     connectHandlers();
 }
 
-QWidget *TForm1::addPage(const char *name, const QString &caption)
+// The tab's tooltip says what a drop on the page does.
+QWidget *TForm1::addPage(const char *name, const QString &caption, const QString &tip)
 {
     auto *page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
-    PageControl1->addTab(page, caption);
+    PageControl1->setTabToolTip(PageControl1->addTab(page, caption), PlainTip(tip));
     return page;
 }
 
 void TForm1::buildExePage()
 {
-    TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"));
+    TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"), tr("ドロップしたファイルを関連付けたプログラムで開きます"));
     Image3 = picture(TabSheet1, "Image3", QStringLiteral(":/icons/exe.png"), false);
     BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn3 = button(TabSheet1, "BitBtn3", tr("設定", "opens the registration panel"), 40, 32, 49, 17);
@@ -266,7 +267,8 @@ void TForm1::setPanelOpen(bool open)
 
 void TForm1::buildClipPage()
 {
-    TabSheet2 = addPage("TabSheet2", QStringLiteral("CLIP"));
+    TabSheet2
+        = addPage("TabSheet2", QStringLiteral("CLIP"), tr("ドロップしたファイルのパスをクリップボードにコピーします"));
     Image2 = picture(TabSheet2, "Image2", QStringLiteral(":/icons/clip.png"), true);
     BitBtn4 = button(TabSheet2, "BitBtn4", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn7 = button(TabSheet2, "BitBtn7", QStringLiteral("Viewer"), 40, 32, 49, 17);
@@ -275,7 +277,7 @@ void TForm1::buildClipPage()
 
 void TForm1::buildDosPage()
 {
-    TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"));
+    TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"), tr("ドロップしたファイルのフォルダで端末を開きます"));
     Image1 = picture(TabSheet3, "Image1", QStringLiteral(":/icons/dos.png"), true);
     Image1->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
     BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
@@ -731,15 +733,9 @@ void TForm1::buildKeyboardAccess()
     BitBtn3->setAccessibleDescription(tr("拡張子にプログラムを関連付けます"));
 }
 
-// What each tab and button does, shown when the pointer rests on it.
+// What each button does, shown when the pointer rests on it.
 void TForm1::buildToolTips()
 {
-    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet1),
-                                PlainTip(tr("ドロップしたファイルを関連付けたプログラムで開きます")));
-    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet2),
-                                PlainTip(tr("ドロップしたファイルのパスをクリップボードにコピーします")));
-    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet3),
-                                PlainTip(tr("ドロップしたファイルのフォルダで端末を開きます")));
     for (QPushButton *explorer : {BitBtn1, BitBtn4, BitBtn5})
         explorer->setToolTip(PlainTip(tr("pelmoru.dat のあるフォルダをファイルマネージャで開きます")));
     BitBtn7->setToolTip(PlainTip(tr("クリップボードビューアを起動します")));

@@ -147,7 +147,7 @@ protected:
 
 private:
     void buildControls();
-    QWidget *addPage(const char *name, const QString &caption);
+    QWidget *addPage(const char *name, const QString &caption, const QString &tip);
     void buildExePage();
     QFrame *Panel();
     bool PanelOpen() const;
