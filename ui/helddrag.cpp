@@ -37,10 +37,11 @@ QLabel *newBadge(QWidget *picture)
 
 } // namespace
 
-HeldDrag::HeldDrag(const QList<Picture *> &pictures, QObject *parent)
+HeldDrag::HeldDrag(const QList<Picture *> &pictures, const ::Preferences &preferences, QObject *parent)
     : QObject(parent)
     , RunDrag([](QDrag *drag, Qt::DropActions offered) { return drag->exec(offered, Qt::CopyAction); })
     , m_pictures(pictures)
+    , m_preferences(preferences)
 {
     for (Picture *picture : m_pictures)
         picture->installEventFilter(this);
@@ -164,7 +165,7 @@ Qt::DropAction HeldDrag::DragOut(const std::vector<HeldItem> &items, QObject *so
     // Link only, never Move: no target removes the user's file.
     const Qt::DropAction action = RunDrag(drag, Qt::CopyAction | Qt::LinkAction);
     SelectionTimeGuard::DragEnded();
-    if (m_clearAfterDrag && (action == Qt::CopyAction || action == Qt::LinkAction))
+    if (m_preferences.ClearAfterDrag && (action == Qt::CopyAction || action == Qt::LinkAction))
         Remove(dragged);
     return action;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/heldnames.h"
+#include "settings/preferences.h"
 
 #include <QList>
 #include <QObject>
@@ -28,7 +29,10 @@ class HeldDrag : public QObject
     Q_OBJECT
 
 public:
-    HeldDrag(const QList<Picture *> &pictures, QObject *parent);
+    // preferences are the user's, as they are in force at each take and
+    // drag: whether what comes in is added to what is held, and whether
+    // what a target took leaves the shelf.
+    HeldDrag(const QList<Picture *> &pictures, const ::Preferences &preferences, QObject *parent);
 
     // Holds the local names of a drop, paste or hand-over (or its links or
     // text): gathered after those held, or in their place; a drop without
@@ -37,17 +41,12 @@ public:
     template <typename List>
     void Take(List list)
     {
-        if (m_names.Take(std::move(list), m_gather))
+        if (m_names.Take(std::move(list), m_preferences.Gather))
             show();
     }
     void Remove(const std::vector<HeldItem> &items);
     void Clear();
     const HeldNames &Names() const { return m_names; }
-
-    // Whether what comes in is added to what is held, and whether what a
-    // target took leaves the shelf.
-    void SetGather(bool gather) { m_gather = gather; }
-    void SetClearAfterDrag(bool clear) { m_clearAfterDrag = clear; }
 
     // Drags the items from source, showing pixmap, until the button is let
     // go; what the target took leaves the shelf when the preference says
@@ -83,6 +82,5 @@ private:
     bool m_dragged = false;
     // The press was on the count.
     bool m_pressedOnCount = false;
-    bool m_gather = false;
-    bool m_clearAfterDrag = false;
+    const ::Preferences &m_preferences;
 };

@@ -169,13 +169,14 @@ TForm1::TForm1(ProcessStarter &starter, ClipboardSink &clipboard, TableFolder ta
     buildKeyboardAccess();
     buildToolTips();
     m_margin = new DropMargin(this, PageControl1);
-    m_held = new HeldDrag({Image3, Image2, Image1}, this);
+    m_preferencesMenu = new PreferencesMenu(PreferencesPath(), this);
+    connect(m_preferencesMenu, &PreferencesMenu::Changed, this,
+            [this](const ::Preferences &preferences) { Actions.SetPreferences(preferences); });
+    m_held = new HeldDrag({Image3, Image2, Image1}, m_preferencesMenu->Preferences(), this);
     connect(m_held, &HeldDrag::Changed, ClearHeld1, &QAction::setEnabled);
     connect(m_held, &HeldDrag::ListRequested, this, &TForm1::OpenHeldList);
     // Every terminal of a DOS drop may end at once after the drop's answer.
     Actions.SetLateAnswer([this](const DropAnswer &answer) { m_margin->showLateAnswer(answer); });
-    m_preferencesMenu = new PreferencesMenu(PreferencesPath(), this);
-    connect(m_preferencesMenu, &PreferencesMenu::Changed, this, &TForm1::apply);
     RunHandler([this] { FormCreate(); });
     m_preferencesMenu->Load();
 }
@@ -198,17 +199,18 @@ void TForm1::buildControls()
     connectHandlers();
 }
 
-QWidget *TForm1::addPage(const char *name, const QString &caption)
+// The tab's tooltip says what a drop on the page does.
+QWidget *TForm1::addPage(const char *name, const QString &caption, const QString &tip)
 {
     auto *page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
-    PageControl1->addTab(page, caption);
+    PageControl1->setTabToolTip(PageControl1->addTab(page, caption), PlainTip(tip));
     return page;
 }
 
 void TForm1::buildExePage()
 {
-    TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"));
+    TabSheet1 = addPage("TabSheet1", QStringLiteral("EXE"), tr("ドロップしたファイルを関連付けたプログラムで開きます"));
     Image3 = picture(TabSheet1, "Image3", QStringLiteral(":/icons/exe.png"), false);
     BitBtn1 = button(TabSheet1, "BitBtn1", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn3 = button(TabSheet1, "BitBtn3", tr("設定", "opens the registration panel"), 40, 32, 49, 17);
@@ -265,7 +267,8 @@ void TForm1::setPanelOpen(bool open)
 
 void TForm1::buildClipPage()
 {
-    TabSheet2 = addPage("TabSheet2", QStringLiteral("CLIP"));
+    TabSheet2
+        = addPage("TabSheet2", QStringLiteral("CLIP"), tr("ドロップしたファイルのパスをクリップボードにコピーします"));
     Image2 = picture(TabSheet2, "Image2", QStringLiteral(":/icons/clip.png"), true);
     BitBtn4 = button(TabSheet2, "BitBtn4", QStringLiteral("Explorer"), 40, 8, 49, 17);
     BitBtn7 = button(TabSheet2, "BitBtn7", QStringLiteral("Viewer"), 40, 32, 49, 17);
@@ -274,7 +277,7 @@ void TForm1::buildClipPage()
 
 void TForm1::buildDosPage()
 {
-    TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"));
+    TabSheet3 = addPage("TabSheet3", QStringLiteral("DOS"), tr("ドロップしたファイルのフォルダで端末を開きます"));
     Image1 = picture(TabSheet3, "Image1", QStringLiteral(":/icons/dos.png"), true);
     Image1->onClick = [this] { RunHandler([this] { BitBtn5Click(); }); };
     BitBtn5 = button(TabSheet3, "BitBtn5", QStringLiteral("Explorer"), 40, 8, 49, 17);
@@ -364,13 +367,6 @@ void TForm1::connectHandlers()
     connect(HeldList1, &QAction::triggered, this, [this] { RunHandler([this] { OpenHeldList(); }); });
     connect(PageControl1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { Menu()->popup(PageControl1->mapToGlobal(pos)); });
-}
-
-void TForm1::apply(const ::Preferences &preferences)
-{
-    Actions.SetPreferences(preferences);
-    m_held->SetGather(preferences.Gather);
-    m_held->SetClearAfterDrag(preferences.ClearAfterDrag);
 }
 
 void TForm1::OpenHeldList()
@@ -530,10 +526,10 @@ void TForm1::RegisterAssociation(const std::string &DroppedName)
                  : tr("拡張子が空なので登録していません"));
 }
 
+// The pages are in the order of DropPage.
 DropPage TForm1::ShowingPage() const
 {
-    const QWidget *showing = PageControl1->currentWidget();
-    return showing == TabSheet2 ? DropPage::Clip : showing == TabSheet3 ? DropPage::Dos : DropPage::Exe;
+    return DropPage(PageControl1->currentIndex());
 }
 
 void TForm1::WMDropFiles(const QByteArray &uriList)
@@ -737,15 +733,9 @@ void TForm1::buildKeyboardAccess()
     BitBtn3->setAccessibleDescription(tr("拡張子にプログラムを関連付けます"));
 }
 
-// What each tab and button does, shown when the pointer rests on it.
+// What each button does, shown when the pointer rests on it.
 void TForm1::buildToolTips()
 {
-    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet1),
-                                PlainTip(tr("ドロップしたファイルを関連付けたプログラムで開きます")));
-    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet2),
-                                PlainTip(tr("ドロップしたファイルのパスをクリップボードにコピーします")));
-    PageControl1->setTabToolTip(PageControl1->indexOf(TabSheet3),
-                                PlainTip(tr("ドロップしたファイルのフォルダで端末を開きます")));
     for (QPushButton *explorer : {BitBtn1, BitBtn4, BitBtn5})
         explorer->setToolTip(PlainTip(tr("pelmoru.dat のあるフォルダをファイルマネージャで開きます")));
     BitBtn7->setToolTip(PlainTip(tr("クリップボードビューアを起動します")));
@@ -769,10 +759,8 @@ void TForm1::stepPage(int step)
 
 void TForm1::DropOnPage(std::optional<DropPage> page, const QByteArray &uriList)
 {
-    if (page) {
-        QWidget *sheet = *page == DropPage::Clip ? TabSheet2 : *page == DropPage::Dos ? TabSheet3 : TabSheet1;
-        PageControl1->setCurrentWidget(sheet);
-    }
+    if (page)
+        PageControl1->setCurrentIndex(int(*page));
     if (!uriList.isEmpty())
         WMDropFiles(uriList);
 }

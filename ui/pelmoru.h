@@ -1,7 +1,6 @@
 #pragma once
 
 #include "actions/dropactions.h"
-#include "settings/preferences.h"
 #include "settings/settings.h"
 #include "settings/tablefolder.h"
 #include "ui/picture.h"
@@ -148,7 +147,7 @@ protected:
 
 private:
     void buildControls();
-    QWidget *addPage(const char *name, const QString &caption);
+    QWidget *addPage(const char *name, const QString &caption, const QString &tip);
     void buildExePage();
     QFrame *Panel();
     bool PanelOpen() const;
@@ -177,8 +176,6 @@ private:
     void Exit1Click();
     std::optional<QString> saveForClose();
     void reportCloseFailure(const QString &error);
-    // Where every preference takes effect.
-    void apply(const ::Preferences &preferences);
     // The names of a drop, or its links when it has none, held.
     void hold(const QByteArray &uriList, const std::vector<std::string> &names);
 
