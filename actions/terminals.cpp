@@ -8,6 +8,7 @@
 #include <array>
 #include <ranges>
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -79,10 +80,10 @@ constexpr Terminal Terminals[] = {
 
 constexpr std::string_view SystemChoice[] = {StandIns::Terminal, "xdg-terminal-exec"};
 
+// Whether a and b are the same but for the case of ASCII letters.
 bool sameName(std::string_view a, std::string_view b)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, {}, lower, lower);
+    return qstrnicmp(a.data(), qsizetype(a.size()), b.data(), qsizetype(b.size())) == 0;
 }
 
 const Terminal &terminalNamed(std::string_view program)
@@ -170,7 +171,7 @@ bool TerminalFound(const ProgramLookup &found, const std::string &program)
     // A relative path would be taken from the folder the terminal starts in.
     if (program.front() != '/')
         return false;
-    return IsExecutableFile(program);
+    return FileStartError(program) == 0;
 }
 
 std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
