@@ -1,16 +1,21 @@
 #include "actions/programlookup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool IsExecutableFile(const std::string &path)
+int FileStartError(const std::string &path)
 {
     struct stat st = {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    if (::stat(path.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EACCES;
+    return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
 }
 
 std::string FindOnPath(const std::string &program)
@@ -24,8 +29,19 @@ std::string FindOnPath(const std::string &program)
         if (dir.empty() || dir.front() != '/')
             continue;
         std::string candidate = std::string(dir) + "/" + program;
-        if (IsExecutableFile(candidate))
+        if (FileStartError(candidate) == 0)
             return candidate;
     }
     return std::string();
+}
+
+std::string ProgramPath(const std::string &program)
+{
+    return program.find('/') != std::string::npos ? program : FindOnPath(program);
+}
+
+int StartError(const std::string &program)
+{
+    const std::string path = ProgramPath(program);
+    return path.empty() ? ENOENT : FileStartError(path);
 }
