@@ -1,9 +1,10 @@
 #include "actions/programlookup.h"
 
-#include <algorithm>
+#include <QByteArray>
+#include <QList>
+#include <QtGlobal>
+
 #include <cerrno>
-#include <cstdlib>
-#include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,15 +21,12 @@ int FileStartError(const std::string &path)
 
 std::string FindOnPath(const std::string &program)
 {
-    const char *value = std::getenv("PATH");
-    const std::string_view path = value != nullptr ? value : "/usr/local/bin:/usr/bin:/bin";
-    for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t end = std::min(path.find(':', start), path.size());
-        const std::string_view dir = path.substr(start, end - start);
-        start = end + 1;
-        if (dir.empty() || dir.front() != '/')
+    const QByteArray path
+        = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : QByteArrayLiteral("/usr/local/bin:/usr/bin:/bin");
+    for (const QByteArray &dir : path.split(':')) {
+        if (!dir.startsWith('/'))
             continue;
-        std::string candidate = std::string(dir) + "/" + program;
+        std::string candidate = dir.toStdString() + "/" + program;
         if (FileStartError(candidate) == 0)
             return candidate;
     }

@@ -9,6 +9,7 @@
 #include <ranges>
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -129,12 +130,9 @@ std::vector<std::string_view> candidates(std::string_view currentDesktop)
         if (std::ranges::find(programs, terminal.program) == programs.end())
             programs.push_back(terminal.program);
     };
-    for (std::size_t start = 0; start <= currentDesktop.size();) {
-        const std::size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
-        const std::string_view name = currentDesktop.substr(start, end - start);
-        start = end + 1;
+    for (const QByteArray &name : QByteArray(currentDesktop.data(), qsizetype(currentDesktop.size())).split(':')) {
         for (const Terminal &terminal : Terminals) {
-            if (!terminal.desktop.empty() && sameName(terminal.desktop, name))
+            if (!terminal.desktop.empty() && sameName(terminal.desktop, name.toStdString()))
                 add(terminal);
         }
     }
