@@ -26,23 +26,21 @@ void NotifyDesktop(const QString &summary, const QString &body, std::function<vo
     if (!then)
         then = [](bool) {};
     QCoreApplication *app = QCoreApplication::instance();
-    const std::optional<QDBusConnection> bus = app != nullptr ? KnownSessionBus() : std::nullopt;
-    if (!bus) {
+    const auto notify = [app, summary, body, then](const QDBusMessage &reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            then(false);
+            return;
+        }
+        const bool markup = reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+        QDBusMessage notice = notificationCall(QStringLiteral("Notify"));
+        notice << QStringLiteral("pelmoru") << uint(0) << QStringLiteral("dialog-error") << summary
+               << (markup ? body.toHtmlEscaped() : body) << QStringList() << QVariantMap() << int(-1);
+        const bool sent = AskAside(notice, NotificationPatience, app, [then](const QDBusMessage &answer) {
+            then(answer.type() == QDBusMessage::ReplyMessage);
+        });
+        if (!sent)
+            then(false);
+    };
+    if (!AskAside(notificationCall(QStringLiteral("GetCapabilities")), NotificationPatience, app, notify))
         then(false);
-        return;
-    }
-    AskAside(*bus, notificationCall(QStringLiteral("GetCapabilities")), NotificationPatience, app,
-             [bus = *bus, app, summary, body, then](const QDBusMessage &reply) {
-                 if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                     then(false);
-                     return;
-                 }
-                 const bool markup
-                     = reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
-                 QDBusMessage notify = notificationCall(QStringLiteral("Notify"));
-                 notify << QStringLiteral("pelmoru") << uint(0) << QStringLiteral("dialog-error") << summary
-                        << (markup ? body.toHtmlEscaped() : body) << QStringList() << QVariantMap() << int(-1);
-                 AskAside(bus, notify, NotificationPatience, app,
-                          [then](const QDBusMessage &answer) { then(answer.type() == QDBusMessage::ReplyMessage); });
-             });
 }

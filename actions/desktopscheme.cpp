@@ -57,7 +57,7 @@ public:
         qRegisterMetaType<QDBusVariant>();
         bus->connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
                      SLOT(settingChanged(QString, QString, QDBusVariant)));
-        ask(*bus, QStringLiteral("ReadOne"));
+        ask(QStringLiteral("ReadOne"));
     }
 
 private slots:
@@ -70,17 +70,17 @@ private slots:
 private:
     // ReadOne came with the second version of the interface; a portal
     // older than that answers Read.
-    void ask(const QDBusConnection &bus, const QString &method)
+    void ask(const QString &method)
     {
         QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, method);
         call << AppearanceNamespace << ColorSchemeKey;
         call.setAutoStartService(true);
-        AskAside(bus, call, PortalPatience, this, [this, bus, method](const QDBusMessage &reply) {
+        AskAside(call, PortalPatience, this, [this, method](const QDBusMessage &reply) {
             if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                 hear(ColorSchemeFromPortal(reply.arguments().constFirst()));
             } else if (method == QLatin1String("ReadOne")
                        && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
-                ask(bus, QStringLiteral("Read"));
+                ask(QStringLiteral("Read"));
             }
         });
     }

@@ -24,32 +24,6 @@
 #include <unordered_set>
 
 #include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// The error a start of the file at path would meet, as far as the file
-// system tells before the start; 0 when it can start.
-int fileStartError(const std::string &path)
-{
-    struct stat st = {};
-    if (::stat(path.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISREG(st.st_mode))
-        return EACCES;
-    return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
-}
-
-// The same for a program, looked up on PATH when it names no folder.
-int startError(const std::string &program)
-{
-    if (program.find('/') != std::string::npos)
-        return fileStartError(program);
-    const std::string path = FindOnPath(program);
-    return path.empty() ? ENOENT : fileStartError(path);
-}
-
-} // namespace
 
 DropActions::DropActions(Settings &settings, ProcessStarter &starter, ClipboardSink &clipboard, std::string startDir)
     : m_settings(settings)
@@ -190,7 +164,7 @@ DropAnswer DropActions::RunAssociatedProgram(const std::string &DroppedName)
     const std::string program = ProgramFor(DroppedName);
     if (!program.empty())
         return startProgram(program, {DroppedName});
-    if (fileStartError(DroppedName) == 0 && !IsLauncherName(DroppedName))
+    if (FileStartError(DroppedName) == 0 && !IsLauncherName(DroppedName))
         return startAnswered({DroppedName});
     return startAnswered({StandIns::FileManager, DroppedName});
 }
@@ -205,7 +179,7 @@ DropAnswer DropActions::startProgram(const std::string &program, const std::vect
     // An entry that is no application, or one marked deleted, is not started.
     if (const int error = LauncherError(program); error != 0)
         return failed(program, error);
-    const int error = startError(StandIns::DesktopLauncher);
+    const int error = StartError(StandIns::DesktopLauncher);
     const DropAnswer answer = error == 0 ? done() : failed(StandIns::DesktopLauncher, error);
     // What GIO checks of the entry was checked above; the tool may still end
     // at once with a failure (no terminal for Terminal=true, a program that
@@ -232,7 +206,7 @@ std::function<void()> DropActions::lateFailure(const std::string &what, int erro
 
 DropAnswer DropActions::startAnswered(const std::vector<std::string> &argv)
 {
-    const int error = startError(argv.front());
+    const int error = StartError(argv.front());
     const DropAnswer answer = error == 0 ? done() : failed(argv.front(), error);
     // The start is made all the same: the starter is the judge of it.
     m_starter.StartAside(argv);
@@ -270,7 +244,7 @@ DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
         found, qgetenv("XDG_CURRENT_DESKTOP").toStdString(), TrimmedFolder(folder), WaylandDisplayPresent(), wish);
     int error = ENOENT;
     for (const std::vector<std::string> &terminal : terminals) {
-        error = startError(terminal.front());
+        error = StartError(terminal.front());
         if (error == 0)
             break;
     }

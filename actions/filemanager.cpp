@@ -19,13 +19,6 @@ QString fileUri(const std::string &folder)
 
 void AskFileManager(const std::string &folder, std::function<void(bool shown)> then)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    const std::optional<QDBusConnection> bus = app != nullptr ? KnownSessionBus() : std::nullopt;
-    if (!bus) {
-        then(false);
-        return;
-    }
-
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowFolders"));
@@ -33,7 +26,9 @@ void AskFileManager(const std::string &folder, std::function<void(bool shown)> t
     // Only a file manager already running: one started now might answer too
     // late, and then show the folder twice.
     call.setAutoStartService(false);
-    AskAside(*bus, call, FileManagerPatience, app, [then = std::move(then)](const QDBusMessage &answer) {
-        then(answer.type() != QDBusMessage::ErrorMessage);
-    });
+    const bool asked
+        = AskAside(call, FileManagerPatience, QCoreApplication::instance(),
+                   [then](const QDBusMessage &answer) { then(answer.type() != QDBusMessage::ErrorMessage); });
+    if (!asked)
+        then(false);
 }

@@ -60,7 +60,7 @@ void CheckProgramToRegister(const std::string &program)
             missing = StandIns::DesktopLauncher;
         else if (error == 0)
             return;
-    } else if (IsExecutableFile(program.find('/') != std::string::npos ? program : FindOnPath(program))) {
+    } else if (StartError(program) == 0) {
         return;
     }
     if (!missing.empty())

@@ -25,13 +25,17 @@ std::optional<QDBusConnection> KnownSessionBus()
     return bus;
 }
 
-void AskAside(const QDBusConnection &bus, const QDBusMessage &call, int patience, QObject *owner,
+bool AskAside(const QDBusMessage &call, int patience, QObject *owner,
               std::function<void(const QDBusMessage &answer)> then)
 {
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, patience), owner);
+    const std::optional<QDBusConnection> bus = owner != nullptr ? KnownSessionBus() : std::nullopt;
+    if (!bus)
+        return false;
+    auto *watcher = new QDBusPendingCallWatcher(bus->asyncCall(call, patience), owner);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [then = std::move(then)](QDBusPendingCallWatcher *answer) {
                          answer->deleteLater();
                          then(answer->reply());
                      });
+    return true;
 }

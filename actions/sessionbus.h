@@ -16,8 +16,9 @@ bool SessionBusKnown();
 // The session bus, connected, where one is known.
 std::optional<QDBusConnection> KnownSessionBus();
 
-// Sends call without waiting, and hands its answer (an error one once
-// patience milliseconds have passed) to then on this thread, unless owner
-// has gone by then.
-void AskAside(const QDBusConnection &bus, const QDBusMessage &call, int patience, QObject *owner,
+// Sends call on the session bus without waiting, and hands its answer (an
+// error one once patience milliseconds have passed) to then on this thread,
+// unless owner has gone by then. False, sending nothing and calling nothing,
+// without an owner (no application yet) or without a known session bus.
+bool AskAside(const QDBusMessage &call, int patience, QObject *owner,
               std::function<void(const QDBusMessage &answer)> then);

@@ -38,7 +38,7 @@ int SpawnStarter::Spawn(const std::vector<std::string> &argv, const std::string 
 {
     if (argv.empty() || argv.front().empty())
         return 0;
-    const std::string program = argv.front().find('/') == std::string::npos ? FindOnPath(argv.front()) : argv.front();
+    const std::string program = ProgramPath(argv.front());
     if (program.empty())
         return 0;
 

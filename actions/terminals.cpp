@@ -8,6 +8,8 @@
 #include <array>
 #include <ranges>
 
+#include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -79,10 +81,10 @@ constexpr Terminal Terminals[] = {
 
 constexpr std::string_view SystemChoice[] = {StandIns::Terminal, "xdg-terminal-exec"};
 
+// Whether a and b are the same but for the case of ASCII letters.
 bool sameName(std::string_view a, std::string_view b)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, {}, lower, lower);
+    return qstrnicmp(a.data(), qsizetype(a.size()), b.data(), qsizetype(b.size())) == 0;
 }
 
 const Terminal &terminalNamed(std::string_view program)
@@ -128,12 +130,9 @@ std::vector<std::string_view> candidates(std::string_view currentDesktop)
         if (std::ranges::find(programs, terminal.program) == programs.end())
             programs.push_back(terminal.program);
     };
-    for (std::size_t start = 0; start <= currentDesktop.size();) {
-        const std::size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
-        const std::string_view name = currentDesktop.substr(start, end - start);
-        start = end + 1;
+    for (const QByteArray &name : QByteArray(currentDesktop.data(), qsizetype(currentDesktop.size())).split(':')) {
         for (const Terminal &terminal : Terminals) {
-            if (!terminal.desktop.empty() && sameName(terminal.desktop, name))
+            if (!terminal.desktop.empty() && sameName(terminal.desktop, name.toStdString()))
                 add(terminal);
         }
     }
@@ -170,7 +169,7 @@ bool TerminalFound(const ProgramLookup &found, const std::string &program)
     // A relative path would be taken from the folder the terminal starts in.
     if (program.front() != '/')
         return false;
-    return IsExecutableFile(program);
+    return FileStartError(program) == 0;
 }
 
 std::vector<std::vector<std::string>> TerminalsFor(const ProgramLookup &found, std::string_view currentDesktop,
