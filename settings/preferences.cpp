@@ -96,12 +96,15 @@ bool malformed(const QSettings &settings)
     return malformedFiles().contains(path);
 }
 
-// Only a plain file (or none) is ever read: opening a FIFO in the file's
-// place would wait for a writer for good, and the window with it.
-bool plainOrNone(const QString &path)
+// What is at the file's path. Only a plain file is ever read: opening a
+// FIFO in the file's place would wait for a writer for good, and the window
+// with it.
+enum class Found { None, Plain, Other };
+
+Found foundAt(const QString &path)
 {
     const QFileInfo info(path);
-    return !info.exists() || info.isFile();
+    return !info.exists() ? Found::None : info.isFile() ? Found::Plain : Found::Other;
 }
 
 void tell(QString *problem, const QString &text)
@@ -212,12 +215,16 @@ PreferencesStore::PreferencesStore(QString path)
 Preferences PreferencesStore::Load(QString *problem)
 {
     Preferences preferences;
-    // A missing file reads as one without any key: the defaults.
     const auto cannotRead = [this, problem, &preferences] {
         tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 既定の設定を使います").arg(m_path));
         return preferences;
     };
-    if (!plainOrNone(m_path))
+    // A missing file holds the defaults: most users never change a
+    // preference, and without a file there is nothing to parse.
+    const Found found = foundAt(m_path);
+    if (found == Found::None)
+        return preferences;
+    if (found != Found::Plain)
         return cannotRead();
     const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() == QSettings::AccessError)
@@ -270,7 +277,7 @@ bool PreferencesStore::SaveChange(const Preferences &before, const Preferences &
 
 ColorScheme PreferencesStore::LastColorScheme()
 {
-    if (!plainOrNone(m_path))
+    if (foundAt(m_path) != Found::Plain)
         return ColorScheme::None;
     const QSettings file(m_path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError || malformed(file))
@@ -310,7 +317,7 @@ bool PreferencesStore::writeKeys(const std::vector<std::pair<QString, QString>> 
         tell(problem, QCoreApplication::translate("Stderr", "%1 を読めません: 設定は保存されません").arg(m_path));
         return false;
     };
-    if (!plainOrNone(m_path))
+    if (foundAt(m_path) == Found::Other)
         return cannotRead();
     const QSettings settings(m_path, QSettings::IniFormat);
     QFile in(m_path);
