@@ -234,6 +234,11 @@ DropAnswer DropActions::OpenDosPrompt(const std::string &DroppedName)
         return failed(DroppedName, ENOENT, true);
     if (const int error = folderError(TrimmedFolder(folder)); error != 0)
         return failed(folder, error, true);
+    return openTerminalIn(folder);
+}
+
+DropAnswer DropActions::openTerminalIn(const std::string &folder)
+{
     const ProgramLookup found = [](const std::string &program) { return !FindOnPath(program).empty(); };
     const TerminalWish wish{m_preferences.Terminal.toLocal8Bit().toStdString(), qgetenv("TERMINAL").toStdString()};
     if (!wish.Chosen.empty() && !TerminalFound(found, wish.Chosen))
@@ -304,15 +309,16 @@ DropAnswer DropActions::OpenDosPrompts(const std::vector<std::string> &names)
     int left = 0;
     std::unordered_set<std::string> folders;
     for (const std::string &name : names) {
-        const std::string folder = TrimmedFolder(TerminalFolderOf(name));
-        if (folder.empty() || folderError(folder) != 0 || folders.contains(folder))
+        const std::string folder = TerminalFolderOf(name);
+        const std::string trimmed = TrimmedFolder(folder);
+        if (trimmed.empty() || folderError(trimmed) != 0 || folders.contains(trimmed))
             continue;
         if (int(folders.size()) >= MostTerminals) {
             ++left;
             continue;
         }
-        folders.insert(folder);
-        answer.add(OpenDosPrompt(name));
+        folders.insert(trimmed);
+        answer.add(openTerminalIn(folder));
     }
     answer.add(leftOut(left, MostTerminals, Bound::Terminals));
     return answer;

@@ -99,6 +99,9 @@ private:
     // Starts the program on the names: a launcher through LauncherCommand,
     // anything else as startAnswered does.
     DropAnswer startProgram(const std::string &program, const std::vector<std::string> &names);
+    // Opens a terminal in folder (TerminalFolderOf's, a folder that is
+    // there): the one asked for, or the first found that starts.
+    DropAnswer openTerminalIn(const std::string &folder);
     // What a start that ends at once with a failure tells the window, late.
     std::function<void()> lateFailure(const std::string &what, int error, bool folder) const;
     // Starts argv aside, and answers whether its program can start, as far
