@@ -76,19 +76,18 @@ bool SelectionTimeGuard::nativeEventFilter(const QByteArray &eventType, void *me
     if (selection == m_dragSelection)
         m_dragAhead = true;
     else
-        recover();
+        recover(now);
     return false;
 }
 
 void SelectionTimeGuard::DragEnded()
 {
     if (guard != nullptr && std::exchange(guard->m_dragAhead, false))
-        guard->recover();
+        guard->recover(guard->serverTime());
 }
 
-void SelectionTimeGuard::recover()
+void SelectionTimeGuard::recover(std::uint32_t now)
 {
-    const std::uint32_t now = serverTime();
     xcb_window_t window = XCB_NONE;
     for (QWindow *topLevel : QGuiApplication::topLevelWindows()) {
         if (topLevel->handle() != nullptr) {
@@ -157,7 +156,8 @@ bool SelectionTimeGuard::OwnsClipboard()
     xcb_connection_t *connection = X11Connection();
     if (connection == nullptr)
         return true;
-    const xcb_atom_t clipboard = X11Atom(connection, "CLIPBOARD");
+    // Interned once for the run: the connection is the program's one.
+    static const xcb_atom_t clipboard = X11Atom(connection, "CLIPBOARD");
     if (clipboard == XCB_NONE)
         return false;
     const auto owner

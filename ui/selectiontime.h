@@ -40,8 +40,8 @@ private:
     // The server's time now, read from an event on a connection of the
     // guard's own; 0 when it cannot be read.
     std::uint32_t serverTime();
-    // Brings the toolkit's time back to the server's.
-    void recover();
+    // Brings the toolkit's time back to the server's time now, as read.
+    void recover(std::uint32_t now);
 
     xcb_connection_t *m_peer = nullptr;
     std::uint32_t m_window = 0;
